@@ -1,0 +1,210 @@
+#include "client/common/json.h"
+
+#include <cmath>
+#include <limits>
+
+namespace client::json {
+namespace {
+
+[[noreturn]] void fail(std::string_view label, const std::string& what)
+{
+    throw JsonError(std::string(label) + what);
+}
+
+std::string keyLabel(std::string_view key)
+{
+    return "key \"" + std::string(key) + "\"";
+}
+
+[[noreturn]] void wrongKind(std::string_view label, std::string_view expected, const Json& value)
+{
+    std::string got = kindName(value);
+    if (value.is_number_float())
+        got = value.dump();
+    fail(label, ": expected " + std::string(expected) + ", got " + got);
+}
+
+const Json* find(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+qint64 asInteger(const Json& value, std::string_view label)
+{
+    if (value.is_number_integer())
+        return value.is_number_unsigned()
+            ? static_cast<qint64>(std::min<std::uint64_t>(value.get<std::uint64_t>(),
+                                                          std::numeric_limits<qint64>::max()))
+            : value.get<qint64>();
+    wrongKind(label, "integer", value);
+}
+
+}  // namespace
+
+std::string kindName(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: return "object";
+    case Json::value_t::array: return "array";
+    case Json::value_t::string: return "string";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer";
+    case Json::value_t::number_float: return "real";
+    case Json::value_t::boolean: return "boolean";
+    case Json::value_t::null: return "null";
+    default: return "other";
+    }
+}
+
+template <>
+QString as<QString>(const Json& value, std::string_view label)
+{
+    if (!value.is_string())
+        wrongKind(label, "string", value);
+    return qs(value.get_ref<const std::string&>());
+}
+
+template <>
+std::string as<std::string>(const Json& value, std::string_view label)
+{
+    if (!value.is_string())
+        wrongKind(label, "string", value);
+    return value.get<std::string>();
+}
+
+template <>
+bool as<bool>(const Json& value, std::string_view label)
+{
+    if (!value.is_boolean())
+        wrongKind(label, "boolean", value);
+    return value.get<bool>();
+}
+
+template <>
+qint64 as<qint64>(const Json& value, std::string_view label)
+{
+    return asInteger(value, label);
+}
+
+template <>
+int as<int>(const Json& value, std::string_view label)
+{
+    const qint64 v = asInteger(value, label);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        fail(label, ": integer out of range, got " + std::to_string(v));
+    return static_cast<int>(v);
+}
+
+template <>
+double as<double>(const Json& value, std::string_view label)
+{
+    if (!value.is_number())
+        wrongKind(label, "number", value);
+    return value.get<double>();
+}
+
+template <>
+Json as<Json>(const Json& value, std::string_view)
+{
+    return value;
+}
+
+template <typename T>
+T read(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (!value)
+        fail("missing ", keyLabel(key));
+    if (value->is_null() && !std::is_same_v<T, Json>)
+        fail(keyLabel(key), " is null");
+    return as<T>(*value, keyLabel(key));
+}
+
+template <typename T>
+std::optional<T> readOpt(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return as<T>(*value, keyLabel(key));
+}
+
+#define QUORVANE_JSON_INSTANTIATE(T)                                  \
+    template T read<T>(const Json&, std::string_view);                \
+    template std::optional<T> readOpt<T>(const Json&, std::string_view);
+QUORVANE_JSON_INSTANTIATE(QString)
+QUORVANE_JSON_INSTANTIATE(std::string)
+QUORVANE_JSON_INSTANTIATE(bool)
+QUORVANE_JSON_INSTANTIATE(int)
+QUORVANE_JSON_INSTANTIATE(qint64)
+QUORVANE_JSON_INSTANTIATE(double)
+QUORVANE_JSON_INSTANTIATE(Json)
+#undef QUORVANE_JSON_INSTANTIATE
+
+std::optional<qint64> readTruncatedOpt(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_number_integer())
+        return asInteger(*value, keyLabel(key));
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
+            fail(keyLabel(key), ": number out of range, got " + value->dump());
+        return static_cast<qint64>(std::trunc(d));
+    }
+    wrongKind(keyLabel(key), "number", *value);
+}
+
+bool has(const Json& object, std::string_view key) { return find(object, key) != nullptr; }
+
+bool hasValue(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    return value && !value->is_null();
+}
+
+const Json& expectObject(const Json& value, std::string_view label)
+{
+    if (!value.is_object())
+        wrongKind(label, "object", value);
+    return value;
+}
+
+const Json& expectArray(const Json& value, std::string_view label)
+{
+    if (!value.is_array())
+        wrongKind(label, "array", value);
+    return value;
+}
+
+Json parse(const QByteArray& text)
+{
+    try {
+        return Json::parse(text.constBegin(), text.constEnd());
+    } catch (const Json::parse_error& e) {
+        throw JsonError(std::string("not JSON: ") + e.what());
+    }
+}
+
+std::optional<Json> tryParse(const QByteArray& text)
+{
+    Json value = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+QByteArray dump(const Json& value)
+{
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString dumpString(const Json& value) { return QString::fromUtf8(dump(value)); }
+
+}  // namespace client::json

@@ -1,0 +1,37 @@
+#pragma once
+
+// The one settings object for every fixed outside address and network time-out.
+// Read from the preference file's "network/" group; tests build one pointing at
+// loopback fakes, or with a source switched off.
+
+#include <QHostAddress>
+#include <QString>
+#include <QUrl>
+
+class QSettings;
+
+namespace client {
+
+struct NetworkSettings {
+    QString hotspotHost = QStringLiteral("192.168.6.1");
+    quint16 hotspotPort = 9999;
+    bool hotspotProbeEnabled = true;
+
+    QUrl platformBaseUrl = QUrl(QStringLiteral("https://cloud.quorvane.com"));
+
+    QHostAddress mdnsGroup = QHostAddress(QStringLiteral("224.0.0.251"));
+    quint16 mdnsPort = 5353;
+    bool mdnsEnabled = true;
+
+    int cloudRequestTimeoutMs = 30000;
+    int instrumentRequestTimeoutMs = 15000;
+    int connectTimeoutMs = 15000;
+
+    bool operator==(const NetworkSettings&) const = default;
+
+    // Missing keys keep the defaults above; unreadable values too.
+    [[nodiscard]] static NetworkSettings load(const QSettings& settings);
+    void save(QSettings& settings) const;
+};
+
+}  // namespace client

@@ -1,0 +1,48 @@
+#include "engine_plugin_registry.h"
+
+void EnginePluginRegistrar::registerService(std::unique_ptr<QObject> service)
+{
+    _service = std::move(service);
+    _state = State::registered;
+    _note.clear();
+}
+
+void EnginePluginRegistrar::markNotBuilt(QString reason)
+{
+    _service.reset();
+    _state = State::notBuilt;
+    _note = std::move(reason);
+}
+
+EnginePluginRegistrar& EnginePluginRegistry::registrarForPlugin(const QString& name)
+{
+    for (auto& r : _registrars) {
+        if (r->name() == name)
+            return *r;
+    }
+    _registrars.push_back(std::make_unique<EnginePluginRegistrar>(name));
+    return *_registrars.back();
+}
+
+const EnginePluginRegistrar* EnginePluginRegistry::find(const QString& name) const
+{
+    for (const auto& r : _registrars) {
+        if (r->name() == name)
+            return r.get();
+    }
+    return nullptr;
+}
+
+QObject* EnginePluginRegistry::service(const QString& name) const
+{
+    const auto* r = find(name);
+    return r ? r->service() : nullptr;
+}
+
+QStringList EnginePluginRegistry::names() const
+{
+    QStringList out;
+    for (const auto& r : _registrars)
+        out << r->name();
+    return out;
+}

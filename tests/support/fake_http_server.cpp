@@ -1,0 +1,238 @@
+#include "support/fake_http_server.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace support {
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 408: return "Request Timeout";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+}  // namespace
+
+FakeResponse FakeResponse::json(const client::Json& body, int status)
+{
+    FakeResponse r;
+    r.status = status;
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    r.body = client::json::dump(body);
+    return r;
+}
+
+FakeResponse FakeResponse::text(QByteArray body, int status, QByteArray contentType)
+{
+    FakeResponse r;
+    r.status = status;
+    if (!contentType.isEmpty())
+        r.headers.append(qMakePair(QByteArray("Content-Type"), contentType));
+    r.body = std::move(body);
+    return r;
+}
+
+FakeResponse FakeResponse::hang()
+{
+    FakeResponse r;
+    r.fault = Fault::hang;
+    return r;
+}
+
+FakeResponse FakeResponse::drop()
+{
+    FakeResponse r;
+    r.fault = Fault::drop;
+    return r;
+}
+
+FakeResponse FakeResponse::delayed(int ms) const
+{
+    FakeResponse r = *this;
+    r.delayMs = ms;
+    return r;
+}
+
+FakeHttpServer::FakeHttpServer()
+{
+    connect(&_server, &QTcpServer::newConnection, this, &FakeHttpServer::_onConnection);
+    if (!_server.listen(QHostAddress::LocalHost, 0))
+        qFatal("FakeHttpServer: cannot listen on 127.0.0.1");
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    dropConnections();
+}
+
+QUrl FakeHttpServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+}
+
+void FakeHttpServer::route(const QByteArray& method, const QString& path, Handler handler)
+{
+    for (auto& r : _routes) {
+        if (r.method == method && r.path == path) {
+            r.handler = std::move(handler);
+            return;
+        }
+    }
+    _routes.append({method, path, std::move(handler)});
+}
+
+void FakeHttpServer::route(const QByteArray& method, const QString& path, FakeResponse response)
+{
+    route(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+QList<RecordedRequest> FakeHttpServer::requestsTo(const QString& path) const
+{
+    QList<RecordedRequest> out;
+    for (const auto& r : _requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+void FakeHttpServer::dropConnections()
+{
+    const auto sockets = _buffers.keys();
+    _buffers.clear();
+    for (auto* socket : sockets) {
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void FakeHttpServer::_onConnection()
+{
+    while (auto* socket = _server.nextPendingConnection()) {
+        _buffers.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            _buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeHttpServer::_onReadable(QTcpSocket* socket)
+{
+    auto it = _buffers.find(socket);
+    if (it == _buffers.end())
+        return;
+    it.value() += socket->readAll();
+    RecordedRequest request;
+    bool keepAlive = true;
+    while (_buffers.contains(socket) && _takeRequest(_buffers[socket], request, keepAlive)) {
+        _requests.append(request);
+        Q_EMIT requestReceived(request);
+        _answer(socket, request, keepAlive);
+    }
+}
+
+bool FakeHttpServer::_takeRequest(QByteArray& buffer, RecordedRequest& request, bool& keepAlive)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+    RecordedRequest r;
+    r.method = start.value(0);
+    const QUrl target(QString::fromUtf8(start.value(1)));
+    r.path = target.path(QUrl::FullyDecoded);
+    r.query = QUrlQuery(target.query(QUrl::FullyEncoded));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            r.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    }
+    const qsizetype length = r.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headerEnd + 4 + length)
+        return false;
+    r.body = buffer.mid(headerEnd + 4, length);
+    buffer.remove(0, headerEnd + 4 + length);
+    keepAlive = r.headers.value("connection").toLower() != "close";
+    request = std::move(r);
+    return true;
+}
+
+const FakeHttpServer::Handler* FakeHttpServer::_find(const RecordedRequest& request) const
+{
+    for (auto it = _routes.crbegin(); it != _routes.crend(); ++it) {
+        if (it->method != "*" && it->method != request.method)
+            continue;
+        const bool prefix = it->path.endsWith(QLatin1Char('*'));
+        if (prefix ? request.path.startsWith(it->path.chopped(1)) : request.path == it->path)
+            return &it->handler;
+    }
+    return nullptr;
+}
+
+void FakeHttpServer::_answer(QTcpSocket* socket, const RecordedRequest& request, bool keepAlive)
+{
+    const Handler* handler = _find(request);
+    FakeResponse response;
+    if (handler)
+        response = (*handler)(request);
+    else if (_fallback)
+        response = _fallback(request);
+    else
+        response = FakeResponse::text({}, 404, {});
+
+    if (response.fault == FakeResponse::Fault::hang)
+        return;
+    QPointer<QTcpSocket> guard(socket);
+    auto send = [this, guard, response, keepAlive] {
+        if (!guard || !_buffers.contains(guard.data()))
+            return;
+        if (response.fault == FakeResponse::Fault::drop) {
+            _buffers.remove(guard.data());
+            guard->abort();
+            guard->deleteLater();
+            return;
+        }
+        _write(guard.data(), response, keepAlive);
+    };
+    if (response.delayMs > 0)
+        QTimer::singleShot(response.delayMs, this, send);
+    else
+        send();
+}
+
+void FakeHttpServer::_write(QTcpSocket* socket, const FakeResponse& response, bool keepAlive)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + (response.statusText.isEmpty() ? reasonPhrase(response.status) : response.statusText) + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    out += "\r\n" + response.body;
+    socket->write(out);
+    if (!keepAlive)
+        socket->disconnectFromHost();
+}
+
+}  // namespace support

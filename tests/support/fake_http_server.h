@@ -1,0 +1,102 @@
+#pragma once
+
+// A scripted HTTP/1.1 server on 127.0.0.1, port chosen by the system. Routes answer
+// with canned or computed responses; every request is recorded. Faults: a delay, a
+// hang (never answers), a dropped connection, any body and any status text.
+
+#include "client/common/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace support {
+
+struct RecordedRequest {
+    QByteArray method;
+    QString path;      // without the query
+    QUrlQuery query;
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+
+    [[nodiscard]] client::Json json() const { return client::json::parse(body); }
+    [[nodiscard]] QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+struct FakeResponse {
+    enum class Fault { none, hang, drop };
+
+    int status = 200;
+    QByteArray statusText;  // empty: the usual text for the status
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int delayMs = 0;
+    Fault fault = Fault::none;
+
+    static FakeResponse json(const client::Json& body, int status = 200);
+    static FakeResponse text(QByteArray body, int status = 200, QByteArray contentType = "text/plain");
+    static FakeResponse hang();
+    static FakeResponse drop();
+    FakeResponse delayed(int ms) const;
+};
+
+class FakeHttpServer final : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+
+    FakeHttpServer();
+    ~FakeHttpServer() override;
+
+    [[nodiscard]] quint16 port() const { return _server.serverPort(); }
+    [[nodiscard]] QUrl baseUrl() const;  // http://127.0.0.1:<port>
+
+    // `path` matches exactly, or as a prefix when it ends with "*". Method "*" is any.
+    // A later route for the same method and path replaces the earlier one.
+    void route(const QByteArray& method, const QString& path, Handler handler);
+    void route(const QByteArray& method, const QString& path, FakeResponse response);
+    // Answers requests no route matches (default: 404 with an empty body).
+    void setFallback(Handler handler) { _fallback = std::move(handler); }
+
+    [[nodiscard]] const QList<RecordedRequest>& requests() const { return _requests; }
+    [[nodiscard]] QList<RecordedRequest> requestsTo(const QString& path) const;
+    void clearRequests() { _requests.clear(); }
+
+    // Closes every open connection, hung ones included.
+    void dropConnections();
+
+Q_SIGNALS:
+    void requestReceived(const support::RecordedRequest& request);
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+
+    void _onConnection();
+    void _onReadable(QTcpSocket* socket);
+    bool _takeRequest(QByteArray& buffer, RecordedRequest& request, bool& keepAlive);
+    void _answer(QTcpSocket* socket, const RecordedRequest& request, bool keepAlive);
+    void _write(QTcpSocket* socket, const FakeResponse& response, bool keepAlive);
+    [[nodiscard]] const Handler* _find(const RecordedRequest& request) const;
+
+    QTcpServer _server;
+    QList<Route> _routes;
+    Handler _fallback;
+    QList<RecordedRequest> _requests;
+    QMap<QTcpSocket*, QByteArray> _buffers;
+};
+
+}  // namespace support
