@@ -13,9 +13,8 @@ using client::Json;
 
 QByteArray makeTimeSeriesReply(std::size_t targetBytes)
 {
-    Json reply = Json::object();
-    Json& series = reply["displacement_x"] = Json::array();
-    Json& second = reply["temperature"] = Json::array();
+    Json series = Json::array();
+    Json second = Json::array();
     qint64 ts = 1'700'000'000'000;
     std::size_t approx = 0;
     for (int i = 0; approx < targetBytes; ++i) {
@@ -24,10 +23,13 @@ QByteArray makeTimeSeriesReply(std::size_t targetBytes)
         a["value"] = std::to_string(0.001 * (i % 997));
         Json b = a;
         b["value"] = std::to_string(20.0 + 0.01 * (i % 113));
-        approx += 2 * 48;
+        approx += a.dump().size() + b.dump().size() + 2;
         series.push_back(std::move(a));
         second.push_back(std::move(b));
     }
+    Json reply = Json::object();
+    reply["displacement_x"] = std::move(series);
+    reply["temperature"] = std::move(second);
     return client::json::dump(reply);
 }
 
