@@ -1,0 +1,205 @@
+#include "cloud_client/cloud_http_client.h"
+
+#include "client/common/log.h"
+#include "cloud_client/interceptor/http_interceptor.h"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+namespace cloud {
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+bool declaresJson(const QByteArray& contentType)
+{
+    const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
+    return type == "application/json" || type.endsWith("+json");
+}
+
+client::Json decodeBody(const QByteArray& body, const QByteArray& contentType)
+{
+    if (body.isEmpty())
+        return nullptr;
+    if (declaresJson(contentType)) {
+        if (auto value = client::json::tryParse(body))
+            return std::move(*value);
+    }
+    return client::str(QString::fromUtf8(body));
+}
+
+bool isSocketFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray encodedQuery(const QueryParams& query)
+{
+    QByteArray out;
+    for (const auto& [key, value] : query) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isAllowedCloudAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+CloudHttpClient::CloudHttpClient(HttpClientConfig config, HttpInterceptor* interceptor)
+    : _config(std::move(config)), _interceptor(interceptor)
+{
+}
+
+QUrl CloudHttpClient::resolve(const HttpRequest& request) const
+{
+    const QUrl given(request.path);
+    QUrl url = given.isRelative() ? _config.baseUrl.resolved(given) : given;
+    if (!request.query.empty()) {
+        QByteArray query = url.query(QUrl::FullyEncoded).toUtf8();
+        if (!query.isEmpty())
+            query += '&';
+        url.setQuery(QString::fromLatin1(query + encodedQuery(request.query)), QUrl::StrictMode);
+    }
+    return url;
+}
+
+bool CloudHttpClient::isPlatformOrigin(const QUrl& url) const
+{
+    const QUrl& base = _config.baseUrl;
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
+        && url.port(base.scheme() == QLatin1String("https") ? 443 : 80)
+        == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QCoro::Task<HttpReply> CloudHttpClient::send(HttpRequest request)
+{
+    std::exception_ptr failure;
+    if (_interceptor) {
+        try {
+            _interceptor->onRequest(request);
+        } catch (const HttpFailure&) {
+            failure = std::current_exception();
+        }
+    }
+    if (!failure) {
+        try {
+            co_return co_await _transmit(request);
+        } catch (const HttpFailure&) {
+            failure = std::current_exception();
+        }
+    }
+    // A re-sent request's failure goes straight back to the step that re-sent it.
+    if (!_interceptor || request.options.extras.isRetry || _isClosing())
+        std::rethrow_exception(failure);
+    co_return co_await _interceptor->onError(std::move(request), failure);
+}
+
+QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
+{
+    if (_isClosing())
+        throw HttpFailure(HttpFailure::Kind::other, QStringLiteral("The cloud client is shutting down"));
+    const QUrl url = resolve(request);
+    if (!isAllowedCloudAddress(url)) {
+        throw HttpFailure(HttpFailure::Kind::refused,
+                          QStringLiteral("Refused a cloud address that is not https: ")
+                              + url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+    }
+    // The token is for the platform alone, whatever path a caller passed.
+    if (!isPlatformOrigin(url))
+        request.options.removeHeader(kAuthorizationHeader);
+
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    req.setRawHeader("Content-Type", "application/json");
+    QByteArray body;
+    if (const auto* value = std::get_if<client::Json>(&request.body)) {
+        body = client::json::dump(*value);
+    } else if (const auto* raw = std::get_if<RawBody>(&request.body)) {
+        body = raw->bytes;
+        if (!raw->contentType.isEmpty())
+            req.setRawHeader("Content-Type", raw->contentType);
+    }
+    for (const auto& [name, value] : request.options.headers)
+        req.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        _config.network->sendCustomRequest(req, request.method, body));
+    auto timedOut = std::make_shared<bool>(false);
+    const auto timer = _config.clock->schedule(_config.timeoutMs, [r = QPointer<QNetworkReply>(reply.get()), timedOut] {
+        *timedOut = true;
+        if (r)
+            r->abort();
+    });
+    co_await reply.get();
+    _config.clock->cancel(timer);
+
+    HttpReply result;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        result.statusCode = status.toInt();
+    result.statusText = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    result.headers = reply->rawHeaderPairs();
+    result.data = decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    const QString where = QString::fromLatin1(request.method) + QLatin1Char(' ') + url.path();
+
+    if (*timedOut) {
+        client::debugLog(QStringLiteral("Cloud request timed out: ") + where);
+        throw HttpFailure(HttpFailure::Kind::timeout,
+                          QStringLiteral("Request timed out after %1 ms").arg(_config.timeoutMs));
+    }
+    if (_isClosing())
+        throw HttpFailure(HttpFailure::Kind::other, QStringLiteral("The cloud client is shutting down"));
+    if (result.statusCode) {
+        if (*result.statusCode / 100 == 2 && reply->error() == QNetworkReply::NoError)
+            co_return result;
+        if (*result.statusCode / 100 == 2) {
+            client::debugLog(QStringLiteral("Cloud reply cut short: %1 -> %2").arg(where, reply->errorString()));
+            throw HttpFailure(HttpFailure::Kind::socket, reply->errorString());
+        }
+        client::debugLog(QStringLiteral("Cloud request failed: %1 -> %2").arg(where).arg(*result.statusCode));
+        throw HttpFailure(HttpFailure::Kind::status, QStringLiteral("HTTP status %1").arg(*result.statusCode),
+                          std::move(result));
+    }
+    client::debugLog(QStringLiteral("Cloud request failed: %1 -> %2").arg(where, reply->errorString()));
+    throw HttpFailure(isSocketFailure(reply->error()) ? HttpFailure::Kind::socket : HttpFailure::Kind::other,
+                      reply->errorString());
+}
+
+}  // namespace cloud

@@ -1,0 +1,122 @@
+#include "cloud_client/error/to_thingsboard_error.h"
+
+#include "cloud_client/error/http_failure.h"
+
+#include <utility>
+
+namespace cloud {
+namespace {
+
+QString failureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ThingsboardError& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
+
+ThingsboardError fromBody(const client::Json& body)
+{
+    try {
+        return ThingsboardError::fromJson(body);
+    } catch (...) {
+        return {};
+    }
+}
+
+// The error a reply body holds, if any (the shapes the platform and its proxies send).
+std::optional<ThingsboardError> errorFromBody(const HttpReply& reply, const std::exception_ptr& failure)
+{
+    if (reply.errorBody)
+        return *reply.errorBody;
+    const client::Json& body = reply.data;
+    if (body.is_object()) {
+        try {
+            return ThingsboardError::fromJson(body);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    if (!body.is_string())
+        return std::nullopt;
+    const QString text = client::qs(body.get<std::string>()).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const auto parsed = client::json::tryParse(text.toUtf8()); parsed && parsed->is_object()) {
+        if (auto e = fromBody(*parsed); e.message)
+            return e;
+        return std::nullopt;
+    }
+    ThingsboardError e;
+    e.message = text;
+    e.cause = failure;
+    return e;
+}
+
+std::optional<ThingsboardError> errorFromCause(const HttpFailure& f, const std::exception_ptr& failure)
+{
+    switch (f.kind()) {
+    case HttpFailure::Kind::socket: {
+        ThingsboardError e(QStringLiteral("Unable to connect"), ThingsBoardErrorCode::general);
+        e.cause = failure;
+        return e;
+    }
+    case HttpFailure::Kind::status:
+        return std::nullopt;  // an error status alone has no cause; the status decides below
+    default: {
+        if (f.message().isEmpty())
+            return std::nullopt;
+        ThingsboardError e(f.message(), ThingsBoardErrorCode::general);
+        e.cause = failure;
+        return e;
+    }
+    }
+}
+
+}  // namespace
+
+ThingsboardError toThingsboardError(std::exception_ptr failure, std::source_location where)
+{
+    std::optional<ThingsboardError> found;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpFailure& f) {
+        const auto& reply = f.reply();
+        if (reply && reply->hasBody())
+            found = errorFromBody(*reply, failure);
+        else
+            found = errorFromCause(f, failure);
+        const std::optional<int> replyStatus = reply ? reply->statusCode : std::nullopt;
+        if (found && !found->status && replyStatus)
+            found->status = replyStatus;
+        if (!found && replyStatus) {
+            const QString statusText = reply->statusText.isEmpty() ? QStringLiteral("Unknown") : reply->statusText;
+            found = ThingsboardError(QString::number(*replyStatus) + QStringLiteral(": ") + statusText,
+                                     thingsBoardErrorCodeFromStatus(*replyStatus), replyStatus);
+            found->cause = failure;
+        }
+    } catch (const ThingsboardError& e) {
+        found = e;
+    } catch (...) {
+    }
+
+    if (found && !found->errorCode && found->status)
+        found->errorCode = thingsBoardErrorCodeFromStatus(*found->status);
+    if (!found) {
+        found = ThingsboardError(failureText(failure), ThingsBoardErrorCode::general);
+        found->cause = failure;
+    }
+    if (!found->stackTrace) {
+        found->stackTrace = QStringLiteral("#0 %1 (%2:%3)")
+                                .arg(QString::fromUtf8(where.function_name()), QString::fromUtf8(where.file_name()))
+                                .arg(where.line());
+    }
+    return std::move(*found);
+}
+
+}  // namespace cloud

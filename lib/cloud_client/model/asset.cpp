@@ -1,0 +1,59 @@
+#include "cloud_client/model/asset.h"
+
+#include "cloud_client/model/text_form.h"
+
+namespace cloud {
+
+using client::Json;
+namespace json = client::json;
+
+Asset::Asset(QString name, QString type, std::optional<QString> label)
+    : name(std::move(name)), type(std::move(type)), label(std::move(label))
+{
+}
+
+Asset Asset::fromJson(const Json& map)
+{
+    json::expectObject(map, "asset");
+    Asset a;
+    a.tenantId = record::readId<TenantId>(map, "tenantId");
+    a.customerId = record::readIdOpt<CustomerId>(map, "customerId");
+    a.name = json::read<QString>(map, "name");
+    a.type = json::read<QString>(map, "type");
+    a.label = json::readOpt<QString>(map, "label");
+    a.assetProfileId = record::readIdOpt<AssetProfileId>(map, "assetProfileId");
+    a.externalId = record::readIdOpt<AssetId>(map, "externalId");
+    record::readBase(map, a);
+    return a;
+}
+
+Json Asset::toJson() const
+{
+    Json out = record::writeBase(*this);
+    record::putWhenSet(out, "tenantId", tenantId);
+    record::putWhenSet(out, "customerId", customerId);
+    out["name"] = client::str(name);
+    out["type"] = client::str(type);
+    record::putWhenSet(out, "label", label);
+    record::putWhenSet(out, "assetProfileId", assetProfileId);
+    record::putWhenSet(out, "externalId", externalId);
+    return out;
+}
+
+QString Asset::toString() const
+{
+    return TextForm(QStringLiteral("Asset"))
+        .add("id", id)
+        .add("createdTime", createdTime)
+        .add("additionalInfo", additionalInfo)
+        .add("tenantId", tenantId)
+        .add("customerId", customerId)
+        .add("name", name)
+        .add("type", type)
+        .add("label", label)
+        .add("assetProfileId", assetProfileId)
+        .add("externalId", externalId)
+        .str();
+}
+
+}  // namespace cloud

@@ -1,0 +1,249 @@
+#include "cloud_client/thingsboard_client.h"
+
+#include "client/common/async.h"
+#include "client/common/log.h"
+#include "cloud_client/error/to_thingsboard_error.h"
+#include "cloud_client/jwt.h"
+
+#include <QMetaObject>
+#include <QNetworkReply>
+
+namespace cloud {
+
+ThingsboardClient::ThingsboardClient(const client::NetworkSettings& settings, TbStorage& storage,
+                                     std::function<void()> onUserLoaded, client::Clock& clock)
+    : _baseUrl(settings.platformBaseUrl),
+      _storage(storage),
+      _onUserLoaded(std::move(onUserLoaded)),
+      _clock(clock),
+      _httpClient(HttpClientConfig{&_network, _baseUrl, settings.cloudRequestTimeoutMs, &_clock, &_closing}),
+      _interceptor(*this, _httpClient)
+{
+    _httpClient.setInterceptor(&_interceptor);
+    if (!isAllowedCloudAddress(_baseUrl))
+        client::warnLog(QStringLiteral("The cloud platform address is not https; every cloud request will be refused: ")
+                        + _baseUrl.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
+
+ThingsboardClient::~ThingsboardClient()
+{
+    // Requests still running end now, as failures, while everything they touch exists.
+    _closing = true;
+    for (auto* reply : _network.findChildren<QNetworkReply*>()) {
+        if (reply->isRunning())
+            reply->abort();
+    }
+}
+
+QCoro::Task<HttpReply> ThingsboardClient::_request(HttpRequest request)
+{
+    std::exception_ptr failure;
+    try {
+        co_return co_await _httpClient.send(std::move(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw toThingsboardError(failure);
+}
+
+QCoro::Task<HttpReply> ThingsboardClient::get(QString path, RequestOptions options, QueryParams query)
+{
+    HttpRequest request;
+    request.method = "GET";
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.options = std::move(options);
+    return _request(std::move(request));
+}
+
+QCoro::Task<HttpReply> ThingsboardClient::post(QString path, RequestBody data, QueryParams query,
+                                               RequestOptions options)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(data);
+    request.options = std::move(options);
+    return _request(std::move(request));
+}
+
+QCoro::Task<HttpReply> ThingsboardClient::deleteRequest(QString path, RequestOptions options, QueryParams query)
+{
+    HttpRequest request;
+    request.method = "DELETE";
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.options = std::move(options);
+    return _request(std::move(request));
+}
+
+bool ThingsboardClient::_isTokenValid(const std::optional<QString>& token) const
+{
+    if (!token)
+        return false;
+    try {
+        return isJwtUnexpired(*token, _clock.nowMs());
+    } catch (const std::exception& e) {
+        client::consolePrint(QStringLiteral("ThingsboardClient._isTokenValid: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool ThingsboardClient::isJwtTokenValid() const { return _isTokenValid(_accessToken); }
+
+bool ThingsboardClient::applyAuthorizationHeader(RequestOptions& options) const
+{
+    if (!_accessToken)
+        return false;
+    options.setHeader(kAuthorizationHeader, "Bearer " + _accessToken->toUtf8());
+    return true;
+}
+
+void ThingsboardClient::_forget()
+{
+    _accessToken.reset();
+    _refreshToken.reset();
+    _authUser.reset();
+}
+
+void ThingsboardClient::_userLoaded()
+{
+    if (_telemetryReset)
+        _telemetryReset();
+    if (_onUserLoaded)
+        QMetaObject::invokeMethod(&_context, [this] { _onUserLoaded(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> ThingsboardClient::_setUserFromJwtToken(std::optional<QString> accessToken,
+                                                      std::optional<QString> refreshToken, bool notify)
+{
+    if (!accessToken) {
+        _forget();
+        co_await _storage.deleteItem(QString::fromLatin1(kJwtTokenKey));
+        co_await _storage.deleteItem(QString::fromLatin1(kRefreshTokenKey));
+    } else {
+        std::exception_ptr decodeFailure;
+        std::optional<AuthUser> user;
+        try {
+            user = AuthUser::fromClaims(decodeJwtClaims(*accessToken));
+        } catch (...) {
+            decodeFailure = std::current_exception();
+        }
+        if (decodeFailure) {
+            _forget();
+            co_await _storage.deleteItem(QString::fromLatin1(kJwtTokenKey));
+            co_await _storage.deleteItem(QString::fromLatin1(kRefreshTokenKey));
+            if (notify)
+                _userLoaded();
+            std::rethrow_exception(decodeFailure);
+        }
+        _accessToken = accessToken;
+        _refreshToken = refreshToken;
+        _authUser = std::move(user);
+        co_await _storage.setItem(QString::fromLatin1(kJwtTokenKey), *accessToken);
+        if (refreshToken)
+            co_await _storage.setItem(QString::fromLatin1(kRefreshTokenKey), *refreshToken);
+        else
+            co_await _storage.deleteItem(QString::fromLatin1(kRefreshTokenKey));
+    }
+    if (notify)
+        _userLoaded();
+}
+
+QCoro::Task<> ThingsboardClient::_clearJwtToken()
+{
+    return _setUserFromJwtToken(std::nullopt, std::nullopt, true);
+}
+
+QCoro::Task<> ThingsboardClient::setUserFromJwtToken(QString accessToken, std::optional<QString> refreshToken)
+{
+    return _setUserFromJwtToken(std::move(accessToken), std::move(refreshToken), true);
+}
+
+QCoro::Task<> ThingsboardClient::init()
+{
+    std::exception_ptr failure;
+    try {
+        const auto access = co_await _storage.getItem(QString::fromLatin1(kJwtTokenKey));
+        const auto refresh = co_await _storage.getItem(QString::fromLatin1(kRefreshTokenKey));
+        if (_isTokenValid(access)) {
+            co_await _setUserFromJwtToken(access, refresh, true);
+        } else {
+            RefreshOptions options;
+            options.refreshToken = refresh;
+            options.notify = true;
+            co_await refreshJwtToken(options);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw toThingsboardError(failure);
+}
+
+QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
+{
+    _refreshTokenPending = true;
+    const std::optional<QString> token = options.refreshToken ? options.refreshToken : _refreshToken;
+    std::exception_ptr failure;
+    if (_isTokenValid(token)) {
+        try {
+            HttpRequest request;
+            request.method = "POST";
+            request.path = QStringLiteral("/api/auth/token");
+            request.body = refreshTokenRequest(*token);
+            request.options = defaultHttpOptions();
+            CloudHttpClient& http = options.internalHttpClient ? *options.internalHttpClient : _httpClient;
+            const HttpReply reply = co_await http.send(std::move(request));
+            const LoginResponse login = LoginResponse::fromJson(reply.data);
+            co_await _setUserFromJwtToken(login.token, login.refreshToken, options.notify);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            try {
+                co_await _clearJwtToken();
+            } catch (...) {
+                client::debugLog(QStringLiteral("Clearing the tokens after a failed refresh failed too"));
+            }
+        }
+    } else {
+        try {
+            co_await _clearJwtToken();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure && options.interceptRefreshToken) {
+            failure = std::make_exception_ptr(
+                ThingsboardError(QStringLiteral("Session expired!"), ThingsBoardErrorCode::jwtTokenExpired));
+        }
+    }
+    _refreshTokenPending = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ThingsboardClient::_postLogout()
+{
+    try {
+        co_await post(QStringLiteral("/api/auth/logout"));
+    } catch (const ThingsboardError& e) {
+        client::debugLog(QStringLiteral("Cloud logout request failed: ") + e.message.value_or(QString()));
+    }
+}
+
+QCoro::Task<> ThingsboardClient::logout()
+{
+    client::launch(_postLogout(), QStringLiteral("cloud logout request"));
+    try {
+        co_await _clock.sleep(kLogoutDelayMs);
+        co_await _clearJwtToken();
+    } catch (...) {
+        client::debugLog(QStringLiteral("Logout could not clear the stored tokens"));
+        _forget();
+        _userLoaded();
+    }
+}
+
+}  // namespace cloud

@@ -1,0 +1,121 @@
+#pragma once
+
+// The one REST client of the cloud platform. It holds the platform address, the
+// HTTP client every call passes (through the request interceptor), the token pair
+// with the AuthUser of the access token, and mirrors the pair in its storage.
+// Owned by the login state for the whole run; everything runs on the UI thread.
+// Every failure of get/post/deleteRequest, init and the refresh is a ThingsboardError.
+
+#include "client/common/clock.h"
+#include "client/common/network_settings.h"
+#include "cloud_client/cloud_http_client.h"
+#include "cloud_client/error/http_failure.h"
+#include "cloud_client/http_request.h"
+#include "cloud_client/http_utils.h"
+#include "cloud_client/interceptor/http_interceptor.h"
+#include "cloud_client/model/auth_user.h"
+#include "cloud_client/tb_storage.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace cloud {
+
+inline constexpr qint64 kLogoutDelayMs = 1000;
+
+struct RefreshTokenOptions {
+    std::optional<QString> refreshToken;            // default: the held one
+    bool notify = false;
+    CloudHttpClient* internalHttpClient = nullptr;  // default: the client's own
+    bool interceptRefreshToken = false;             // "Session expired!" when the token is not valid
+};
+
+class ThingsboardClient final {
+public:
+    // `onUserLoaded` is told, in a later turn of the event loop, after every change
+    // of the login that notifies. The clock gives the time for token validity, the
+    // request time-outs and the log-out delay.
+    ThingsboardClient(const client::NetworkSettings& settings, TbStorage& storage,
+                      std::function<void()> onUserLoaded, client::Clock& clock = client::Clock::system());
+    ~ThingsboardClient();
+    ThingsboardClient(const ThingsboardClient&) = delete;
+    ThingsboardClient& operator=(const ThingsboardClient&) = delete;
+
+    [[nodiscard]] const QUrl& baseUrl() const { return _baseUrl; }
+
+    [[nodiscard]] QCoro::Task<HttpReply> get(QString path, RequestOptions options = defaultHttpOptions(),
+                                             QueryParams query = {});
+    [[nodiscard]] QCoro::Task<HttpReply> post(QString path, RequestBody data = {}, QueryParams query = {},
+                                              RequestOptions options = defaultHttpOptions());
+    // DELETE (the word itself is taken).
+    [[nodiscard]] QCoro::Task<HttpReply> deleteRequest(QString path, RequestOptions options = defaultHttpOptions(),
+                                                       QueryParams query = {});
+
+    // Restores the stored login: a valid access token is installed without a
+    // request; otherwise the stored refresh token is used (or everything cleared).
+    [[nodiscard]] QCoro::Task<> init();
+
+    using RefreshOptions = RefreshTokenOptions;
+    [[nodiscard]] QCoro::Task<> refreshJwtToken(RefreshOptions options = RefreshOptions());
+
+    // Installs the pair and notifies.
+    [[nodiscard]] QCoro::Task<> setUserFromJwtToken(QString accessToken, std::optional<QString> refreshToken);
+
+    [[nodiscard]] bool isJwtTokenValid() const;
+    // False without an access token; otherwise sets "X-Authorization: Bearer <token>".
+    bool applyAuthorizationHeader(RequestOptions& options) const;
+
+    // Ends the login on the platform (not waited for) and, after kLogoutDelayMs,
+    // locally. Never fails.
+    [[nodiscard]] QCoro::Task<> logout();
+
+    // Runs a reply parser in line (no worker threads).
+    template <typename Parser, typename Input>
+    [[nodiscard]] static auto compute(Parser parser, Input input) -> QCoro::Task<decltype(parser(input))>
+    {
+        co_return parser(std::move(input));
+    }
+
+    // Called first in every notifying change of the login: the telemetry WebSocket
+    // registers its reset-with-close here when it is created.
+    void setTelemetryReset(std::function<void()> reset) { _telemetryReset = std::move(reset); }
+
+    [[nodiscard]] const std::optional<QString>& accessToken() const { return _accessToken; }
+    [[nodiscard]] const std::optional<QString>& refreshToken() const { return _refreshToken; }
+    [[nodiscard]] const std::optional<AuthUser>& authUser() const { return _authUser; }
+    [[nodiscard]] bool refreshTokenPending() const { return _refreshTokenPending; }
+
+private:
+    [[nodiscard]] QCoro::Task<HttpReply> _request(HttpRequest request);
+    [[nodiscard]] bool _isTokenValid(const std::optional<QString>& token) const;
+    [[nodiscard]] QCoro::Task<> _setUserFromJwtToken(std::optional<QString> accessToken,
+                                                     std::optional<QString> refreshToken, bool notify);
+    [[nodiscard]] QCoro::Task<> _clearJwtToken();
+    void _forget();
+    void _userLoaded();
+    [[nodiscard]] QCoro::Task<> _postLogout();
+
+    QUrl _baseUrl;
+    TbStorage& _storage;
+    std::function<void()> _onUserLoaded;
+    std::function<void()> _telemetryReset;
+    client::Clock& _clock;
+    bool _closing = false;
+    QObject _context;  // queued notifications die with the client
+    QNetworkAccessManager _network;
+    CloudHttpClient _httpClient;
+    HttpInterceptor _interceptor;
+
+    bool _refreshTokenPending = false;
+    std::optional<QString> _accessToken;
+    std::optional<QString> _refreshToken;
+    std::optional<AuthUser> _authUser;
+};
+
+}  // namespace cloud

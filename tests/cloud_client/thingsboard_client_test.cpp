@@ -1,0 +1,300 @@
+#include "cloud_fixture.h"
+
+#include "client/common/log.h"
+#include "cloud_client/jwt.h"
+#include "support/log_capture.h"
+
+#include <QTcpServer>
+
+#include <ostream>
+
+namespace {
+
+using cloud::ThingsboardError;
+using cloud_client_test::CloudFixture;
+using cloud_client_test::kJwtKey;
+using cloud_client_test::kRefreshKey;
+using client::Json;
+using support::await;
+using support::FakeResponse;
+
+enum class Stored { none, valid, expired, garbage };
+
+struct InitCase {
+    const char* name;
+    Stored access;
+    Stored refresh;
+    int refreshStatus;  // what the token endpoint answers
+    int tokenRequests;
+    bool loggedIn;
+    const char* heldAccess;  // jti of the access token held afterwards
+    const char* failure;     // message init fails with, or nullptr
+};
+
+void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
+
+class Init : public CloudFixture, public testing::WithParamInterface<InitCase> {
+protected:
+    std::optional<QString> stored(Stored kind, const QString& name) const
+    {
+        switch (kind) {
+        case Stored::none: return std::nullopt;
+        case Stored::valid: return valid(name);
+        case Stored::expired: return expired(name);
+        case Stored::garbage: return QStringLiteral("not-a-jwt");
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(Init, RestoresTheStoredLogin)
+{
+    const auto& c = GetParam();
+    if (c.refreshStatus == 200)
+        serveRefresh();
+    else
+        server.route("POST", QStringLiteral("/api/auth/token"), FakeResponse::json(Json::parse(R"({"message":"down"})"), c.refreshStatus));
+    if (auto a = stored(c.access, QStringLiteral("stored-access")))
+        secure.values.insert(kJwtKey, *a);
+    if (auto r = stored(c.refresh, QStringLiteral("stored-refresh")))
+        secure.values.insert(kRefreshKey, *r);
+
+    support::ConsoleCapture console;
+    if (c.failure) {
+        try {
+            await(client->init());
+            ADD_FAILURE() << "init succeeded";
+        } catch (const ThingsboardError& e) {
+            EXPECT_EQ(e.message, QString::fromUtf8(c.failure));
+        }
+    } else {
+        EXPECT_NO_THROW(await(client->init()));
+    }
+    (void)console.take();
+    support::processEvents();
+
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/token")), c.tokenRequests);
+    EXPECT_EQ(client->isJwtTokenValid(), c.loggedIn);
+    EXPECT_EQ(userLoaded, 1);
+    EXPECT_FALSE(client->refreshTokenPending());
+    if (c.loggedIn) {
+        EXPECT_EQ(client->authUser()->additionalData["jti"], c.heldAccess);
+        EXPECT_EQ(secure.values.value(kJwtKey), *client->accessToken());
+        EXPECT_EQ(secure.values.value(kRefreshKey), client->refreshToken().value_or(QString()));
+    } else {
+        EXPECT_FALSE(client->accessToken() || client->refreshToken() || client->authUser());
+        EXPECT_FALSE(secure.values.contains(kJwtKey));
+        EXPECT_FALSE(secure.values.contains(kRefreshKey));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Init,
+    testing::Values(InitCase{"NothingStored", Stored::none, Stored::none, 200, 0, false, "", nullptr},
+                    InitCase{"ValidAccess", Stored::valid, Stored::valid, 200, 0, true, "stored-access", nullptr},
+                    InitCase{"ValidAccessWithoutRefresh", Stored::valid, Stored::none, 200, 0, true, "stored-access", nullptr},
+                    InitCase{"ExpiredAccessValidRefresh", Stored::expired, Stored::valid, 200, 1, true, "access-1", nullptr},
+                    InitCase{"UndecodableAccessValidRefresh", Stored::garbage, Stored::valid, 200, 1, true, "access-1", nullptr},
+                    InitCase{"BothExpired", Stored::expired, Stored::expired, 200, 0, false, "", nullptr},
+                    InitCase{"RefreshRefused", Stored::expired, Stored::valid, 500, 1, false, "", "down"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudFixture, RefreshReplyWithoutRefreshTokenDropsTheStoredOne)
+{
+    holdTokens(expired(QStringLiteral("a")), valid(QStringLiteral("r")));
+    server.route("POST", QStringLiteral("/api/auth/token"), [this](const support::RecordedRequest& request) {
+        EXPECT_EQ(request.json()["refreshToken"], client::str(valid(QStringLiteral("r"))));
+        Json body = Json::object();
+        body["token"] = client::str(valid(QStringLiteral("new")));
+        body["refreshToken"] = nullptr;
+        return FakeResponse::json(body);
+    });
+    await(client->refreshJwtToken());
+    EXPECT_TRUE(client->isJwtTokenValid());
+    EXPECT_FALSE(client->refreshToken().has_value());
+    EXPECT_FALSE(secure.values.contains(kRefreshKey));
+    support::processEvents();
+    EXPECT_EQ(userLoaded, 0);  // a plain refresh does not notify
+}
+
+TEST_F(CloudFixture, RefreshReplyWithUnknownScopeClearsAndFails)
+{
+    holdTokens(expired(QStringLiteral("a")), valid(QStringLiteral("r")));
+    Json body = Json::object();
+    body["token"] = client::str(valid(QStringLiteral("new")));
+    body["scope"] = "WIZARD";
+    server.route("POST", QStringLiteral("/api/auth/token"), FakeResponse::json(body));
+    EXPECT_THROW(await(client->refreshJwtToken()), client::JsonError);
+    EXPECT_FALSE(client->accessToken().has_value());
+    EXPECT_TRUE(secure.values.isEmpty());
+    support::processEvents();
+    EXPECT_EQ(userLoaded, 1);  // clearing always notifies
+}
+
+TEST_F(CloudFixture, UndecodableTokenIsNeverHeld)
+{
+    EXPECT_THROW(await(client->setUserFromJwtToken(QStringLiteral("a.b"), std::nullopt)), cloud::JwtError);
+    EXPECT_FALSE(client->accessToken().has_value());
+    EXPECT_TRUE(secure.values.isEmpty());
+}
+
+TEST_F(CloudFixture, TokenWithoutExpIsExpiredAndSaysSoOnce)
+{
+    holdTokens(support::makeJwt(Json::parse(R"({"sub":"x"})")), valid(QStringLiteral("r")));
+    support::ConsoleCapture console;
+    EXPECT_FALSE(client->isJwtTokenValid());
+    EXPECT_EQ(console.take().count(QStringLiteral("ThingsboardClient._isTokenValid:")), 1);
+}
+
+TEST_F(CloudFixture, UserChangeResetsTelemetryFirstThenTellsTheOwnerLater)
+{
+    QStringList order;
+    client->setTelemetryReset([&] { order << QStringLiteral("reset"); });
+    await(client->setUserFromJwtToken(valid(QStringLiteral("a")), std::nullopt));
+    EXPECT_EQ(order, QStringList{QStringLiteral("reset")});
+    EXPECT_EQ(userLoaded, 0);
+    support::processEvents();
+    EXPECT_EQ(userLoaded, 1);
+}
+
+TEST_F(CloudFixture, LogoutEndsAfterItsDelayWithThePlatformDown)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl down(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    client = makeClient(down);
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+
+    auto task = client->logout();
+    support::processEvents();
+    EXPECT_TRUE(client->accessToken().has_value());
+    clock.advance(cloud::kLogoutDelayMs - 1);
+    EXPECT_TRUE(client->accessToken().has_value());
+    clock.advance(1);
+    await(std::move(task));
+    EXPECT_FALSE(client->accessToken().has_value());
+    EXPECT_TRUE(secure.values.isEmpty());
+    support::processEvents();
+    EXPECT_EQ(userLoaded, 1);
+}
+
+TEST_F(CloudFixture, LogoutTellsThePlatform)
+{
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::text(""));
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+    auto task = client->logout();
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/logout")) == 1; }));
+    EXPECT_EQ(tokenName(server.requestsTo(QStringLiteral("/api/auth/logout")).first()), QStringLiteral("a"));
+    clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(task));
+    EXPECT_FALSE(client->accessToken().has_value());
+}
+
+TEST_F(CloudFixture, HungPlatformTimesOut)
+{
+    server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::hang());
+    auto task = client->get(QStringLiteral("/api/noauth/ping"));
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));
+    clock.advance(5000);
+    try {
+        await(std::move(task));
+        FAIL() << "no failure";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
+        EXPECT_TRUE(e.message->contains(QStringLiteral("timed out")));
+        EXPECT_FALSE(e.status.has_value());
+    }
+}
+
+TEST_F(CloudFixture, RefusedConnectionIsUnableToConnect)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl down(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    client = makeClient(down);
+    try {
+        await(client->get(QStringLiteral("/api/noauth/ping")));
+        FAIL() << "no failure";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Unable to connect"));
+        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
+        EXPECT_FALSE(e.status.has_value());
+    }
+}
+
+TEST_F(CloudFixture, DroppedConnectionIsUnableToConnect)
+{
+    server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::drop());
+    try {
+        await(client->get(QStringLiteral("/api/noauth/ping")));
+        FAIL() << "no failure";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Unable to connect"));
+    }
+}
+
+TEST_F(CloudFixture, ErrorReplyReachesTheCallerConverted)
+{
+    server.route("DELETE", QStringLiteral("/api/noauth/item"),
+                 FakeResponse::json(Json::parse(R"({"message":"Item not found","errorCode":32,"status":404})"), 404));
+    try {
+        await(client->deleteRequest(QStringLiteral("/api/noauth/item")));
+        FAIL() << "no failure";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Item not found"));
+        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::itemNotFound);
+        EXPECT_EQ(e.status, 404);
+    }
+}
+
+TEST_F(CloudFixture, RepliesDecodedByTheirContentType)
+{
+    server.route("GET", QStringLiteral("/api/noauth/json"), FakeResponse::json(Json::parse(R"([1,{"a":"b"}])")));
+    server.route("GET", QStringLiteral("/api/noauth/text"), FakeResponse::text("[1,2]"));
+    server.route("POST", QStringLiteral("/api/noauth/echo"),
+                 [](const support::RecordedRequest& r) { return FakeResponse::json(r.json()); });
+    EXPECT_EQ(await(client->get(QStringLiteral("/api/noauth/json"))).data, Json::parse(R"([1,{"a":"b"}])"));
+    const auto text = await(client->get(QStringLiteral("/api/noauth/text")));
+    EXPECT_EQ(text.data, Json("[1,2]"));
+    EXPECT_EQ(text.statusCode, 200);
+    const auto echo = await(client->post(QStringLiteral("/api/noauth/echo"), Json::parse(R"({"k":"v"})")));
+    EXPECT_EQ(echo.data, Json::parse(R"({"k":"v"})"));
+}
+
+TEST_F(CloudFixture, QueryValuesAreEncoded)
+{
+    server.route("GET", QStringLiteral("/api/noauth/find"), FakeResponse::json(Json::object()));
+    const cloud::QueryParams query{{QStringLiteral("textSearch"), QStringLiteral("a+b c&d=é")},
+                                   {QStringLiteral("page"), QStringLiteral("0")}};
+    (void)await(client->get(QStringLiteral("/api/noauth/find"), cloud::defaultHttpOptions(), query));
+    const auto recorded = server.requestsTo(QStringLiteral("/api/noauth/find")).first();
+    EXPECT_EQ(recorded.query.queryItemValue(QStringLiteral("textSearch"), QUrl::FullyDecoded), QStringLiteral("a+b c&d=é"));
+    EXPECT_EQ(recorded.query.queryItemValue(QStringLiteral("page")), QStringLiteral("0"));
+}
+
+TEST_F(CloudFixture, PlainHttpToAnOutsideHostIsRefusedUnsent)
+{
+    support::LogCapture log;
+    client = makeClient(QUrl(QStringLiteral("http://cloud.example.com")));
+    EXPECT_TRUE(log.contains(QStringLiteral("not https")));
+    try {
+        await(client->get(QStringLiteral("/api/noauth/ping")));
+        FAIL() << "no failure";
+    } catch (const ThingsboardError& e) {
+        EXPECT_TRUE(e.message->contains(QStringLiteral("not https")));
+        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
+    }
+}
+
+TEST_F(CloudFixture, DestroyingTheClientEndsRunningRequests)
+{
+    server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::hang());
+    auto task = client->get(QStringLiteral("/api/noauth/ping"));
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));
+    client.reset();
+    EXPECT_THROW(await(std::move(task)), ThingsboardError);
+}
+
+}  // namespace
