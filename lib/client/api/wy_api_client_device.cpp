@@ -1,0 +1,85 @@
+// The instrument's own HTTP resources and the power calls of WyApiClient.
+
+#include "client/api/wy_api_client.h"
+
+#include "client/api/common/api_exception.h"
+
+namespace client {
+namespace {
+
+// The reply's "data": an empty map when the body or "data" is null; a "data" of any
+// other kind fails.
+Json dataObject(const HttpReply& reply)
+{
+    if (reply.body.is_null())
+        return Json::object();
+    const Json& body = json::expectObject(reply.body, "reply body");
+    const Json data = json::readOr<Json>(body, "data", Json::object());
+    return json::expectObject(data, "key \"data\"");
+}
+
+}  // namespace
+
+QCoro::Task<HttpReply> WyApiClient::getDeviceProfile()
+{
+    return get(_localUrl("/api/device_profile"));
+}
+
+QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> model)
+{
+    // Each instrument has its own serial number and manufacturer: write back what it
+    // reports, changing only the model.
+    const HttpReply current = co_await getDeviceProfile();
+    Json profile;
+    try {
+        profile = dataObject(current);
+    } catch (const JsonError& e) {
+        throw ApiException(QStringLiteral("The device profile could not be read: %1").arg(QString::fromUtf8(e.what())));
+    }
+    const bool given = model && !model->trimmed().isEmpty();
+    const QString ownModel = json::hasValue(profile, "model") && profile["model"].is_string()
+        ? qs(profile["model"].get<std::string>())
+        : QString();
+    const QString chosen = given ? *model : ownModel;
+    if (chosen.trimmed().isEmpty())
+        throw ApiException(QStringLiteral("The device profile needs a model"));
+
+    Json body = Json::object();
+    body["model"] = str(chosen);
+    for (auto it = profile.begin(); it != profile.end(); ++it) {
+        if (it.key() != "model")
+            body[it.key()] = it.value();
+    }
+    co_return co_await post(_localUrl("/api/device_profile"), std::move(body));
+}
+
+QCoro::Task<CloudConnectionStatus> WyApiClient::getCloudStatus()
+{
+    const HttpReply reply = co_await get(_localUrl("/api/cloud/status"));
+    co_return CloudConnectionStatus::fromJson(dataObject(reply));
+}
+
+QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
+{
+    const HttpReply reply = co_await get(_localUrl("/api/config/cloud"));
+    co_return CloudConnectionSettingsModel::fromJson(dataObject(reply), _brokers.newPlatformHost);
+}
+
+QCoro::Task<HttpReply> WyApiClient::setCloudConfig(CloudConnectionSettingsUpdate update)
+{
+    return post(_localUrl("/api/config/cloud"), update.toJson());
+}
+
+QCoro::Task<HttpReply> WyApiClient::shutdown(int duration)
+{
+    Json params = Json::object();
+    params["duration"] = duration;
+    return _rpc("shutdown", std::move(params));
+}
+
+QCoro::Task<HttpReply> WyApiClient::reboot()
+{
+    return _rpc("reboot", Json::object());
+}
+
+}  // namespace client
