@@ -1,5 +1,6 @@
 #include "client/api/wy_api_client.h"
 
+#include "client/api/common/api_error.h"
 #include "client/api/common/api_exception.h"
 #include "client/api/common/rpc_log.h"
 #include "client/api/rpc_relay.h"
@@ -129,6 +130,39 @@ QCoro::Task<HttpReply> WyApiClient::_rpc(const char* method, Json params)
     request["method"] = method;
     request["params"] = std::move(params);
     return postRpc(std::move(request));
+}
+
+namespace {
+
+void logRefusal(const Json& request, const HttpReply& reply)
+{
+    debugLog(QStringLiteral("rpc-error-request: ") + requestLogText(request));
+    debugLog(QStringLiteral("rpc-error-response: ") + reply.logText());
+}
+
+}  // namespace
+
+QCoro::Task<HttpReply> WyApiClient::_command(const char* method, Json params)
+{
+    Json request = Json::object();
+    request["method"] = method;
+    request["params"] = std::move(params);
+    HttpReply reply = co_await postRpc(request);
+    if (isExplicitRefusal(reply)) {
+        logRefusal(request, reply);
+        throw RpcRefusedError(std::move(reply));
+    }
+    co_return reply;
+}
+
+QCoro::Task<HttpReply> WyApiClient::_postAccepted(QString url, Json data)
+{
+    HttpReply reply = co_await post(url, data);
+    if (isExplicitRefusal(reply)) {
+        logRefusal(data, reply);
+        throw RpcRefusedError(std::move(reply));
+    }
+    co_return reply;
 }
 
 QString WyApiClient::_localUrl(const char* path) const

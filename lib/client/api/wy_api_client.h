@@ -11,7 +11,9 @@
 // its own, whose empty baseUrl always sends through the relay. UI thread only.
 //
 // Failures: transport failures throw (ApiException and subclasses, or the relay's
-// own error); every failure of postRpc is written to the debug log first.
+// own error); every failure of postRpc is written to the debug log first. Commands
+// that return the reply unjudged still throw RpcRefusedError when the instrument
+// explicitly refuses, so a refusal never passes for success.
 
 #include "client/api/cloud_connection/cloud_broker_settings.h"
 #include "client/api/cloud_connection/cloud_connection_settings_model.h"
@@ -121,6 +123,10 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QCoro::Task<HttpReply> _sendRpc(Json request, QByteArray jsonText);
     [[nodiscard]] QCoro::Task<HttpReply> _rpc(const char* method, Json params);
+    // A command whose reply the callers take as done: an explicit refusal throws
+    // RpcRefusedError instead of passing for success.
+    [[nodiscard]] QCoro::Task<HttpReply> _command(const char* method, Json params);
+    [[nodiscard]] QCoro::Task<HttpReply> _postAccepted(QString url, Json data);
     [[nodiscard]] QString _localUrl(const char* path) const;
 
     Clock& _clock;

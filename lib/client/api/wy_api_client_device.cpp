@@ -50,7 +50,7 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
         if (it.key() != "model")
             body[it.key()] = it.value();
     }
-    co_return co_await post(_localUrl("/api/device_profile"), std::move(body));
+    co_return co_await _postAccepted(_localUrl("/api/device_profile"), std::move(body));
 }
 
 QCoro::Task<CloudConnectionStatus> WyApiClient::getCloudStatus()
@@ -67,19 +67,19 @@ QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
 
 QCoro::Task<HttpReply> WyApiClient::setCloudConfig(CloudConnectionSettingsUpdate update)
 {
-    return post(_localUrl("/api/config/cloud"), update.toJson());
+    return _postAccepted(_localUrl("/api/config/cloud"), update.toJson());
 }
 
 QCoro::Task<HttpReply> WyApiClient::shutdown(int duration)
 {
     Json params = Json::object();
     params["duration"] = duration;
-    return _rpc("shutdown", std::move(params));
+    return _command("shutdown", std::move(params));
 }
 
 QCoro::Task<HttpReply> WyApiClient::reboot()
 {
-    return _rpc("reboot", Json::object());
+    return _command("reboot", Json::object());
 }
 
 }  // namespace client

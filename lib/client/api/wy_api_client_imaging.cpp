@@ -2,6 +2,8 @@
 
 #include "client/api/wy_api_client.h"
 
+#include "client/api/wy_test_params.h"
+
 namespace client {
 
 QCoro::Task<LightList> WyApiClient::getInfraRedPWM()
@@ -16,7 +18,12 @@ QCoro::Task<HttpReply> WyApiClient::setIsp(int cameraId, int expTime, int gain)
     Json params = Json::object();
     params["action"] = "setConfig";
     params["isp"] = Json::array({IspItem{cameraId, expTime, gain}.toJson()});
-    return _rpc("ispCtl", std::move(params));
+    return _command("ispCtl", std::move(params));
+}
+
+QCoro::Task<HttpReply> WyApiClient::wyTest(WyTestParams params)
+{
+    return _command("wyTest", params.toJson());
 }
 
 }  // namespace client

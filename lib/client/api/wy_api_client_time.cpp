@@ -2,6 +2,8 @@
 
 #include "client/api/wy_api_client.h"
 
+#include "client/api/common/api_error.h"
+#include "client/api/common/api_exception.h"
 #include "client/common/clock.h"
 #include "client/common/log.h"
 
@@ -14,6 +16,16 @@ template <typename Response>
 Response readLogged(const char* prefix, const HttpReply& reply)
 {
     debugLog(QLatin1String(prefix) + reply.logText());
+    return Response::fromJson(json::expectObject(reply.body, "reply body"));
+}
+
+// The same for a change: a refused change fails rather than passing for done.
+template <typename Response>
+Response readChange(const char* prefix, HttpReply reply)
+{
+    debugLog(QLatin1String(prefix) + reply.logText());
+    if (isExplicitRefusal(reply))
+        throw RpcRefusedError(std::move(reply));
     return Response::fromJson(json::expectObject(reply.body, "reply body"));
 }
 
@@ -35,7 +47,7 @@ QCoro::Task<GetSysTimeResponse> WyApiClient::getSysTime()
 QCoro::Task<SetSysTimeResponse> WyApiClient::setSysTime(QString dateTime)
 {
     const HttpReply reply = co_await _rpc("setSysTime", SetSysTimeParams{dateTime}.toJson());
-    co_return readLogged<SetSysTimeResponse>("setSysTime: ", reply);
+    co_return readChange<SetSysTimeResponse>("setSysTime: ", reply);
 }
 
 QCoro::Task<SetSysTimeResponse> WyApiClient::syncSysTimeWithLocalNow()
@@ -46,7 +58,7 @@ QCoro::Task<SetSysTimeResponse> WyApiClient::syncSysTimeWithLocalNow()
 QCoro::Task<SetTimeZoneResponse> WyApiClient::setTimeZone(QString timezone)
 {
     const HttpReply reply = co_await _rpc("setTimeZone", SetTimeZoneParams{timezone}.toJson());
-    co_return readLogged<SetTimeZoneResponse>("setTimeZone: ", reply);
+    co_return readChange<SetTimeZoneResponse>("setTimeZone: ", reply);
 }
 
 QCoro::Task<GetAvailableTimezonesResponse> WyApiClient::getAvailableTimezones()
@@ -57,7 +69,7 @@ QCoro::Task<GetAvailableTimezonesResponse> WyApiClient::getAvailableTimezones()
 
 QCoro::Task<HttpReply> WyApiClient::setNtpServer(std::optional<QString> ntpServer)
 {
-    return _rpc("ntpTimeSync", oneMember("ntpServer", ntpServer ? Json(str(*ntpServer)) : Json()));
+    return _command("ntpTimeSync", oneMember("ntpServer", ntpServer ? Json(str(*ntpServer)) : Json()));
 }
 
 }  // namespace client

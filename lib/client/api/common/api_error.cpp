@@ -82,10 +82,20 @@ std::optional<QString> getRpcError(const HttpReply& reply)
 
 std::optional<QString> getRpcError(const std::exception& failure)
 {
+    if (const auto* refused = dynamic_cast<const RpcRefusedError*>(&failure))
+        return getRpcError(refused->reply());
     const auto* http = dynamic_cast<const HttpException*>(&failure);
     if (!http || !http->reply())
         return std::nullopt;
     return getRpcError(*http->reply());
+}
+
+bool isExplicitRefusal(const HttpReply& reply)
+{
+    const Json body = safeParse(reply.body);
+    if (!body.is_object() || (!json::hasValue(body, "code") && !json::hasValue(body, "msg")))
+        return false;
+    return ApiError::tryFromResponse(reply).has_value();
 }
 
 bool hasExactCodeOrSuccessInAnyCase(const HttpReply& reply)

@@ -37,6 +37,10 @@ struct ApiError {
 // The first of "msg", "message", "error" whose text, trimmed, is not empty.
 [[nodiscard]] std::optional<QString> replyMessage(const Json& map);
 
+// An explicit refusal: a map reply with "code" or "msg" that tryFromResponse fails.
+// Replies without either member, or not maps, are not judged.
+[[nodiscard]] bool isExplicitRefusal(const HttpReply& reply);
+
 // The stricter rules some calls use. A number in "code" never equals the text "200".
 // "code" is the text "200", or "msg" lower-cased (not trimmed) is "success".
 [[nodiscard]] bool hasExactCodeOrSuccessInAnyCase(const HttpReply& reply);

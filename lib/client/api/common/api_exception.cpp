@@ -1,5 +1,7 @@
 #include "client/api/common/api_exception.h"
 
+#include "client/api/common/api_error.h"
+
 namespace client {
 
 ApiException::ApiException(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -15,6 +17,17 @@ HttpException::HttpException(Kind kind, const QString& message, QUrl url, std::o
     : ApiException(message), _kind(kind), _url(std::move(url)), _reply(std::move(reply))
 {
 }
+
+namespace {
+
+QString refusalMessage(const HttpReply& reply)
+{
+    return getRpcError(reply).value_or(QStringLiteral("The instrument refused the request"));
+}
+
+}  // namespace
+
+RpcRefusedError::RpcRefusedError(HttpReply reply) : ApiException(refusalMessage(reply)), _reply(std::move(reply)) {}
 
 QString describeError(const std::exception& error)
 {

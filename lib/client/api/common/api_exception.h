@@ -47,6 +47,18 @@ private:
     std::optional<HttpReply> _reply;
 };
 
+// The instrument answered but refused: its reply names a code other than "0" or
+// "200" and no "success" message. The message is the reply's, else a fixed text.
+class RpcRefusedError final : public ApiException {
+public:
+    explicit RpcRefusedError(HttpReply reply);
+
+    [[nodiscard]] const HttpReply& reply() const { return _reply; }
+
+private:
+    HttpReply _reply;
+};
+
 // The text form of any failure, as the debug log writes it.
 [[nodiscard]] QString describeError(const std::exception& error);
 [[nodiscard]] QString describeError(const std::exception_ptr& error);
