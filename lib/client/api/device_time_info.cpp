@@ -182,7 +182,7 @@ QString SetTimeZoneResponse::toString() const
 GetAvailableTimezonesData GetAvailableTimezonesData::fromJson(const Json& json)
 {
     json::expectObject(json, "time zone list");
-    const Json& items = json::expectArray(json::read<Json>(json, "timezones"), "key \"timezones\"");
+    const Json items = json::expectArray(json::read<Json>(json, "timezones"), "key \"timezones\"");
     GetAvailableTimezonesData d;
     for (std::size_t i = 0; i < items.size(); ++i)
         d.timezones.append(json::as<QString>(items[i], "timezones[" + std::to_string(i) + "]"));

@@ -27,7 +27,7 @@ QString LightItem::toString() const
 LightList LightList::fromJson(const Json& json)
 {
     json::expectObject(json, "light list");
-    const Json& items = json::expectArray(json::read<Json>(json, "lights"), "key \"lights\"");
+    const Json items = json::expectArray(json::read<Json>(json, "lights"), "key \"lights\"");
     LightList list;
     for (const auto& item : items)
         list.lights.append(LightItem::fromJson(item));

@@ -79,13 +79,18 @@ QCoro::Task<> WyApiClient::tryWaitBaseUrlUpdateOnce()
 QCoro::Task<HttpReply> WyApiClient::get(QString url)
 {
     co_await tryWaitBaseUrlUpdateOnce();
-    co_return co_await _http.get(QUrl(url));
+    const QUrl target(url);
+    HttpReply reply = co_await _http.get(target);
+    co_return reply;
 }
 
 QCoro::Task<HttpReply> WyApiClient::post(QString url, Json data)
 {
     co_await tryWaitBaseUrlUpdateOnce();
-    co_return co_await _http.post(QUrl(url), json::dump(data));
+    const QUrl target(url);
+    const QByteArray body = json::dump(data);
+    HttpReply reply = co_await _http.post(target, body);
+    co_return reply;
 }
 
 QCoro::Task<HttpReply> WyApiClient::postRpc(Json request)
@@ -101,14 +106,17 @@ QCoro::Task<HttpReply> WyApiClient::_sendRpc(Json request, QByteArray jsonText)
         if (!_baseUrl.isEmpty()) {
             localLeg = true;
             traceLog(QStringLiteral("尝试通过本地网络连接发送rpc"));
-            co_return co_await _http.post(QUrl(_baseUrl + QStringLiteral("/api/rpc")), jsonText);
+            const QUrl target(_baseUrl + QStringLiteral("/api/rpc"));
+            HttpReply reply = co_await _http.post(target, jsonText);
+            co_return reply;
         }
         const bool loggedIn = _relay && _relay->isLoggedIn();
         const auto segment = _deviceUuid ? safePathSegment(*_deviceUuid) : std::nullopt;
         if (!loggedIn || !segment)
             throw NoTransportError();
         traceLog(QStringLiteral("尝试通过云端发送rpc"));
-        co_return co_await _relay->postTwoWay(*segment, jsonText);
+        HttpReply reply = co_await _relay->postTwoWay(*segment, jsonText);
+        co_return reply;
     } catch (const HttpException& failure) {
         debugLog(QStringLiteral("rpc-error-request: ") + requestLogText(request));
         if (localLeg)

@@ -21,8 +21,11 @@
 #include "client/api/common/instrument_http.h"
 #include "client/api/device_time_info.h"
 #include "client/api/light_list.h"
+#include "client/api/wy_test_params.h"
 #include "client/common/json.h"
 #include "client/common/network_settings.h"
+#include "client/model/device_attributes.h"
+#include "client/model/target.h"
 
 #include <QList>
 #include <QObject>
@@ -37,9 +40,6 @@ namespace client {
 
 class Clock;
 class RpcRelay;
-struct DeviceAttributes;
-struct Target;
-struct WyTestParams;
 
 class WyApiClient final : public QObject {
     Q_OBJECT

@@ -50,18 +50,22 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
         if (it.key() != "model")
             body[it.key()] = it.value();
     }
-    co_return co_await _postAccepted(_localUrl("/api/device_profile"), std::move(body));
+    const QString url = _localUrl("/api/device_profile");
+    HttpReply reply = co_await _postAccepted(url, std::move(body));
+    co_return reply;
 }
 
 QCoro::Task<CloudConnectionStatus> WyApiClient::getCloudStatus()
 {
-    const HttpReply reply = co_await get(_localUrl("/api/cloud/status"));
+    const QString url = _localUrl("/api/cloud/status");
+    const HttpReply reply = co_await get(url);
     co_return CloudConnectionStatus::fromJson(dataObject(reply));
 }
 
 QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
 {
-    const HttpReply reply = co_await get(_localUrl("/api/config/cloud"));
+    const QString url = _localUrl("/api/config/cloud");
+    const HttpReply reply = co_await get(url);
     co_return CloudConnectionSettingsModel::fromJson(dataObject(reply), _brokers.newPlatformHost);
 }
 

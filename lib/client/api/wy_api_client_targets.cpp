@@ -35,7 +35,7 @@ QCoro::Task<QList<Target>> WyApiClient::getTargets()
     if (reply.body.is_null())
         co_return targets;
     const Json& body = json::expectObject(reply.body, "reply body");
-    const Json& data = json::expectObject(json::read<Json>(body, "data"), "key \"data\"");
+    const Json data = json::expectObject(json::read<Json>(body, "data"), "key \"data\"");
     const auto items = data.find("targets");
     if (items == data.end() || !items->is_array())
         co_return targets;

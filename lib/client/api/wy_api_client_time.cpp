@@ -11,22 +11,15 @@ namespace client {
 namespace {
 
 // Logs the reply under `prefix`, then converts the whole body; a null or non-map body
-// fails the call.
+// fails the call. A refused change fails rather than passing for done.
 template <typename Response>
-Response readLogged(const char* prefix, const HttpReply& reply)
+QCoro::Task<Response> readLogged(QCoro::Task<HttpReply> pending, const char* prefix, bool change)
 {
+    HttpReply reply = co_await std::move(pending);
     debugLog(QLatin1String(prefix) + reply.logText());
-    return Response::fromJson(json::expectObject(reply.body, "reply body"));
-}
-
-// The same for a change: a refused change fails rather than passing for done.
-template <typename Response>
-Response readChange(const char* prefix, HttpReply reply)
-{
-    debugLog(QLatin1String(prefix) + reply.logText());
-    if (isExplicitRefusal(reply))
+    if (change && isExplicitRefusal(reply))
         throw RpcRefusedError(std::move(reply));
-    return Response::fromJson(json::expectObject(reply.body, "reply body"));
+    co_return Response::fromJson(json::expectObject(reply.body, "reply body"));
 }
 
 Json oneMember(const char* key, Json value)
@@ -38,33 +31,34 @@ Json oneMember(const char* key, Json value)
 
 }  // namespace
 
+// These wrap a pending request rather than awaiting in place: no temporaries live
+// across a suspension.
 QCoro::Task<GetSysTimeResponse> WyApiClient::getSysTime()
 {
-    const HttpReply reply = co_await _rpc("getSysTime", Json::object());
-    co_return readLogged<GetSysTimeResponse>("getSysTime: ", reply);
+    return readLogged<GetSysTimeResponse>(_rpc("getSysTime", Json::object()), "getSysTime: ", false);
 }
 
 QCoro::Task<SetSysTimeResponse> WyApiClient::setSysTime(QString dateTime)
 {
-    const HttpReply reply = co_await _rpc("setSysTime", SetSysTimeParams{dateTime}.toJson());
-    co_return readChange<SetSysTimeResponse>("setSysTime: ", reply);
+    return readLogged<SetSysTimeResponse>(_rpc("setSysTime", SetSysTimeParams{dateTime}.toJson()), "setSysTime: ",
+                                          true);
 }
 
 QCoro::Task<SetSysTimeResponse> WyApiClient::syncSysTimeWithLocalNow()
 {
-    co_return co_await setSysTime(QString::number(_clock.nowMs()));
+    return setSysTime(QString::number(_clock.nowMs()));
 }
 
 QCoro::Task<SetTimeZoneResponse> WyApiClient::setTimeZone(QString timezone)
 {
-    const HttpReply reply = co_await _rpc("setTimeZone", SetTimeZoneParams{timezone}.toJson());
-    co_return readChange<SetTimeZoneResponse>("setTimeZone: ", reply);
+    return readLogged<SetTimeZoneResponse>(_rpc("setTimeZone", SetTimeZoneParams{timezone}.toJson()),
+                                           "setTimeZone: ", true);
 }
 
 QCoro::Task<GetAvailableTimezonesResponse> WyApiClient::getAvailableTimezones()
 {
-    const HttpReply reply = co_await _rpc("getAvailableTimezones", Json::object());
-    co_return readLogged<GetAvailableTimezonesResponse>("getAvailableTimezones: ", reply);
+    return readLogged<GetAvailableTimezonesResponse>(_rpc("getAvailableTimezones", Json::object()),
+                                                     "getAvailableTimezones: ", false);
 }
 
 QCoro::Task<HttpReply> WyApiClient::setNtpServer(std::optional<QString> ntpServer)
