@@ -1,0 +1,260 @@
+#include "client/api/cloud_connection/cloud_connection_config.h"
+
+#include "client/api/common/api_utils.h"
+
+#include <QStringList>
+
+namespace client {
+namespace {
+
+constexpr auto kMasked = "***";
+
+qint64 wholeOr(const Json& json, std::string_view key, qint64 fallback)
+{
+    return json::readTruncatedOpt(json, key).value_or(fallback);
+}
+
+// A nested object that is present; nullptr when missing or null.
+const Json* nested(const Json& json, std::string_view key)
+{
+    if (!json::hasValue(json, key))
+        return nullptr;
+    const Json& value = json.at(std::string(key));
+    return &json::expectObject(value, "key \"" + std::string(key) + "\"");
+}
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+}  // namespace
+
+CloudConnectionDuration CloudConnectionDuration::fromJson(const Json& json)
+{
+    json::expectObject(json, "duration");
+    return {wholeOr(json, "secs", 60), wholeOr(json, "nanos", 0)};
+}
+
+Json CloudConnectionDuration::toJson() const
+{
+    Json j = Json::object();
+    j["secs"] = secs;
+    j["nanos"] = nanos;
+    return j;
+}
+
+QString CloudConnectionDuration::toString() const
+{
+    return textForm("CloudConnectionDuration",
+                  {QStringLiteral("secs: %1").arg(secs), QStringLiteral("nanos: %1").arg(nanos)});
+}
+
+CloudConnectionTopics CloudConnectionTopics::fromJson(const Json& json)
+{
+    json::expectObject(json, "topics");
+    CloudConnectionTopics t;
+    t.telemetry = json::readOr<QString>(json, "telemetry", t.telemetry);
+    t.attributes = json::readOr<QString>(json, "attributes", t.attributes);
+    t.commands = json::readOr<QString>(json, "commands", t.commands);
+    t.response = json::readOr<QString>(json, "response", t.response);
+    return t;
+}
+
+Json CloudConnectionTopics::toJson() const
+{
+    Json j = Json::object();
+    j["telemetry"] = str(telemetry);
+    j["attributes"] = str(attributes);
+    j["commands"] = str(commands);
+    j["response"] = str(response);
+    return j;
+}
+
+QString CloudConnectionTopics::toString() const
+{
+    return textForm("CloudConnectionTopics",
+                  {QStringLiteral("telemetry: ") + telemetry, QStringLiteral("attributes: ") + attributes,
+                   QStringLiteral("commands: ") + commands, QStringLiteral("response: ") + response});
+}
+
+CloudConnectionRetryConfig CloudConnectionRetryConfig::fromJson(const Json& json)
+{
+    json::expectObject(json, "retry config");
+    CloudConnectionRetryConfig r;
+    r.maxRetries = wholeOr(json, "max_retries", r.maxRetries);
+    if (const Json* d = nested(json, "initial_delay"))
+        r.initialDelay = CloudConnectionDuration::fromJson(*d);
+    if (const Json* d = nested(json, "max_delay"))
+        r.maxDelay = CloudConnectionDuration::fromJson(*d);
+    r.backoffMultiplier = json::readOr<double>(json, "backoff_multiplier", r.backoffMultiplier);
+    return r;
+}
+
+Json CloudConnectionRetryConfig::toJson() const
+{
+    Json j = Json::object();
+    j["max_retries"] = maxRetries;
+    j["initial_delay"] = initialDelay.toJson();
+    j["max_delay"] = maxDelay.toJson();
+    j["backoff_multiplier"] = backoffMultiplier;
+    return j;
+}
+
+QString CloudConnectionRetryConfig::toString() const
+{
+    return textForm("CloudConnectionRetryConfig",
+                  {QStringLiteral("maxRetries: %1").arg(maxRetries),
+                   QStringLiteral("initialDelay: ") + initialDelay.toString(),
+                   QStringLiteral("maxDelay: ") + maxDelay.toString(),
+                   QStringLiteral("backoffMultiplier: ") + valueText(Json(backoffMultiplier))});
+}
+
+CloudConnectionProvisionConfig CloudConnectionProvisionConfig::fromJson(const Json& json)
+{
+    json::expectObject(json, "provision");
+    CloudConnectionProvisionConfig p;
+    p.provisionKey = json::readOr<QString>(json, "provision_key", p.provisionKey);
+    p.provisionSecret = json::readOr<QString>(json, "provision_secret", p.provisionSecret);
+    p.username = json::readOr<QString>(json, "username", p.username);
+    p.password = json::readOr<QString>(json, "password", p.password);
+    p.isRegistered = json::readOr<bool>(json, "is_registered", p.isRegistered);
+    return p;
+}
+
+Json CloudConnectionProvisionConfig::toJson() const
+{
+    Json j = Json::object();
+    j["provision_key"] = str(provisionKey);
+    j["provision_secret"] = str(provisionSecret);
+    j["username"] = str(username);
+    j["password"] = str(password);
+    j["is_registered"] = isRegistered;
+    return j;
+}
+
+QString CloudConnectionProvisionConfig::toString() const
+{
+    return textForm("CloudConnectionProvisionConfig",
+                  {QStringLiteral("provisionKey: %1").arg(QLatin1String(kMasked)),
+                   QStringLiteral("provisionSecret: %1").arg(QLatin1String(kMasked)),
+                   QStringLiteral("username: ") + username,
+                   QStringLiteral("password: %1").arg(QLatin1String(kMasked)),
+                   QStringLiteral("isRegistered: ") + boolText(isRegistered)});
+}
+
+bool CloudConnectionConfig::operator==(const CloudConnectionConfig& o) const
+{
+    const bool tlsEqual = tlsConfig.has_value() == o.tlsConfig.has_value()
+        && (!tlsConfig || jsonDeepEqual(*tlsConfig, *o.tlsConfig));
+    return tlsEqual && platformConnect == o.platformConnect && enabled == o.enabled && host == o.host
+        && port == o.port && clientId == o.clientId && username == o.username && password == o.password
+        && qos == o.qos && keepAlive == o.keepAlive && cleanSession == o.cleanSession && topics == o.topics
+        && retryConfig == o.retryConfig && sslEnabled == o.sslEnabled && payloadFormat == o.payloadFormat
+        && provision == o.provision;
+}
+
+CloudConnectionConfig CloudConnectionConfig::defaults(const QString& defaultHost)
+{
+    CloudConnectionConfig c;
+    c.host = defaultHost;
+    return c;
+}
+
+CloudConnectionConfig CloudConnectionConfig::fromJson(const Json& json, const QString& defaultHost)
+{
+    json::expectObject(json, "cloud link");
+    CloudConnectionConfig c = defaults(defaultHost);
+    c.platformConnect = json::readOr<QString>(json, "platform_connect", c.platformConnect);
+    c.enabled = json::readOr<bool>(json, "enabled", c.enabled);
+    c.host = json::readOr<QString>(json, "host", c.host);
+    c.port = wholeOr(json, "port", c.port);
+    c.clientId = json::readOr<QString>(json, "client_id", c.clientId);
+    c.username = json::readOr<QString>(json, "username", c.username);
+    c.password = json::readOr<QString>(json, "password", c.password);
+    c.qos = wholeOr(json, "qos", c.qos);
+    if (const Json* d = nested(json, "keep_alive"))
+        c.keepAlive = CloudConnectionDuration::fromJson(*d);
+    c.cleanSession = json::readOr<bool>(json, "clean_session", c.cleanSession);
+    if (const Json* t = nested(json, "topics"))
+        c.topics = CloudConnectionTopics::fromJson(*t);
+    if (const Json* tls = nested(json, "tls_config"))
+        c.tlsConfig = *tls;
+    if (const Json* r = nested(json, "retry_config"))
+        c.retryConfig = CloudConnectionRetryConfig::fromJson(*r);
+    c.sslEnabled = json::readOr<bool>(json, "ssl_enabled", c.sslEnabled);
+    c.payloadFormat = json::readOr<QString>(json, "payload_format", c.payloadFormat);
+    if (const Json* p = nested(json, "provision"))
+        c.provision = CloudConnectionProvisionConfig::fromJson(*p);
+    return c;
+}
+
+Json CloudConnectionConfig::toJson() const
+{
+    Json j = Json::object();
+    j["platform_connect"] = str(platformConnect);
+    j["enabled"] = enabled;
+    j["host"] = str(host);
+    j["port"] = port;
+    j["client_id"] = str(clientId);
+    j["username"] = str(username);
+    j["password"] = str(password);
+    j["qos"] = qos;
+    j["keep_alive"] = keepAlive.toJson();
+    j["clean_session"] = cleanSession;
+    j["topics"] = topics.toJson();
+    j["tls_config"] = tlsConfig ? *tlsConfig : Json();
+    j["retry_config"] = retryConfig.toJson();
+    j["ssl_enabled"] = sslEnabled;
+    j["payload_format"] = str(payloadFormat);
+    j["provision"] = provision ? provision->toJson() : Json();
+    return j;
+}
+
+QString CloudConnectionConfig::toString() const
+{
+    return textForm("CloudConnectionConfig",
+                  {QStringLiteral("platformConnect: ") + platformConnect, QStringLiteral("enabled: ") + boolText(enabled),
+                   QStringLiteral("host: ") + host, QStringLiteral("port: %1").arg(port),
+                   QStringLiteral("clientId: ") + clientId, QStringLiteral("username: ") + username,
+                   QStringLiteral("password: %1").arg(QLatin1String(kMasked)), QStringLiteral("qos: %1").arg(qos),
+                   QStringLiteral("keepAlive: ") + keepAlive.toString(),
+                   QStringLiteral("cleanSession: ") + boolText(cleanSession),
+                   QStringLiteral("topics: ") + topics.toString(),
+                   QStringLiteral("tlsConfig: ") + (tlsConfig ? valueText(*tlsConfig) : QStringLiteral("null")),
+                   QStringLiteral("retryConfig: ") + retryConfig.toString(),
+                   QStringLiteral("sslEnabled: ") + boolText(sslEnabled),
+                   QStringLiteral("payloadFormat: ") + payloadFormat,
+                   QStringLiteral("provision: ") + (provision ? provision->toString() : QStringLiteral("null"))});
+}
+
+size_t qHash(const CloudConnectionDuration& v, size_t seed)
+{
+    return qHashMulti(seed, v.secs, v.nanos);
+}
+
+size_t qHash(const CloudConnectionTopics& v, size_t seed)
+{
+    return qHashMulti(seed, v.telemetry, v.attributes, v.commands, v.response);
+}
+
+size_t qHash(const CloudConnectionRetryConfig& v, size_t seed)
+{
+    return qHashMulti(seed, v.maxRetries, v.initialDelay, v.maxDelay, v.backoffMultiplier);
+}
+
+size_t qHash(const CloudConnectionProvisionConfig& v, size_t seed)
+{
+    return qHashMulti(seed, v.provisionKey, v.provisionSecret, v.username, v.password, v.isRegistered);
+}
+
+size_t qHash(const CloudConnectionConfig& v, size_t seed)
+{
+    const size_t tls = v.tlsConfig ? jsonDeepHash(*v.tlsConfig, 1) : 0;
+    const size_t provision = v.provision ? qHash(*v.provision, 1) : 0;
+    return qHashMulti(seed, v.platformConnect, v.enabled, v.host, v.port, v.clientId, v.username, v.password, v.qos,
+                      v.keepAlive, v.cleanSession, v.topics, tls, v.retryConfig, v.sslEnabled, v.payloadFormat,
+                      provision);
+}
+
+}  // namespace client

@@ -1,0 +1,28 @@
+#include "client/api/cloud_connection/cloud_connection_status.h"
+
+namespace client {
+
+CloudConnectionStatus CloudConnectionStatus::fromJson(const Json& json)
+{
+    json::expectObject(json, "cloud connection status");
+    CloudConnectionStatus s;
+    s.cloud1 = json::readOr<bool>(json, "cloud1", false);
+    s.cloud2 = json::readOr<bool>(json, "cloud2", false);
+    return s;
+}
+
+Json CloudConnectionStatus::toJson() const
+{
+    Json j = Json::object();
+    j["cloud1"] = cloud1;
+    j["cloud2"] = cloud2;
+    return j;
+}
+
+QString CloudConnectionStatus::toString() const
+{
+    auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral("CloudConnectionStatus(cloud1: %1, cloud2: %2)").arg(flag(cloud1), flag(cloud2));
+}
+
+}  // namespace client

@@ -1,0 +1,50 @@
+#include "client/api/common/api_exception.h"
+
+#include "client/api/common/api_error.h"
+
+namespace client {
+
+ApiException::ApiException(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+NoTransportError::NoTransportError() : ApiException(QStringLiteral("没有可用的连接方式")) {}
+
+QString NoTransportError::textForm() const
+{
+    return QStringLiteral("Exception: ") + message();
+}
+
+HttpException::HttpException(Kind kind, const QString& message, QUrl url, std::optional<HttpReply> reply)
+    : ApiException(message), _kind(kind), _url(std::move(url)), _reply(std::move(reply))
+{
+}
+
+namespace {
+
+QString refusalMessage(const HttpReply& reply)
+{
+    return getRpcError(reply).value_or(QStringLiteral("The instrument refused the request"));
+}
+
+}  // namespace
+
+RpcRefusedError::RpcRefusedError(HttpReply reply) : ApiException(refusalMessage(reply)), _reply(std::move(reply)) {}
+
+QString describeError(const std::exception& error)
+{
+    if (const auto* api = dynamic_cast<const ApiException*>(&error))
+        return api->textForm();
+    return QString::fromUtf8(error.what());
+}
+
+QString describeError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return describeError(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace client

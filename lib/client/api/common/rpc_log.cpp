@@ -1,0 +1,39 @@
+#include "client/api/common/rpc_log.h"
+
+#include "client/common/redact.h"
+
+namespace client {
+namespace {
+
+Json withoutPasswords(const Json& value)
+{
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (qs(it.key()).compare(QLatin1String("password"), Qt::CaseInsensitive) != 0)
+                out[it.key()] = withoutPasswords(it.value());
+        }
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& item : value)
+            out.push_back(withoutPasswords(item));
+        return out;
+    }
+    return value;
+}
+
+}  // namespace
+
+QString requestLogText(const Json& request)
+{
+    return redactedBody(json::dump(withoutPasswords(request)));
+}
+
+QString valueLogText(const Json& value)
+{
+    return redactedBody(json::dump(value));
+}
+
+}  // namespace client

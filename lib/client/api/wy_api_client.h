@@ -1,0 +1,140 @@
+#pragma once
+
+// The instrument RPC client. Every request to an instrument goes through one of these:
+// an RPC {"method", "params"} travels to the local address when one is verified
+// ("<baseUrl>/api/rpc"), else through the cloud relay when the user is logged in and
+// the instrument has a cloud id, else fails at once with "没有可用的连接方式". The
+// transport is chosen afresh for each request; nothing is retried.
+//
+// The app creates one for the whole run and hands it by reference to whatever talks
+// to the open instrument; a screen that renames an instrument it has not opened makes
+// its own, whose empty baseUrl always sends through the relay. UI thread only.
+//
+// Failures: transport failures throw (ApiException and subclasses, or the relay's
+// own error); every failure of postRpc is written to the debug log first. Commands
+// that return the reply unjudged still throw RpcRefusedError when the instrument
+// explicitly refuses, so a refusal never passes for success.
+
+#include "client/api/cloud_connection/cloud_broker_settings.h"
+#include "client/api/cloud_connection/cloud_connection_settings_model.h"
+#include "client/api/common/http_reply.h"
+#include "client/api/common/instrument_http.h"
+#include "client/api/device_time_info.h"
+#include "client/api/light_list.h"
+#include "client/api/wy_test_params.h"
+#include "client/common/json.h"
+#include "client/common/network_settings.h"
+#include "client/model/device_attributes.h"
+#include "client/model/target.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace client {
+
+class Clock;
+class RpcRelay;
+
+class WyApiClient final : public QObject {
+    Q_OBJECT
+public:
+    // How long get() and post() wait for a base address when there is none.
+    static constexpr qint64 kBaseUrlWaitMs = 4800;
+
+    // `relay` may be null until the cloud login state exists (then nothing is relayed);
+    // it must outlive the client or be replaced first.
+    WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay = nullptr,
+                CloudBrokerSettings brokers = {}, QObject* parent = nullptr);
+
+    void setRelay(RpcRelay* relay) { _relay = relay; }
+
+    // "http://<ip>:<port>" while a direct link is verified, else empty.
+    [[nodiscard]] const QString& baseUrl() const { return _baseUrl; }
+    // Sets baseUrl and emits baseUrlChanged once. Only the connection holder calls it.
+    void rebase(const QString& url);
+
+    // The cloud id of the open instrument: the relay's target. Null or empty: none.
+    [[nodiscard]] const std::optional<QString>& deviceUuid() const { return _deviceUuid; }
+    void setDeviceUuid(std::optional<QString> uuid) { _deviceUuid = std::move(uuid); }
+
+    // Completes at once when baseUrl is set; else at the next rebase or after 4800 ms.
+    [[nodiscard]] QCoro::Task<> tryWaitBaseUrlUpdateOnce();
+
+    // Plain requests on a full URL the caller built (as a rule from baseUrl), after
+    // tryWaitBaseUrlUpdateOnce. Local only, never relayed, not logged here.
+    [[nodiscard]] QCoro::Task<HttpReply> get(QString url);
+    [[nodiscard]] QCoro::Task<HttpReply> post(QString url, Json data);
+
+    // One RPC request map, sent unchanged; returns the reply of whichever leg carried
+    // it. The reply's code is not judged here.
+    [[nodiscard]] QCoro::Task<HttpReply> postRpc(Json request);
+
+    // Targets, attributes, pictures.
+    [[nodiscard]] QCoro::Task<QList<Target>> getTargets();
+    [[nodiscard]] QCoro::Task<HttpReply> setTargets(QList<Target> targets);
+    [[nodiscard]] QCoro::Task<HttpReply> addTarget(Target target);
+    [[nodiscard]] QCoro::Task<HttpReply> deleteTarget(QStringList targetIds);
+    [[nodiscard]] QCoro::Task<DeviceAttributes> getAttribute();
+    // True when the instrument accepted; never throws.
+    [[nodiscard]] QCoro::Task<bool> saveDeviceAttributes(Json attributes);
+    [[nodiscard]] QCoro::Task<HttpReply> setDeviceName(QString name);
+    // Asks for a fresh 640x480 picture; it arrives on the live stream, not in the reply.
+    [[nodiscard]] QCoro::Task<HttpReply> getLatestPicture(int cameraId);
+
+    // Light, imaging, test runs.
+    [[nodiscard]] QCoro::Task<LightList> getInfraRedPWM();
+    // `expTime` in microseconds.
+    [[nodiscard]] QCoro::Task<HttpReply> setIsp(int cameraId, int expTime, int gain);
+    [[nodiscard]] QCoro::Task<HttpReply> wyTest(WyTestParams params);
+
+    // Time and time zone.
+    [[nodiscard]] QCoro::Task<GetSysTimeResponse> getSysTime();
+    [[nodiscard]] QCoro::Task<SetSysTimeResponse> setSysTime(QString dateTime);
+    [[nodiscard]] QCoro::Task<SetSysTimeResponse> syncSysTimeWithLocalNow();
+    [[nodiscard]] QCoro::Task<SetTimeZoneResponse> setTimeZone(QString timezone);
+    [[nodiscard]] QCoro::Task<GetAvailableTimezonesResponse> getAvailableTimezones();
+    [[nodiscard]] QCoro::Task<HttpReply> setNtpServer(std::optional<QString> ntpServer);
+
+    // The instrument's own HTTP resources (local only) and power.
+    [[nodiscard]] QCoro::Task<HttpReply> getDeviceProfile();
+    // Reads the profile first and writes the instrument's own values back with the
+    // model replaced; a null or empty model keeps the instrument's. Throws when the
+    // profile cannot be read or no model is left.
+    [[nodiscard]] QCoro::Task<HttpReply> setDeviceProfile(std::optional<QString> model);
+    [[nodiscard]] QCoro::Task<CloudConnectionStatus> getCloudStatus();
+    [[nodiscard]] QCoro::Task<CloudConnectionSettingsModel> getCloudConfig();
+    [[nodiscard]] QCoro::Task<HttpReply> setCloudConfig(CloudConnectionSettingsUpdate update);
+    // `duration` in seconds.
+    [[nodiscard]] QCoro::Task<HttpReply> shutdown(int duration);
+    [[nodiscard]] QCoro::Task<HttpReply> reboot();
+
+    [[nodiscard]] const CloudBrokerSettings& brokers() const { return _brokers; }
+
+Q_SIGNALS:
+    // Once per rebase, whatever the new address.
+    void baseUrlChanged();
+
+private:
+    [[nodiscard]] QCoro::Task<HttpReply> _sendRpc(Json request, QByteArray jsonText);
+    [[nodiscard]] QCoro::Task<HttpReply> _rpc(const char* method, Json params);
+    // A command whose reply the callers take as done: an explicit refusal throws
+    // RpcRefusedError instead of passing for success.
+    [[nodiscard]] QCoro::Task<HttpReply> _command(const char* method, Json params);
+    [[nodiscard]] QCoro::Task<HttpReply> _postAccepted(QString url, Json data);
+    [[nodiscard]] QString _localUrl(const char* path) const;
+
+    Clock& _clock;
+    std::optional<QString> _deviceUuid;
+    InstrumentHttp _http;
+    QString _baseUrl;
+    RpcRelay* _relay;
+    CloudBrokerSettings _brokers;
+};
+
+}  // namespace client

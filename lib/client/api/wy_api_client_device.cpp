@@ -1,0 +1,89 @@
+// The instrument's own HTTP resources and the power calls of WyApiClient.
+
+#include "client/api/wy_api_client.h"
+
+#include "client/api/common/api_exception.h"
+
+namespace client {
+namespace {
+
+// The reply's "data": an empty map when the body or "data" is null; a "data" of any
+// other kind fails.
+Json dataObject(const HttpReply& reply)
+{
+    if (reply.body.is_null())
+        return Json::object();
+    const Json& body = json::expectObject(reply.body, "reply body");
+    const Json data = json::readOr<Json>(body, "data", Json::object());
+    return json::expectObject(data, "key \"data\"");
+}
+
+}  // namespace
+
+QCoro::Task<HttpReply> WyApiClient::getDeviceProfile()
+{
+    return get(_localUrl("/api/device_profile"));
+}
+
+QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> model)
+{
+    // Each instrument has its own serial number and manufacturer: write back what it
+    // reports, changing only the model.
+    const HttpReply current = co_await getDeviceProfile();
+    Json profile;
+    try {
+        profile = dataObject(current);
+    } catch (const JsonError& e) {
+        throw ApiException(QStringLiteral("The device profile could not be read: %1").arg(QString::fromUtf8(e.what())));
+    }
+    const bool given = model && !model->trimmed().isEmpty();
+    const QString ownModel = json::hasValue(profile, "model") && profile["model"].is_string()
+        ? qs(profile["model"].get<std::string>())
+        : QString();
+    const QString chosen = given ? *model : ownModel;
+    if (chosen.trimmed().isEmpty())
+        throw ApiException(QStringLiteral("The device profile needs a model"));
+
+    Json body = Json::object();
+    body["model"] = str(chosen);
+    for (auto it = profile.begin(); it != profile.end(); ++it) {
+        if (it.key() != "model")
+            body[it.key()] = it.value();
+    }
+    const QString url = _localUrl("/api/device_profile");
+    HttpReply reply = co_await _postAccepted(url, std::move(body));
+    co_return reply;
+}
+
+QCoro::Task<CloudConnectionStatus> WyApiClient::getCloudStatus()
+{
+    const QString url = _localUrl("/api/cloud/status");
+    const HttpReply reply = co_await get(url);
+    co_return CloudConnectionStatus::fromJson(dataObject(reply));
+}
+
+QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
+{
+    const QString url = _localUrl("/api/config/cloud");
+    const HttpReply reply = co_await get(url);
+    co_return CloudConnectionSettingsModel::fromJson(dataObject(reply), _brokers.newPlatformHost);
+}
+
+QCoro::Task<HttpReply> WyApiClient::setCloudConfig(CloudConnectionSettingsUpdate update)
+{
+    return _postAccepted(_localUrl("/api/config/cloud"), update.toJson());
+}
+
+QCoro::Task<HttpReply> WyApiClient::shutdown(int duration)
+{
+    Json params = Json::object();
+    params["duration"] = duration;
+    return _command("shutdown", std::move(params));
+}
+
+QCoro::Task<HttpReply> WyApiClient::reboot()
+{
+    return _command("reboot", Json::object());
+}
+
+}  // namespace client

@@ -1,0 +1,91 @@
+#include "client/model/device.h"
+
+#include "client/model/record_reader.h"
+
+namespace client {
+namespace {
+
+[[noreturn]] void wrongKind(const char* column, const char* expected, const QVariant& value)
+{
+    throw JsonError(std::string("Device: column \"") + column + "\": expected " + expected + ", got "
+                    + (value.isValid() ? value.typeName() : "null"));
+}
+
+bool isNull(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+std::optional<QString> optionalText(const QVariantMap& row, const char* column)
+{
+    const QVariant value = row.value(QString::fromLatin1(column));
+    if (isNull(value))
+        return std::nullopt;
+    if (value.typeId() != QMetaType::QString)
+        wrongKind(column, "text", value);
+    return value.toString();
+}
+
+std::optional<qint64> optionalInteger(const QVariantMap& row, const char* column)
+{
+    const QVariant value = row.value(QString::fromLatin1(column));
+    if (isNull(value))
+        return std::nullopt;
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+        wrongKind(column, "integer", value);
+    return value.toLongLong();
+}
+
+QString requiredText(const QVariantMap& row, const char* column)
+{
+    auto value = optionalText(row, column);
+    if (!value)
+        throw JsonError(std::string("Device: column \"") + column + "\" is missing");
+    return *value;
+}
+
+qint64 requiredInteger(const QVariantMap& row, const char* column)
+{
+    auto value = optionalInteger(row, column);
+    if (!value)
+        throw JsonError(std::string("Device: column \"") + column + "\" is missing");
+    return *value;
+}
+
+}  // namespace
+
+Device Device::fromMap(const QVariantMap& row)
+{
+    Device d;
+    d.deviceId = requiredText(row, "device_id");
+    d.name = requiredText(row, "name");
+    d.entityUuid = optionalText(row, "entity_uuid");
+    d.pinTime = optionalInteger(row, "pin_time");
+    d.ipAddress = optionalText(row, "ip_address");
+    d.port = optionalInteger(row, "port");
+    d.lastSeenTime = requiredInteger(row, "last_seen_time");
+    d.createTime = requiredInteger(row, "create_time");
+    const QVariant attributes = row.value(QStringLiteral("attributes"));
+    if (attributes.typeId() == QMetaType::QString && !attributes.toString().isEmpty())
+        d.attributes = WyDeviceAttribute::fromJson(json::parse(attributes.toString().toUtf8()));
+    d.attributesUpdateTime = optionalInteger(row, "attributes_update_time");
+    return d;
+}
+
+QString Device::toString() const
+{
+    return record::TextForm(QStringLiteral("Device"), QStringLiteral("{"), QStringLiteral("}"))
+        .add(QStringLiteral("deviceId"), deviceId)
+        .add(QStringLiteral("name"), name)
+        .add(QStringLiteral("entityUuid"), record::optText(entityUuid))
+        .add(QStringLiteral("pinTime"), record::optText(pinTime))
+        .add(QStringLiteral("ipAddress"), record::optText(ipAddress))
+        .add(QStringLiteral("port"), record::optText(port))
+        .add(QStringLiteral("lastSeenTime"), lastSeenTime)
+        .add(QStringLiteral("createTime"), createTime)
+        .add(QStringLiteral("attributes"), attributes ? attributes->toString() : QStringLiteral("null"))
+        .add(QStringLiteral("attributesUpdateTime"), record::optText(attributesUpdateTime))
+        .text();
+}
+
+}  // namespace client

@@ -1,0 +1,153 @@
+#include "client/repository/wy_device_repository.h"
+
+#include "client/api/common/api_exception.h"
+#include "client/api/wy_api_client.h"
+#include "client/common/log.h"
+#include "client/model/device_attributes.h"
+#include "client/repository/device_database.h"
+#include "client/repository/rpc_failure.h"
+
+namespace client {
+namespace {
+
+// The columns an update may change are chosen by flags bound as 0/1, so the statement
+// text never varies with the input.
+const QString kSaveDevice = QStringLiteral(
+    "INSERT INTO devices (device_id, name, entity_uuid, ip_address, port, last_seen_time, create_time, attributes)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
+    " ON CONFLICT(device_id) DO UPDATE SET"
+    " entity_uuid = CASE WHEN ?9 THEN excluded.entity_uuid ELSE entity_uuid END,"
+    " name = CASE WHEN ?10 THEN excluded.name ELSE name END,"
+    " attributes = CASE WHEN ?11 THEN json_set(COALESCE(NULLIF(attributes, ''), '{}'), '$.model', ?12)"
+    " ELSE attributes END,"
+    " ip_address = CASE WHEN ?13 THEN excluded.ip_address ELSE ip_address END,"
+    " port = CASE WHEN ?14 THEN excluded.port ELSE port END,"
+    " last_seen_time = CASE WHEN ?15 THEN excluded.last_seen_time ELSE last_seen_time END");
+
+QVariant nullable(const std::optional<QString>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+}  // namespace
+
+WyDeviceRepository::WyDeviceRepository(DeviceDatabase& database, WyApiClient& api, AppPaths paths,
+                                       const NetworkSettings& network, Clock& clock)
+    : _database(database), _api(api), _paths(std::move(paths)), _network(network), _clock(clock)
+{
+}
+
+void WyDeviceRepository::saveDevice(const QString& deviceId, const std::optional<QString>& entityUuid,
+                                    const QString& name, bool updateLastSeen, bool updateName,
+                                    const SaveOptions& options)
+{
+    const bool hasModel = options.model && !options.model->isEmpty();
+    QVariant attributes;
+    if (hasModel) {
+        Json object = Json::object();
+        object["model"] = str(*options.model);
+        attributes = json::dumpString(object);
+    }
+    const qint64 lastSeen = _clock.nowMs();
+    const qint64 created = _clock.nowMs();
+    const bool hasAddress = options.ipAddress && !options.ipAddress->isEmpty();
+    _database.database().execute(
+        kSaveDevice,
+        {deviceId, name, nullable(entityUuid), options.ipAddress.value_or(_network.hotspotHost),
+         options.port.value_or(_network.hotspotPort), lastSeen, created, attributes, entityUuid.has_value(),
+         updateName, hasModel, hasModel ? QVariant(*options.model) : QVariant(), hasAddress, options.port.has_value(),
+         updateLastSeen});
+}
+
+std::optional<Device> WyDeviceRepository::getSavedDeviceById(const QString& deviceId)
+{
+    const auto rows =
+        _database.database().query(QStringLiteral("SELECT * FROM devices WHERE device_id = ? LIMIT 1"), {deviceId});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Device::fromMap(rows.first());
+}
+
+void WyDeviceRepository::deleteDevice(const QString& deviceId)
+{
+    const int count = _database.database().execute(QStringLiteral("DELETE FROM devices WHERE device_id = ?"), {deviceId});
+    debugLog(QStringLiteral("deleteDevice %1: %2").arg(deviceId).arg(count));
+}
+
+void WyDeviceRepository::cacheDeviceAttribute(const QString& deviceId, const WyDeviceAttribute& attribute)
+{
+    try {
+        const int changed = _database.database().execute(
+            QStringLiteral("UPDATE devices SET attributes = ?, attributes_update_time = ? WHERE device_id = ?"),
+            {json::dumpString(attribute.toJson()), _clock.nowMs(), deviceId});
+        if (changed == 0)
+            debugLog(QStringLiteral("Skip caching device attribute, device not found: ") + deviceId);
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("Error caching device attribute: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+std::optional<WyDeviceAttribute> WyDeviceRepository::getCachedDeviceAttribute(const QString& deviceId)
+{
+    try {
+        const auto rows = _database.database().query(
+            QStringLiteral("SELECT attributes FROM devices WHERE device_id = ? LIMIT 1"), {deviceId});
+        if (rows.isEmpty())
+            return std::nullopt;
+        const QVariant value = rows.first().value(QStringLiteral("attributes"));
+        if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+            return std::nullopt;
+        return WyDeviceAttribute::fromJson(json::parse(value.toString().toUtf8()));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<WyDeviceAttribute> WyDeviceRepository::getDeviceAttributes(QString deviceId)
+{
+    QString failure;
+    try {
+        const DeviceAttributes attributes = co_await _api.getAttribute();
+        cacheDeviceAttribute(deviceId, attributes.shared);
+        co_return attributes.shared;
+    } catch (const std::exception& e) {
+        failure = describeError(e);
+    }
+    debugLog(failure);
+    throw ApiException(QStringLiteral("Request error: ") + failure);
+}
+
+QCoro::Task<> WyDeviceRepository::saveDeviceAttributes(Json attributes)
+{
+    Json request = Json::object();
+    request["method"] = "wySetAttributes";
+    request["params"] = std::move(attributes);
+    const HttpReply reply = co_await _api.postRpc(request);
+    debugLog(QStringLiteral("saveDeviceAttributes-request: ") + json::dumpString(request));
+    debugLog(QStringLiteral("saveDeviceAttributes: ") + reply.logText());
+}
+
+QCoro::Task<Json> WyDeviceRepository::startFactoryCalibration(FactoryCalibration calibration)
+{
+    const Json params = calibration.toMap();
+    debugLog(QStringLiteral("startFactoryCalibration param => ") + json::dumpString(params));
+    Json request = Json::object();
+    request["method"] = "wyFactoryCalibration";
+    request["params"] = params;
+    QString failure;
+    try {
+        const HttpReply reply = co_await _api.postRpc(request);
+        debugLog(QStringLiteral("Factory calibration response: ") + reply.logText());
+        co_return reply.body;
+    } catch (const std::exception& e) {
+        failure = rpcFailureText(e);
+    }
+    throw ApiException(failure);
+}
+
+QMap<qint64, QStringList> WyDeviceRepository::loadHistoryImage(const QString& deviceId) const
+{
+    return _paths.scanPictures(deviceId);
+}
+
+}  // namespace client

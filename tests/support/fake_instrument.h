@@ -1,0 +1,89 @@
+#pragma once
+
+// A stand-in for one instrument on 127.0.0.1: its RPC endpoint "/api/rpc" (a scripted
+// handler per method over canned defaults that keep a little state), "/api/attribute",
+// "/api/device_profile", "/api/cloud/status" and "/api/config/cloud". Every RPC is
+// recorded with its method, params and raw body. Faults come from the handlers
+// (FakeResponse: any status and body, plain text, delay, hang, drop), the code style
+// (text "200" or number 200) and another device id.
+
+#include "support/fake_http_server.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace support {
+
+struct RpcCall {
+    QString method;
+    client::Json params;
+    client::Json request;  // the whole envelope as received
+    QByteArray rawBody;
+};
+
+class FakeInstrument final : public QObject {
+    Q_OBJECT
+public:
+    using RpcHandler = std::function<FakeResponse(const RpcCall&)>;
+    enum class CodeStyle { text, number };
+
+    explicit FakeInstrument(QString deviceId = QStringLiteral("WY0001"), QString model = QStringLiteral("P4"));
+
+    [[nodiscard]] quint16 port() const { return _http.port(); }
+    [[nodiscard]] QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    [[nodiscard]] FakeHttpServer& http() { return _http; }
+
+    // A handler replaces the canned answer of one method; unknown methods are refused.
+    void onRpc(const QString& method, RpcHandler handler);
+    void onRpc(const QString& method, FakeResponse response);
+    // Replaces the answer of one plain HTTP route ("GET", "/api/cloud/status").
+    void onHttp(const QByteArray& method, const QString& path, FakeResponse response);
+
+    // {"code": "200" (or 200), "msg": "success", "data": data} in the current style.
+    [[nodiscard]] client::Json envelope(const client::Json& data) const;
+    [[nodiscard]] FakeResponse ok(const client::Json& data = client::Json()) const;
+    [[nodiscard]] static FakeResponse refusal(const client::Json& code, const QString& msg);
+
+    void setCodeStyle(CodeStyle style) { _codeStyle = style; }
+    // The id this instrument reports, e.g. to play another instrument at a saved address.
+    void setDeviceId(const QString& id);
+    [[nodiscard]] QString deviceId() const;
+
+    // State the canned answers read and change.
+    client::Json clientAttributes;  // "client" half of getAttribute and /api/attribute
+    client::Json sharedAttributes;  // "shared" half; wySetAttributes merges into it
+    client::Json targets;           // list served by getTargets
+    client::Json lights;            // list served by getInfraRedPWM
+    client::Json deviceTime;        // served by getSysTime
+    client::Json timezones;         // served by getAvailableTimezones
+    client::Json profile;           // "data" of /api/device_profile
+    client::Json cloudConfig;       // "data" of /api/config/cloud
+    client::Json cloudStatus;       // "data" of /api/cloud/status
+
+    [[nodiscard]] const QList<RpcCall>& rpcCalls() const { return _calls; }
+    [[nodiscard]] QList<RpcCall> rpcCalls(const QString& method) const;
+    void clearRecords();
+
+Q_SIGNALS:
+    void rpcReceived(const support::RpcCall& call);
+
+private:
+    FakeResponse _answerRpc(const RecordedRequest& request);
+    FakeResponse _canned(const RpcCall& call);
+    void _installCanned();
+    void _installHttp();
+
+    FakeHttpServer _http;
+    CodeStyle _codeStyle = CodeStyle::text;
+    QMap<QString, RpcHandler> _handlers;
+    QMap<QString, RpcHandler> _cannedHandlers;
+    QList<RpcCall> _calls;
+    int _nextTargetId = 1;
+};
+
+}  // namespace support

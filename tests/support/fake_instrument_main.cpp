@@ -1,0 +1,84 @@
+// quorvane-fake-instrument --port N [--device-id ID] [--model MODEL]
+// Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
+// (add it by address 127.0.0.1 and port N).
+
+#include "support/fake_instrument.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstdio>
+
+namespace {
+
+// The fake's server picks its own port; this relays the chosen port to it, byte for byte.
+class PortRelay final : public QObject {
+public:
+    PortRelay(quint16 listenPort, quint16 targetPort) : _targetPort(targetPort)
+    {
+        connect(&_server, &QTcpServer::newConnection, this, &PortRelay::_accept);
+        _ok = _server.listen(QHostAddress::LocalHost, listenPort);
+    }
+
+    [[nodiscard]] bool ok() const { return _ok; }
+    [[nodiscard]] QString error() const { return _server.errorString(); }
+
+private:
+    void _accept()
+    {
+        while (QTcpSocket* client = _server.nextPendingConnection()) {
+            auto* upstream = new QTcpSocket(client);
+            connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
+            connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+            connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
+            connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            upstream->connectToHost(QHostAddress::LocalHost, _targetPort);
+        }
+    }
+
+    QTcpServer _server;
+    quint16 _targetPort;
+    bool _ok = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-fake-instrument"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A fake Quorvane instrument on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on."), QStringLiteral("N"));
+    const QCommandLineOption id(QStringLiteral("device-id"), QStringLiteral("Instrument id."), QStringLiteral("ID"),
+                                QStringLiteral("WY0001"));
+    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Instrument model."), QStringLiteral("MODEL"),
+                                   QStringLiteral("P4"));
+    parser.addOptions({port, id, model});
+    parser.process(app);
+
+    bool valid = false;
+    const int portNumber = parser.value(port).toInt(&valid);
+    if (!valid || portNumber <= 0 || portNumber > 65535) {
+        std::fprintf(stderr, "--port N is required (1..65535)\n");
+        return 2;
+    }
+
+    support::FakeInstrument instrument(parser.value(id), parser.value(model));
+    PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
+    if (!relay.ok()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", portNumber, qPrintable(relay.error()));
+        return 1;
+    }
+    QObject::connect(&instrument, &support::FakeInstrument::rpcReceived, [](const support::RpcCall& call) {
+        std::printf("rpc %s %s\n", qPrintable(call.method), client::json::dump(call.params).constData());
+        std::fflush(stdout);
+    });
+    std::printf("fake instrument %s listening on http://127.0.0.1:%d\n", qPrintable(parser.value(id)), portNumber);
+    std::fflush(stdout);
+    return app.exec();
+}
