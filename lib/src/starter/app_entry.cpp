@@ -1,16 +1,13 @@
 #include "src/starter/app_entry.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include "src/starter/app_starter.h"
 
 extern "C" Q_DECL_EXPORT int quorvane_app_main(shell::AppHost* host)
 {
     if (!host || !host->content)
         return 1;
-    auto* layout = new QVBoxLayout(host->content);
-    auto* label = new QLabel(QStringLiteral("Quorvane"), host->content);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    // Parented to the content view: it lives as long as the window.
+    auto* starter = new shell::AppStarter(host->window, host->content);
+    starter->run();
     return 0;
 }

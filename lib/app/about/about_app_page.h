@@ -1,0 +1,16 @@
+#pragma once
+
+// The about page. A placeholder until its screen is built; it keeps the
+// constructor the route table uses.
+
+#include "client/view/components/placeholder_page.h"
+
+namespace app {
+
+class AboutAppPage final : public client::PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit AboutAppPage(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("AboutAppPage"), parent) {}
+};
+
+}  // namespace app

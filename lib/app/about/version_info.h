@@ -1,0 +1,16 @@
+#pragma once
+
+// The version page. A placeholder until its screen is built; it keeps the
+// constructor the route table uses.
+
+#include "client/view/components/placeholder_page.h"
+
+namespace app {
+
+class VersionInfo final : public client::PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit VersionInfo(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("VersionInfo"), parent) {}
+};
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+
+// The user's message inbox. A placeholder until its screen is built; it keeps the
+// constructor the route table uses.
+
+#include "client/view/components/placeholder_page.h"
+
+namespace client {
+
+class NotificationPage final : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit NotificationPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("NotificationPage"), parent) {}
+};
+
+}  // namespace client

@@ -1,0 +1,54 @@
+#include "src/l10n/app_l10n_scope.h"
+
+#include "src/l10n/app_l10n_lookup.h"
+#include "src/l10n/uikit_resources.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <stdexcept>
+
+namespace shell {
+namespace {
+
+struct Scope {
+    std::optional<Language> language;
+    std::unique_ptr<AppL10n> table;
+    std::unique_ptr<IntlResourceDelegate> kit;
+};
+
+Scope& scope()
+{
+    static Scope s;
+    return s;
+}
+
+}  // namespace
+
+const AppL10n& AppL10n::of()
+{
+    const auto& table = scope().table;
+    if (!table)
+        throw std::logic_error("AppL10n::of() called before a language was activated");
+    return *table;
+}
+
+void activateLanguage(Language language)
+{
+    Scope& s = scope();
+    s.table = tableForLanguage(language);
+    s.language = language;
+    // Removing and installing the translator sends LanguageChange to every widget.
+    if (s.kit)
+        QCoreApplication::removeTranslator(s.kit.get());
+    else
+        s.kit = std::make_unique<IntlResourceDelegate>();
+    QCoreApplication::installTranslator(s.kit.get());
+}
+
+std::optional<Language> activeLanguage()
+{
+    return scope().language;
+}
+
+}  // namespace shell

@@ -1,0 +1,19 @@
+#pragma once
+
+// The one active string table of the run. The root view activates the configured
+// language; screens read AppL10n::of() while they build and rebuild on the
+// QEvent::LanguageChange that every activation sends to all widgets.
+
+#include "src/l10n/enum/language.h"
+
+#include <optional>
+
+namespace shell {
+
+// Makes `language`'s table the active one and reinstalls the toolkit's text provider.
+void activateLanguage(Language language);
+
+// The language last activated; nullopt before the first activation.
+[[nodiscard]] std::optional<Language> activeLanguage();
+
+}  // namespace shell

@@ -1,0 +1,71 @@
+#include "src/navigation/app_tab.h"
+
+#include "src/l10n/gen/app_l10n.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QStyle>
+
+namespace shell {
+
+QString appTabPath(AppTab tab)
+{
+    switch (tab) {
+    case AppTab::projectList:
+        return QStringLiteral("/project_list");
+    case AppTab::wyHome:
+        return QStringLiteral("/wy_home");
+    case AppTab::dataCenter:
+        return QStringLiteral("/data_center");
+    case AppTab::mine:
+        return QStringLiteral("/account");
+    }
+    return {};
+}
+
+QString appTabLabel(AppTab tab)
+{
+    const AppL10n& t = AppL10n::of();
+    switch (tab) {
+    case AppTab::projectList:
+        return t.tabProjectList();
+    case AppTab::wyHome:
+        return t.tabDeviceHome();
+    case AppTab::dataCenter:
+        return t.tabDataCenter();
+    case AppTab::mine:
+        return t.tabOther();
+    }
+    return {};
+}
+
+QIcon appTabIcon(AppTab tab)
+{
+    QStyle* style = QApplication::style();
+    switch (tab) {
+    case AppTab::projectList:
+        return style->standardIcon(QStyle::SP_FileDialogListView);
+    case AppTab::wyHome:
+        return style->standardIcon(QStyle::SP_ComputerIcon);
+    case AppTab::dataCenter:
+        return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case AppTab::mine:
+        return style->standardIcon(QStyle::SP_DirHomeIcon);
+    }
+    return {};
+}
+
+std::vector<AppTab> deskTabs(bool loggedIn)
+{
+    if (loggedIn)
+        return {AppTab::projectList, AppTab::wyHome, AppTab::dataCenter, AppTab::mine};
+    return {AppTab::wyHome, AppTab::dataCenter, AppTab::mine};
+}
+
+QString activePath(const QString& location)
+{
+    static const QRegularExpression pattern(QStringLiteral("/\\w+"));
+    return pattern.match(location).captured(0);
+}
+
+}  // namespace shell

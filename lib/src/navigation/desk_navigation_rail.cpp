@@ -1,0 +1,138 @@
+#include "src/navigation/desk_navigation_rail.h"
+
+#include "src/l10n/gen/app_l10n.h"
+#include "src/navigation/brand_icon.h"
+#include "src/navigation/locale_change_menu.h"
+#include "src/navigation/login_state.h"
+#include "src/navigation/pavonis_menu_cell.h"
+#include "src/navigation/router.h"
+#include "src/navigation/window_buttons.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace shell {
+namespace {
+
+QFrame* railDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("railDivider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,40);"));
+    return line;
+}
+
+}  // namespace
+
+MenuBarLeading::MenuBarLeading(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 16, 0, 8);
+    layout->setSpacing(8);
+    layout->addWidget(new BrandIcon(60, this), 0, Qt::AlignHCenter);
+    _brand = new QLabel(this);
+    _brand->setObjectName(QStringLiteral("brandName"));
+    _brand->setAlignment(Qt::AlignCenter);
+    _brand->setWordWrap(true);
+    _brand->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
+    layout->addWidget(_brand);
+    layout->addWidget(railDivider(this));
+    _brand->setText(AppL10n::of().brandName());
+}
+
+void MenuBarLeading::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        _brand->setText(AppL10n::of().brandName());
+    QWidget::changeEvent(event);
+}
+
+MenuBarTail::MenuBarTail(app::AppConfigBloc& config, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(8);
+    layout->addWidget(railDivider(this));
+    auto* menu = new LocaleChangeMenu(config, this);
+    menu->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+    layout->addWidget(menu, 0, Qt::AlignHCenter);
+}
+
+DeskNavigationRail::DeskNavigationRail(Router& router, LoginState& login, app::AppConfigBloc& config,
+                                       QWidget* parent)
+    : QWidget(parent), _router(router), _login(login)
+{
+    setObjectName(QStringLiteral("navigationRail"));
+    setFixedWidth(kWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new MenuBarLeading(this));
+    auto* cellHost = new QWidget(this);
+    _cells = new QVBoxLayout(cellHost);
+    _cells->setContentsMargins(0, 12, 0, 12);
+    _cells->setSpacing(10);
+    layout->addWidget(cellHost);
+    layout->addStretch(1);
+    layout->addWidget(new MenuBarTail(config, this));
+    makeWindowDragArea(this);
+
+    connect(&_login, &LoginState::valueChanged, this, &DeskNavigationRail::_rebuild);
+    connect(&_router, &Router::locationChanged, this, &DeskNavigationRail::_rebuild);
+    _rebuild();
+}
+
+std::vector<PavonisMenuCell*> DeskNavigationRail::cells() const
+{
+    std::vector<PavonisMenuCell*> out;
+    for (int i = 0; i < _cells->count(); ++i) {
+        if (auto* cell = qobject_cast<PavonisMenuCell*>(_cells->itemAt(i)->widget()))
+            out.push_back(cell);
+    }
+    return out;
+}
+
+void DeskNavigationRail::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        _rebuild();
+    QWidget::changeEvent(event);
+}
+
+void DeskNavigationRail::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(0x1F, 0x23, 0x2B));
+}
+
+void DeskNavigationRail::_rebuild()
+{
+    while (QLayoutItem* item = _cells->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const QString active = activePath(_router.location());
+    for (const AppTab tab : deskTabs(_login.value())) {
+        auto* cell = new PavonisMenuCell(tab, appTabLabel(tab), appTabPath(tab) == active, kWidth, this);
+        connect(cell, &PavonisMenuCell::tapped, this, &DeskNavigationRail::_onTapped);
+        _cells->addWidget(cell, 0, Qt::AlignLeft);
+    }
+    if (!_login.value() && active == u"/project_list") {
+        // After this turn, so no navigation happens while the rail rebuilds.
+        QTimer::singleShot(0, this, [this] { _router.go(QStringLiteral("/account")); });
+    }
+}
+
+void DeskNavigationRail::_onTapped(AppTab tab)
+{
+    if (appTabPath(tab) == activePath(_router.location()))
+        return;
+    _router.go(appTabPath(tab));
+}
+
+}  // namespace shell

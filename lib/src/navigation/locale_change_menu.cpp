@@ -1,0 +1,74 @@
+#include "src/navigation/locale_change_menu.h"
+
+#include "app/config/app_config_bloc.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace shell {
+
+LocaleChangeMenu::LocaleChangeMenu(app::AppConfigBloc& config, QWidget* parent) : QWidget(parent), _config(config)
+{
+    setObjectName(QStringLiteral("localeChangeMenu"));
+    setFixedSize(120, 26);
+    setCursor(Qt::PointingHandCursor);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->setSpacing(4);
+    auto* translate = new QLabel(QStringLiteral("文A"), this);
+    translate->setObjectName(QStringLiteral("localeIcon"));
+    _label = new QLabel(this);
+    _label->setObjectName(QStringLiteral("localeLabel"));
+    _label->setTextFormat(Qt::PlainText);
+    auto* arrow = new QLabel(QStringLiteral("▾"), this);
+    layout->addWidget(translate);
+    layout->addWidget(_label, 1);
+    layout->addWidget(arrow);
+    _update();
+    connect(&_config, &app::AppConfigBloc::stateChanged, this, [this](const app::AppConfig& c) {
+        if (_label->toolTip() != languageLabel(c.language))
+            _update();
+    });
+}
+
+QString LocaleChangeMenu::currentLabel() const
+{
+    return languageLabel(_config.state().language);
+}
+
+void LocaleChangeMenu::_update()
+{
+    const QString label = currentLabel();
+    _label->setToolTip(label);
+    _label->setText(QFontMetrics(_label->font()).elidedText(label, Qt::ElideRight, 70));
+}
+
+void LocaleChangeMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        openMenu();
+}
+
+void LocaleChangeMenu::openMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("localeMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFixedWidth(width());
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 44px; padding: 0 12px; }"));
+    const Language current = _config.state().language;
+    for (const Language language : kLanguages) {
+        QAction* action = menu->addAction(languageLabel(language));
+        action->setCheckable(true);
+        action->setChecked(language == current);
+        connect(action, &QAction::triggered, this, [this, language] { _config.switchLanguage(language); });
+    }
+    _menu = menu;
+    connect(menu, &QObject::destroyed, this, [this] { _menu = nullptr; });
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#pragma once
+
+// The language control at the foot of the rail: the current language's label; a tap
+// opens the four languages, and a choice switches the configured language.
+
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+
+namespace app {
+class AppConfigBloc;
+}
+
+namespace shell {
+
+class LocaleChangeMenu final : public QWidget {
+    Q_OBJECT
+public:
+    explicit LocaleChangeMenu(app::AppConfigBloc& config, QWidget* parent = nullptr);
+
+    [[nodiscard]] QString currentLabel() const;
+    // The pop-up menu, built afresh on each tap; null while closed.
+    [[nodiscard]] QMenu* menu() const { return _menu; }
+    void openMenu();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void _update();
+
+    app::AppConfigBloc& _config;
+    QLabel* _label;
+    QMenu* _menu = nullptr;
+};
+
+}  // namespace shell

@@ -1,0 +1,39 @@
+#include "src/navigation/pavonis3.h"
+
+#include "app/config/app_config_bloc.h"
+#include "app/theme/theme_applier.h"
+#include "src/l10n/app_l10n_scope.h"
+#include "src/navigation/app_desk_navigation.h"
+#include "src/navigation/router.h"
+
+#include <QVBoxLayout>
+
+namespace shell {
+
+Pavonis3::Pavonis3(AppRouteContext context, QWidget* parent) : QWidget(parent), _context(std::move(context))
+{
+    setObjectName(QStringLiteral("pavonis3"));
+    _apply(_context.config->state());
+    connect(_context.config, &app::AppConfigBloc::stateChanged, this, &Pavonis3::_apply);
+
+    _router = std::make_unique<Router>(buildAppRoutes(_context), [this](QStackedWidget* content) -> QWidget* {
+        return new AppDeskNavigation(content, *_router, *_context.login, *_context.config);
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_router->view());
+    _router->go(QString::fromLatin1(kInitialLocation));
+}
+
+Pavonis3::~Pavonis3() = default;
+
+void Pavonis3::_apply(const app::AppConfig& config)
+{
+    if (activeLanguage() != config.language)
+        activateLanguage(config.language);
+    app::applyTheme(app::themeFor(config), config.language);
+    if (QWidget* w = window())
+        w->setWindowTitle(QStringLiteral("Quorvane"));
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+#include "src/navigation/title_bar.h"
+
+#include "src/navigation/brand_icon.h"
+#include "src/navigation/window_buttons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace shell {
+
+TitleBar::TitleBar(QString title, bool withIcon, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("titleBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(kHeight);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 0, 0);
+    layout->setSpacing(8);
+    if (withIcon)
+        layout->addWidget(new BrandIcon(22, this));
+    _title = new QLabel(title.isEmpty() ? QStringLiteral("Quorvane") : title, this);
+    _title->setObjectName(QStringLiteral("titleBarName"));
+    _title->setTextFormat(Qt::PlainText);
+    layout->addWidget(_title);
+    layout->addStretch(1);
+    layout->addWidget(new WindowButtons(this), 0, Qt::AlignTop);
+    makeWindowDragArea(this);
+}
+
+void TitleBar::setTitle(const QString& title)
+{
+    _title->setText(title);
+}
+
+QString TitleBar::title() const
+{
+    return _title->text();
+}
+
+}  // namespace shell

@@ -1,0 +1,83 @@
+#include "src/navigation/unit_phone_navigation.h"
+
+#include "src/navigation/app_routes.h"
+#include "src/navigation/login_state.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace shell {
+
+UnitPhoneNavigation::UnitPhoneNavigation(LoginState& login, QWidget* parent)
+    : QWidget(parent), _login(login), _pages(new QStackedWidget(this)), _bar(new QWidget(this)),
+      _current(deskTabs(login.value()).front())
+{
+    setObjectName(QStringLiteral("phoneNavigation"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_pages, 1);
+    _bar->setObjectName(QStringLiteral("bottomBar"));
+    _barLayout = new QHBoxLayout(_bar);
+    layout->addWidget(_bar);
+    connect(&_login, &LoginState::valueChanged, this, &UnitPhoneNavigation::_rebuild);
+    _rebuild();
+}
+
+QWidget* UnitPhoneNavigation::currentPage() const
+{
+    return _pages->currentWidget();
+}
+
+void UnitPhoneNavigation::selectIndex(int index)
+{
+    const auto tabs = deskTabs(_login.value());
+    if (index < 0 || index >= static_cast<int>(tabs.size()))
+        return;
+    _current = tabs[static_cast<std::size_t>(index)];
+    _rebuild();
+}
+
+void UnitPhoneNavigation::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        _rebuild();
+    QWidget::changeEvent(event);
+}
+
+void UnitPhoneNavigation::_rebuild()
+{
+    const auto tabs = deskTabs(_login.value());
+    if (std::find(tabs.begin(), tabs.end(), _current) == tabs.end())
+        _current = tabs.front();
+    for (const AppTab tab : tabs) {
+        if (!_pageOf.count(tab)) {
+            _pageOf[tab] = buildTabPage(tab);
+            _pages->addWidget(_pageOf[tab]);
+        }
+    }
+    _pages->setCurrentWidget(_pageOf[_current]);
+
+    while (QLayoutItem* item = _barLayout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        auto* item = new QToolButton(_bar);
+        item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        item->setIcon(appTabIcon(tabs[i]));
+        item->setText(appTabLabel(tabs[i]));
+        item->setCheckable(true);
+        item->setChecked(tabs[i] == _current);
+        connect(item, &QToolButton::clicked, this, [this, i] { selectIndex(static_cast<int>(i)); });
+        _barLayout->addWidget(item, 1);
+    }
+}
+
+}  // namespace shell

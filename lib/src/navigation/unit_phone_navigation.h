@@ -1,0 +1,42 @@
+#pragma once
+
+// The phone-style tab navigation: one page per tab of deskTabs(), paged without
+// swiping, and a bottom bar. It follows the login flag while it exists.
+
+#include "src/navigation/app_tab.h"
+
+#include <QWidget>
+
+#include <map>
+
+class QHBoxLayout;
+class QStackedWidget;
+
+namespace shell {
+
+class LoginState;
+
+class UnitPhoneNavigation final : public QWidget {
+    Q_OBJECT
+public:
+    explicit UnitPhoneNavigation(LoginState& login, QWidget* parent = nullptr);
+
+    [[nodiscard]] AppTab currentTab() const { return _current; }
+    [[nodiscard]] QWidget* currentPage() const;
+    void selectIndex(int index);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void _rebuild();
+
+    LoginState& _login;
+    QStackedWidget* _pages;
+    QWidget* _bar;
+    QHBoxLayout* _barLayout;
+    std::map<AppTab, QWidget*> _pageOf;
+    AppTab _current;
+};
+
+}  // namespace shell

@@ -1,0 +1,64 @@
+#include "src/starter/pavonis_start_repo.h"
+
+#include "app/config/connectivity_monitor.h"
+#include "app/config/sp_storage.h"
+#include "client/common/log.h"
+#include "src/navigation/login_state.h"
+#include "src/starter/global_error.h"
+#include "src/starter/window_setup.h"
+
+#include <QTimer>
+
+#include <exception>
+
+namespace shell {
+namespace {
+
+QCoro::Task<> restoreLogin(LoginState& login)
+{
+    try {
+        co_await login.initialize();
+    } catch (const std::exception& e) {
+        client::consolePrint(QStringLiteral("TbClientService 初始化失败: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
+PavonisStartRepo::PavonisStartRepo(QWidget* window, app::SpStorage& storage, LoginState& login,
+                                   app::ConnectivityMonitor& monitor)
+    : _window(window), _storage(storage), _login(login), _monitor(monitor)
+{
+}
+
+void PavonisStartRepo::initDb()
+{
+    _storage.initSp();
+}
+
+QCoro::Task<app::AppConfig> PavonisStartRepo::initApp()
+{
+    // Not waited for: applied once the window is ready, in a later turn.
+    if (_window) {
+        QTimer::singleShot(0, _window, [window = _window] {
+            try {
+                applyDesktopWindowOptions(window);
+            } catch (const std::exception& e) {
+                onGlobalError(QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    _storage.initSp();
+    initDb();
+    restoreLogin(_login);  // eager; never awaited
+
+    const app::AppConfigPo po = _storage.configStore().read();
+    const app::ConnectivityList kinds = co_await _monitor.checkConnectivity();
+
+    app::AppConfig config = app::AppConfig::fromPo(po);
+    if (!kinds.isEmpty())
+        config = config.copyWith({.netConnect = kinds.first()});
+    co_return config;
+}
+
+}  // namespace shell
