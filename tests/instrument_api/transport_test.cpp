@@ -39,8 +39,9 @@ TEST_P(TransportChoice, PicksTheLegFromTheStateAtTheRequest)
         EXPECT_EQ(relay.posts[0].body, client::json::dump(kGetSysTime));
         EXPECT_TRUE(logs.contains(QStringLiteral("尝试通过云端发送rpc")));
     }
-    if (leg == "local")
+    if (leg == "local") {
         EXPECT_TRUE(logs.contains(QStringLiteral("尝试通过本地网络连接发送rpc")));
+    }
     if (leg == "none") {
         EXPECT_EQ(failure, "没有可用的连接方式");
         EXPECT_TRUE(logs.texts().contains(
