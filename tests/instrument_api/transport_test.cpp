@@ -39,12 +39,13 @@ TEST_P(TransportChoice, PicksTheLegFromTheStateAtTheRequest)
         EXPECT_EQ(relay.posts[0].body, client::json::dump(kGetSysTime));
         EXPECT_TRUE(logs.contains(QStringLiteral("尝试通过云端发送rpc")));
     }
-    if (leg == "local")
+    if (leg == "local") {
         EXPECT_TRUE(logs.contains(QStringLiteral("尝试通过本地网络连接发送rpc")));
+    }
     if (leg == "none") {
         EXPECT_EQ(failure, "没有可用的连接方式");
         EXPECT_TRUE(logs.texts().contains(
-            QStringLiteral(R"(rpc-error-request: {"method":"getSysTime","params":{}})")));
+            QStringLiteral("rpc-error-request: {method: getSysTime, params: {}}")));
         EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error: Exception: 没有可用的连接方式")));
     } else {
         EXPECT_EQ(failure, "");
@@ -190,7 +191,22 @@ TEST_F(ApiTest, NoPasswordOrSecretReachesTheLog)
     EXPECT_FALSE(all.contains(QStringLiteral("hunter2"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("jwt-abc"))) << all.toStdString();
     EXPECT_TRUE(logs.texts().contains(QStringLiteral(
-        R"(rpc-error-request: {"method":"setWifi","params":{"wifi":true,"config":{"wlan0":{"ssid":"Site"}}},"token":"***"})")));
+        "rpc-error-request: {method: setWifi, params: {wifi: true, config: {wlan0: {ssid: Site}}}, token: ***}")));
+}
+
+TEST_F(ApiTest, ARefusedCloudConfigWriteLogsNoMqttSecret)
+{
+    instrument.onHttp("POST", QStringLiteral("/api/config/cloud"),
+                      support::FakeResponse::json({{"code", "400"}, {"msg", "invalid host"}}));
+    auto link = client::CloudConnectionConfig::defaults(QStringLiteral("broker.test"));
+    link.password = QStringLiteral("mqtt-pass");
+    link.provision = client::CloudConnectionProvisionConfig{QStringLiteral("pk-1"), QStringLiteral("ps-1"),
+                                                            QStringLiteral("provision"), QStringLiteral("prov-pass"), false};
+    EXPECT_EQ(failureOf(api.setCloudConfig({link, link})), "invalid host");
+    const QString all = logs.joined();
+    EXPECT_TRUE(all.contains(QStringLiteral("rpc-error-response: ")));
+    for (const char* secret : {"mqtt-pass", "pk-1", "ps-1", "prov-pass"})
+        EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
 }
 
 TEST_F(ApiTest, RedirectsStayOnTheSameOrigin)

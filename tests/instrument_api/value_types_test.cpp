@@ -1,6 +1,7 @@
 // Equality, hashing and text forms of the request and reply values.
 
 #include "client/api/device_time_info.h"
+#include "client/api/isp_item.h"
 #include "client/api/light_list.h"
 #include "client/api/wy_test_params.h"
 
