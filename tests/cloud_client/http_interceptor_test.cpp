@@ -239,7 +239,7 @@ TEST(CloudHttpClient, StripsTheTokenForOtherOrigins)
     other.route("GET", QStringLiteral("*"), FakeResponse::json(Json::object()));
     QNetworkAccessManager network;
     support::FakeClock clock;
-    cloud::CloudHttpClient http({&network, platform.baseUrl(), 5000, &clock, nullptr});
+    cloud::CloudHttpClient http({&network, platform.baseUrl(), 5000, 5000, &clock, nullptr});
 
     for (const QString& path : {QStringLiteral("/api/x"), other.baseUrl().toString() + QStringLiteral("/api/x")}) {
         cloud::HttpRequest request;
