@@ -148,27 +148,45 @@ QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     req.setRawHeader("Content-Type", "application/json");
+    for (const auto& [name, value] : request.options.headers)
+        req.setRawHeader(name, value);
     QByteArray body;
     if (const auto* value = std::get_if<client::Json>(&request.body)) {
         body = client::json::dump(*value);
     } else if (const auto* raw = std::get_if<RawBody>(&request.body)) {
         body = raw->bytes;
+        // A raw body names its own type (a multipart form carries its boundary there).
         if (!raw->contentType.isEmpty())
             req.setRawHeader("Content-Type", raw->contentType);
     }
-    for (const auto& [name, value] : request.options.headers)
-        req.setRawHeader(name, value);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
         _config.network->sendCustomRequest(req, request.method, body));
     auto timedOut = std::make_shared<bool>(false);
-    const auto timer = _config.clock->schedule(_config.timeoutMs, [r = QPointer<QNetworkReply>(reply.get()), timedOut] {
+    auto connectTimedOut = std::make_shared<bool>(false);
+    const QPointer<QNetworkReply> watched(reply.get());
+    client::Clock* clock = _config.clock;
+    const auto timer = clock->schedule(_config.timeoutMs, [watched, timedOut] {
         *timedOut = true;
-        if (r)
-            r->abort();
+        if (watched)
+            watched->abort();
+    });
+    // A reused connection never starts connecting, so it never arms this one.
+    auto connectTimer = std::make_shared<client::Clock::TimerId>(0);
+    QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, reply.get(),
+                     [clock, watched, connectTimer, connectTimedOut, ms = _config.connectTimeoutMs] {
+                         *connectTimer = clock->schedule(ms, [watched, connectTimedOut] {
+                             *connectTimedOut = true;
+                             if (watched)
+                                 watched->abort();
+                         });
+                     });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, reply.get(), [clock, connectTimer] {
+        clock->cancel(*connectTimer);
     });
     co_await reply.get();
-    _config.clock->cancel(timer);
+    clock->cancel(timer);
+    clock->cancel(*connectTimer);
 
     HttpReply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -179,6 +197,11 @@ QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
     result.data = decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     const QString where = QString::fromLatin1(request.method) + QLatin1Char(' ') + url.path();
 
+    if (*connectTimedOut) {
+        client::debugLog(QStringLiteral("Cloud request could not connect in time: ") + where);
+        throw HttpFailure(HttpFailure::Kind::socket,
+                          QStringLiteral("Connecting timed out after %1 ms").arg(_config.connectTimeoutMs));
+    }
     if (*timedOut) {
         client::debugLog(QStringLiteral("Cloud request timed out: ") + where);
         throw HttpFailure(HttpFailure::Kind::timeout,

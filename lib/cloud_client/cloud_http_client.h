@@ -21,7 +21,8 @@ class HttpInterceptor;
 struct HttpClientConfig {
     QNetworkAccessManager* network = nullptr;
     QUrl baseUrl;          // scheme, host and optional port
-    int timeoutMs = 30000;  // the whole exchange, connecting included
+    int timeoutMs = 30000;         // the whole exchange, connecting included
+    int connectTimeoutMs = 15000;  // from starting to connect until the request is sent
     client::Clock* clock = nullptr;
     // Set by the owner when it shuts down: nothing new is sent, nothing is retried.
     const bool* closing = nullptr;

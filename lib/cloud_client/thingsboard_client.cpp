@@ -16,7 +16,8 @@ ThingsboardClient::ThingsboardClient(const client::NetworkSettings& settings, Tb
       _storage(storage),
       _onUserLoaded(std::move(onUserLoaded)),
       _clock(clock),
-      _httpClient(HttpClientConfig{&_network, _baseUrl, settings.cloudRequestTimeoutMs, &_clock, &_closing}),
+      _httpClient(HttpClientConfig{&_network, _baseUrl, settings.cloudRequestTimeoutMs, settings.connectTimeoutMs, &_clock,
+                                   &_closing}),
       _interceptor(*this, _httpClient)
 {
     _httpClient.setInterceptor(&_interceptor);

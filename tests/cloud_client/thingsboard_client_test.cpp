@@ -261,6 +261,18 @@ TEST_F(CloudFixture, RepliesDecodedByTheirContentType)
     EXPECT_EQ(text.statusCode, 200);
     const auto echo = await(client->post(QStringLiteral("/api/noauth/echo"), Json::parse(R"({"k":"v"})")));
     EXPECT_EQ(echo.data, Json::parse(R"({"k":"v"})"));
+    EXPECT_EQ(server.requests().last().header("Content-Type"), QByteArray("application/json"));
+    EXPECT_EQ(clock.pendingTimers(), 0u);  // finished requests leave no time-out behind
+}
+
+TEST_F(CloudFixture, RawBodyKeepsItsOwnContentType)
+{
+    server.route("POST", QStringLiteral("/api/noauth/upload"), FakeResponse::json(Json::object()));
+    const cloud::RawBody form{"--b\r\n\r\nimage\r\n--b--", "multipart/form-data; boundary=b"};
+    (void)await(client->post(QStringLiteral("/api/noauth/upload"), form));
+    const auto recorded = server.requestsTo(QStringLiteral("/api/noauth/upload")).first();
+    EXPECT_EQ(recorded.header("Content-Type"), QByteArray("multipart/form-data; boundary=b"));
+    EXPECT_EQ(recorded.body, form.bytes);
 }
 
 TEST_F(CloudFixture, QueryValuesAreEncoded)
