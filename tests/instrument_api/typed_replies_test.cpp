@@ -60,7 +60,7 @@ QCoro::Task<QString> cloudConfig(WyApiClient& api)
 {
     const auto m = co_await api.getCloudConfig();
     co_return QStringLiteral("%1 %2:%3 status %4")
-        .arg(m.cloud1 == client::CloudConnectionConfig::defaults(api.brokers().newPlatformHost) ? "default" : "read")
+        .arg(m.cloud1 == client::CloudConnectionConfig::defaults(api.newPlatformBrokerHost()) ? "default" : "read")
         .arg(m.cloud2.host)
         .arg(m.cloud2.port)
         .arg(m.cloudConnectStatus ? m.cloudConnectStatus->toString() : QStringLiteral("none"));

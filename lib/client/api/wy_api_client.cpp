@@ -53,13 +53,12 @@ struct BaseUrlChangeAwaiter {
 
 }  // namespace
 
-WyApiClient::WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay, CloudBrokerSettings brokers,
-                         QObject* parent)
+WyApiClient::WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay, QObject* parent)
     : QObject(parent),
       _clock(clock),
       _http(settings.instrumentRequestTimeoutMs, clock),
       _relay(relay),
-      _brokers(std::move(brokers))
+      _newPlatformBrokerHost(settings.newPlatformBrokerHost)
 {
 }
 

@@ -15,7 +15,6 @@
 // that return the reply unjudged still throw RpcRefusedError when the instrument
 // explicitly refuses, so a refusal never passes for success.
 
-#include "client/api/cloud_connection/cloud_broker_settings.h"
 #include "client/api/cloud_connection/cloud_connection_settings_model.h"
 #include "client/api/common/http_reply.h"
 #include "client/api/common/instrument_http.h"
@@ -50,8 +49,7 @@ public:
 
     // `relay` may be null until the cloud login state exists (then nothing is relayed);
     // it must outlive the client or be replaced first.
-    WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay = nullptr,
-                CloudBrokerSettings brokers = {}, QObject* parent = nullptr);
+    WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay = nullptr, QObject* parent = nullptr);
 
     void setRelay(RpcRelay* relay) { _relay = relay; }
 
@@ -115,7 +113,8 @@ public:
     [[nodiscard]] QCoro::Task<HttpReply> shutdown(int duration);
     [[nodiscard]] QCoro::Task<HttpReply> reboot();
 
-    [[nodiscard]] const CloudBrokerSettings& brokers() const { return _brokers; }
+    // The maker's new-platform broker: the default host of an instrument's cloud link.
+    [[nodiscard]] const QString& newPlatformBrokerHost() const { return _newPlatformBrokerHost; }
 
 Q_SIGNALS:
     // Once per rebase, whatever the new address.
@@ -135,7 +134,7 @@ private:
     InstrumentHttp _http;
     QString _baseUrl;
     RpcRelay* _relay;
-    CloudBrokerSettings _brokers;
+    QString _newPlatformBrokerHost;
 };
 
 }  // namespace client

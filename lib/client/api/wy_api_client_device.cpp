@@ -66,7 +66,7 @@ QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
 {
     const QString url = _localUrl("/api/config/cloud");
     const HttpReply reply = co_await get(url);
-    co_return CloudConnectionSettingsModel::fromJson(dataObject(reply), _brokers.newPlatformHost);
+    co_return CloudConnectionSettingsModel::fromJson(dataObject(reply), _newPlatformBrokerHost);
 }
 
 QCoro::Task<HttpReply> WyApiClient::setCloudConfig(CloudConnectionSettingsUpdate update)

@@ -21,6 +21,12 @@ quint16 portOr(const QSettings& s, const char* key, quint16 fallback)
     return ok && port > 0 && port < 65536 ? static_cast<quint16>(port) : fallback;
 }
 
+QString hostOr(const QSettings& s, const char* key, const QString& fallback)
+{
+    const QString value = s.value(QLatin1String(key)).toString().trimmed();
+    return value.isEmpty() ? fallback : value;
+}
+
 int positiveOr(const QSettings& s, const char* key, int fallback)
 {
     bool ok = false;
@@ -33,7 +39,7 @@ int positiveOr(const QSettings& s, const char* key, int fallback)
 NetworkSettings NetworkSettings::load(const QSettings& s)
 {
     NetworkSettings n;
-    n.hotspotHost = valueOr(s, "network/hotspotHost", n.hotspotHost);
+    n.hotspotHost = hostOr(s, "network/hotspotHost", n.hotspotHost);
     n.hotspotPort = portOr(s, "network/hotspotPort", n.hotspotPort);
     n.hotspotProbeEnabled = valueOr(s, "network/hotspotProbeEnabled", n.hotspotProbeEnabled);
     const QUrl base(valueOr(s, "network/platformBaseUrl", n.platformBaseUrl.toString()));
@@ -44,6 +50,10 @@ NetworkSettings NetworkSettings::load(const QSettings& s)
         n.mdnsGroup = group;
     n.mdnsPort = portOr(s, "network/mdnsPort", n.mdnsPort);
     n.mdnsEnabled = valueOr(s, "network/mdnsEnabled", n.mdnsEnabled);
+    n.newPlatformBrokerHost = hostOr(s, "network/newPlatformBrokerHost", n.newPlatformBrokerHost);
+    n.newPlatformBrokerPort = portOr(s, "network/newPlatformBrokerPort", n.newPlatformBrokerPort);
+    n.oldPlatformBrokerHost = hostOr(s, "network/oldPlatformBrokerHost", n.oldPlatformBrokerHost);
+    n.oldPlatformBrokerPort = portOr(s, "network/oldPlatformBrokerPort", n.oldPlatformBrokerPort);
     n.cloudRequestTimeoutMs = positiveOr(s, "network/cloudRequestTimeoutMs", n.cloudRequestTimeoutMs);
     n.instrumentRequestTimeoutMs = positiveOr(s, "network/instrumentRequestTimeoutMs", n.instrumentRequestTimeoutMs);
     n.connectTimeoutMs = positiveOr(s, "network/connectTimeoutMs", n.connectTimeoutMs);
@@ -59,6 +69,10 @@ void NetworkSettings::save(QSettings& s) const
     s.setValue(QStringLiteral("network/mdnsGroup"), mdnsGroup.toString());
     s.setValue(QStringLiteral("network/mdnsPort"), mdnsPort);
     s.setValue(QStringLiteral("network/mdnsEnabled"), mdnsEnabled);
+    s.setValue(QStringLiteral("network/newPlatformBrokerHost"), newPlatformBrokerHost);
+    s.setValue(QStringLiteral("network/newPlatformBrokerPort"), newPlatformBrokerPort);
+    s.setValue(QStringLiteral("network/oldPlatformBrokerHost"), oldPlatformBrokerHost);
+    s.setValue(QStringLiteral("network/oldPlatformBrokerPort"), oldPlatformBrokerPort);
     s.setValue(QStringLiteral("network/cloudRequestTimeoutMs"), cloudRequestTimeoutMs);
     s.setValue(QStringLiteral("network/instrumentRequestTimeoutMs"), instrumentRequestTimeoutMs);
     s.setValue(QStringLiteral("network/connectTimeoutMs"), connectTimeoutMs);

@@ -23,6 +23,13 @@ struct NetworkSettings {
     quint16 mdnsPort = 5353;
     bool mdnsEnabled = true;
 
+    // The maker's two MQTT brokers. The client never connects to them; it only writes
+    // them into an instrument's cloud-link configuration.
+    QString newPlatformBrokerHost = QStringLiteral("mqtt.quorvane.com");
+    quint16 newPlatformBrokerPort = 1883;
+    QString oldPlatformBrokerHost = QStringLiteral("mqtt-legacy.quorvane.com");
+    quint16 oldPlatformBrokerPort = 1885;
+
     int cloudRequestTimeoutMs = 30000;
     int instrumentRequestTimeoutMs = 15000;
     int connectTimeoutMs = 15000;
