@@ -67,7 +67,6 @@ void LocaleChangeMenu::openMenu()
         connect(action, &QAction::triggered, this, [this, language] { _config.switchLanguage(language); });
     }
     _menu = menu;
-    connect(menu, &QObject::destroyed, this, [this] { _menu = nullptr; });
     menu->popup(mapToGlobal(QPoint(0, height())));
 }
 
