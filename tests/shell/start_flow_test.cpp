@@ -36,6 +36,21 @@ public:
     }
 };
 
+// A cloud login restore that fails after a while, as an unreachable platform would.
+class SlowFailingLogin final : public shell::LoginState {
+public:
+    explicit SlowFailingLogin(client::Clock& clock) : _clock(clock) {}
+
+    QCoro::Task<> initialize() override
+    {
+        co_await _clock.sleep(30000);
+        throw std::runtime_error("platform unreachable");
+    }
+
+private:
+    client::Clock& _clock;
+};
+
 const QByteArray kTerms = "# Terms\n\nUse it well.\n";
 const QByteArray kPrivacy = "# Privacy\n\nNothing leaves this computer.\n";
 
@@ -66,7 +81,7 @@ protected:
         ASSERT_TRUE(prefs.setString(QStringLiteral("pp"), shell::sha256Hex(QString::fromUtf8(privacy))));
     }
 
-    void start(shell::StartRepo* repo = nullptr)
+    void start(shell::StartRepo* repo = nullptr, shell::LoginState* login = nullptr)
     {
         shell::AppStarterOptions options;
         options.preferencePath = prefsPath();
@@ -76,6 +91,7 @@ protected:
         options.clock = &clock;
         options.monitor = &monitor;
         options.repo = repo;
+        options.login = login;
         options.exitProcess = [this](int code) { exitCode = code; };
         starter = new shell::AppStarter(&window, &window, std::move(options));
         starter->run();
@@ -110,6 +126,21 @@ TEST_F(StartFlow, AFirstRunOpensTheAgreementAfterTheSplash)
     const QString printed = console.take();
     EXPECT_TRUE(printed.contains(QStringLiteral("App启动耗时:0 ms"))) << printed.toStdString();
     EXPECT_EQ(printed.count(QStringLiteral("native data library not found")), 1) << printed.toStdString();
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window.size(), QSize(920, 680));
+    EXPECT_EQ(window.minimumSize(), QSize(640, 320));
+}
+
+TEST_F(StartFlow, TheCloudLoginRestoreNeitherDelaysNorStopsTheStart)
+{
+    SlowFailingLogin login(clock);
+    support::ConsoleCapture console;
+    start(nullptr, &login);
+    clock.advance(600);
+    EXPECT_EQ(router().location(), QStringLiteral("/user_agreement"));
+    clock.advance(30000);
+    EXPECT_TRUE(console.take().contains(QStringLiteral("TbClientService 初始化失败: platform unreachable")));
+    EXPECT_EQ(router().location(), QStringLiteral("/user_agreement"));
 }
 
 TEST_F(StartFlow, MatchingDigestsOpenTheDeviceListDirectly)
@@ -166,8 +197,9 @@ protected:
         support::processEvents();
         auto* agreement = page<shell::AgreementPage>();
         EXPECT_NE(agreement, nullptr);
-        if (agreement)
+        if (agreement) {
             EXPECT_FALSE(agreement->loading());
+        }
         return agreement;
     }
 };
