@@ -46,6 +46,12 @@ void LocaleChangeMenu::_update()
     _label->setText(QFontMetrics(_label->font()).elidedText(label, Qt::ElideRight, 70));
 }
 
+void LocaleChangeMenu::mousePressEvent(QMouseEvent* event)
+{
+    // Taken here, so the rail around does not start a window drag and the release comes back.
+    event->accept();
+}
+
 void LocaleChangeMenu::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
