@@ -8,6 +8,7 @@
 #include "src/navigation/unit_phone_navigation.h"
 #include "support/await.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -101,6 +102,20 @@ TEST_F(Rail, ALanguageSwitchChangesTheVisibleTextsAtOnce)
     EXPECT_EQ(labels(), (QStringList{"Устройства", "Центр данных", "Прочее"}));
     EXPECT_EQ(menu->currentLabel(), QStringLiteral("Русский"));
     EXPECT_TRUE(storage.store().getString(QStringLiteral("app-config"))->contains(QStringLiteral("\"languageIndex\":3")));
+}
+
+TEST_F(Rail, ThemeSwitchesApplyToTheWholeApplicationAtOnce)
+{
+    config.switchThemeColor(app::ThemeColor::indigo);
+    config.changeThemeMode(app::ThemeMode::light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF3F51B5u);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFF3F4F6u);
+    config.changeThemeMode(app::ThemeMode::dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).rgba(), 0xFF4699FBu);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF010201u);
+    config.switchFontFamily(QStringLiteral("Inconsolata"));
+    EXPECT_EQ(QApplication::font().families().value(0), QStringLiteral("Inconsolata"));
+    config.changeThemeMode(app::ThemeMode::light);
 }
 
 TEST(PhoneNavigation, ALogoutOnTheProjectListMakesDeviceHomeCurrent)
