@@ -20,9 +20,11 @@ auto entryAt(const List& list, int index, const char* key)
 template <typename List, typename T>
 int positionOf(const List& list, const T& value)
 {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] == value)
-            return static_cast<int>(i);
+    int i = 0;
+    for (const auto& entry : list) {
+        if (entry == value)
+            return i;
+        ++i;
     }
     return -1;
 }

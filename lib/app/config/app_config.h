@@ -33,13 +33,13 @@ struct AppConfigPo;
 
 // The fields copyWith may change; an absent one keeps the current value.
 struct AppConfigChange {
-    std::optional<QString> fontFamily;
-    std::optional<ThemeColor> themeColor;
-    std::optional<ThemeMode> themeMode;
-    std::optional<NetConnect> netConnect;
-    std::optional<shell::Language> language;
-    std::optional<bool> debugMode;
-    std::optional<bool> advancedMode;
+    std::optional<QString> fontFamily = std::nullopt;
+    std::optional<ThemeColor> themeColor = std::nullopt;
+    std::optional<ThemeMode> themeMode = std::nullopt;
+    std::optional<NetConnect> netConnect = std::nullopt;
+    std::optional<shell::Language> language = std::nullopt;
+    std::optional<bool> debugMode = std::nullopt;
+    std::optional<bool> advancedMode = std::nullopt;
 };
 
 struct AppConfig {

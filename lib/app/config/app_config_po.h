@@ -16,8 +16,8 @@ struct AppConfigPo {
     int languageIndex = 0;
     int themeModeIndex = 0;
     int themeColorIndex = 4;
-    std::optional<bool> debugMode;
-    std::optional<bool> advancedMode;
+    std::optional<bool> debugMode = std::nullopt;
+    std::optional<bool> advancedMode = std::nullopt;
 
     bool operator==(const AppConfigPo&) const = default;
 

@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -124,7 +123,8 @@ void DeskNavigationRail::_rebuild()
     }
     if (!_login.value() && active == u"/project_list") {
         // After this turn, so no navigation happens while the rail rebuilds.
-        QTimer::singleShot(0, this, [this] { _router.go(QStringLiteral("/account")); });
+        QMetaObject::invokeMethod(
+            this, [this] { _router.go(QStringLiteral("/account")); }, Qt::QueuedConnection);
     }
 }
 

@@ -46,6 +46,12 @@ void LocaleChangeMenu::_update()
     _label->setText(QFontMetrics(_label->font()).elidedText(label, Qt::ElideRight, 70));
 }
 
+void LocaleChangeMenu::mousePressEvent(QMouseEvent* event)
+{
+    // Taken here, so the rail around does not start a window drag and the release comes back.
+    event->accept();
+}
+
 void LocaleChangeMenu::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -67,7 +73,6 @@ void LocaleChangeMenu::openMenu()
         connect(action, &QAction::triggered, this, [this, language] { _config.switchLanguage(language); });
     }
     _menu = menu;
-    connect(menu, &QObject::destroyed, this, [this] { _menu = nullptr; });
     menu->popup(mapToGlobal(QPoint(0, height())));
 }
 

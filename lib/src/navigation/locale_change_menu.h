@@ -3,10 +3,11 @@
 // The language control at the foot of the rail: the current language's label; a tap
 // opens the four languages, and a choice switches the configured language.
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QMenu;
 
 namespace app {
 class AppConfigBloc;
@@ -25,6 +26,7 @@ public:
     void openMenu();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -32,7 +34,7 @@ private:
 
     app::AppConfigBloc& _config;
     QLabel* _label;
-    QMenu* _menu = nullptr;
+    QPointer<QMenu> _menu;
 };
 
 }  // namespace shell

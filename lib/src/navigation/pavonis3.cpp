@@ -29,9 +29,15 @@ Pavonis3::~Pavonis3() = default;
 
 void Pavonis3::_apply(const app::AppConfig& config)
 {
+    // Connectivity reports change the configuration too; restyle only when the look changes.
+    const app::ThemeData theme = app::themeFor(config);
+    const auto look = std::make_pair(theme, config.language);
+    if (_applied == look)
+        return;
+    _applied = look;
     if (activeLanguage() != config.language)
         activateLanguage(config.language);
-    app::applyTheme(app::themeFor(config), config.language);
+    app::applyTheme(theme, config.language);
     if (QWidget* w = window())
         w->setWindowTitle(QStringLiteral("Quorvane"));
 }

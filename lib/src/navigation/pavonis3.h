@@ -3,15 +3,15 @@
 // The root view: turns the current configuration into theme, font and language for
 // the whole application, and hosts the router, created once, at "/splash".
 
+#include "app/theme/theme.h"
+#include "src/l10n/enum/language.h"
 #include "src/navigation/app_routes.h"
 
 #include <QWidget>
 
 #include <memory>
-
-namespace app {
-struct AppConfig;
-}
+#include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -30,6 +30,7 @@ private:
     void _apply(const app::AppConfig& config);
 
     AppRouteContext _context;
+    std::optional<std::pair<app::ThemeData, shell::Language>> _applied;  // the look in force
     std::unique_ptr<Router> _router;
 };
 

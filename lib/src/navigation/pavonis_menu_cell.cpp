@@ -47,6 +47,12 @@ void PavonisMenuCell::paintEvent(QPaintEvent*)
                QFontMetrics(f).elidedText(_label, Qt::ElideRight, textRect.width()));
 }
 
+void PavonisMenuCell::mousePressEvent(QMouseEvent* event)
+{
+    // Taken here, so the rail around does not start a window drag and the release comes back.
+    event->accept();
+}
+
 void PavonisMenuCell::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

@@ -14,7 +14,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -82,7 +81,7 @@ AgreementPage::AgreementPage(const AssetStore& assets, client::PreferenceStore& 
     connect(_agree, &QPushButton::clicked, this, &AgreementPage::_agreeAndContinue);
     _retranslate();
     // Loaded in the next turn, so the progress indicator shows first.
-    QTimer::singleShot(0, this, &AgreementPage::_load);
+    QMetaObject::invokeMethod(this, &AgreementPage::_load, Qt::QueuedConnection);
 }
 
 void AgreementPage::_load()

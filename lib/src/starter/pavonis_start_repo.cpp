@@ -7,7 +7,6 @@
 #include "src/starter/global_error.h"
 #include "src/starter/window_setup.h"
 
-#include <QTimer>
 
 #include <exception>
 
@@ -40,13 +39,16 @@ QCoro::Task<app::AppConfig> PavonisStartRepo::initApp()
 {
     // Not waited for: applied once the window is ready, in a later turn.
     if (_window) {
-        QTimer::singleShot(0, _window, [window = _window] {
-            try {
-                applyDesktopWindowOptions(window);
-            } catch (const std::exception& e) {
-                onGlobalError(QString::fromUtf8(e.what()));
-            }
-        });
+        QMetaObject::invokeMethod(
+            _window,
+            [window = _window] {
+                try {
+                    applyDesktopWindowOptions(window);
+                } catch (const std::exception& e) {
+                    onGlobalError(QString::fromUtf8(e.what()));
+                }
+            },
+            Qt::QueuedConnection);
     }
     _storage.initSp();
     initDb();

@@ -1,0 +1,138 @@
+#include "shell_fixture.h"
+
+#include "client/view/components/placeholder_page.h"
+#include "src/starter/app_start_error_page.h"
+#include "support/await.h"
+
+#include <QStackedWidget>
+
+namespace {
+
+using shelltest::ShellFixture;
+
+QString pageName(QWidget* page)
+{
+    if (auto* placeholder = qobject_cast<client::PlaceholderPage*>(page))
+        return placeholder->name();
+    return page ? QString::fromLatin1(page->metaObject()->className()) : QString();
+}
+
+TEST_F(ShellFixture, StartsAtTheSplashWithoutTheShell)
+{
+    EXPECT_EQ(router().location(), QStringLiteral("/splash"));
+    EXPECT_EQ(router().depth(), 1);
+    EXPECT_EQ(router().view()->findChild<QWidget*>(QStringLiteral("deskNavigation")), nullptr);
+}
+
+struct GuardRow {
+    const char* path;
+    bool loggedIn;
+    bool debugMode;
+    const char* expectedLocation;
+    const char* expectedPage;
+};
+
+void PrintTo(const GuardRow& row, std::ostream* os)
+{
+    *os << row.path << (row.loggedIn ? " logged-in" : " logged-out") << (row.debugMode ? " debug" : "");
+}
+
+class Guards : public ShellFixture, public testing::WithParamInterface<GuardRow> {};
+
+TEST_P(Guards, AreEvaluatedAtNavigationTime)
+{
+    const GuardRow& row = GetParam();
+    login.setValue(row.loggedIn);
+    config.switchDebugMode(row.debugMode);
+    router().go(QString::fromLatin1(row.path));
+    EXPECT_EQ(router().location(), QString::fromLatin1(row.expectedLocation));
+    EXPECT_EQ(pageName(router().currentPage()), QString::fromLatin1(row.expectedPage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Guards,
+    testing::Values(GuardRow{"/project_list", false, false, "/account", "UserPage"},
+                    GuardRow{"/project_list", true, false, "/project_list", "ProjectListPage"},
+                    GuardRow{"/workorder", false, true, "/account", "UserPage"},
+                    GuardRow{"/workorder", true, false, "/workorder", "WorkorderListPage"},
+                    GuardRow{"/user_preference_keys", true, false, "/account", "UserPage"},
+                    GuardRow{"/user_preference_keys", true, true, "/user_preference_keys", "UserPreferenceSettingPage"},
+                    GuardRow{"/user_preference_keys", false, true, "/account", "UserPage"},
+                    GuardRow{"/notification", false, false, "/notification", "NotificationPage"},
+                    GuardRow{"/data_center", false, false, "/data_center", "DataCenterPage"},
+                    GuardRow{"/wy_home", false, false, "/wy_home", "DeviceDiscoveryPage"}));
+
+TEST_F(ShellFixture, GuardsReadTheCurrentValueNotASnapshot)
+{
+    router().go(QStringLiteral("/project_list"));
+    EXPECT_EQ(router().location(), QStringLiteral("/account"));
+    login.setValue(true);
+    router().go(QStringLiteral("/project_list"));
+    EXPECT_EQ(router().location(), QStringLiteral("/project_list"));
+}
+
+TEST_F(ShellFixture, PushOfAGuardedPathOpensTheAccountTabInstead)
+{
+    router().go(QStringLiteral("/wy_home"));
+    auto pushed = router().push(QStringLiteral("/workorder"));
+    EXPECT_EQ(router().location(), QStringLiteral("/account"));
+    EXPECT_EQ(router().depth(), 2);
+    router().pop();
+    EXPECT_EQ(router().location(), QStringLiteral("/wy_home"));
+    EXPECT_FALSE(support::await(std::move(pushed)).isValid());
+}
+
+TEST_F(ShellFixture, AnUnknownPathShowsTheErrorPageWithThatPath)
+{
+    for (const char* path : {"/nowhere", "/settings/nowhere", "/", "nowhere"}) {
+        router().go(QString::fromLatin1(path));
+        EXPECT_EQ(router().location(), QStringLiteral("/404")) << path;
+        auto* page = qobject_cast<shell::AppStartErrorPage*>(router().currentPage());
+        ASSERT_NE(page, nullptr) << path;
+        EXPECT_EQ(page->errorText(), QString::fromLatin1(path));
+    }
+}
+
+TEST_F(ShellFixture, NestedSettingsRoutesStack)
+{
+    router().go(QStringLiteral("/settings/version"));
+    EXPECT_EQ(router().depth(), 2);
+    EXPECT_EQ(pageName(router().currentPage()), QStringLiteral("VersionInfo"));
+    auto* content = router().view()->findChild<QStackedWidget*>(QStringLiteral("shellContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->currentWidget(), router().currentPage());
+    router().pop();
+    EXPECT_EQ(router().location(), QStringLiteral("/settings"));
+    EXPECT_EQ(pageName(router().currentPage()), QStringLiteral("SettingPage"));
+    router().pop();  // the last page stays
+    EXPECT_EQ(router().depth(), 1);
+}
+
+TEST_F(ShellFixture, PushCompletesWithThePoppedValue)
+{
+    router().go(QStringLiteral("/account"));
+    auto pushed = router().push(QStringLiteral("/about_app"));
+    EXPECT_EQ(pageName(router().currentPage()), QStringLiteral("AboutAppPage"));
+    router().pop(42);
+    EXPECT_EQ(support::await(std::move(pushed)).toInt(), 42);
+    EXPECT_EQ(router().location(), QStringLiteral("/account"));
+}
+
+TEST_F(ShellFixture, APageRemovedByGoCompletesItsPushEmpty)
+{
+    router().go(QStringLiteral("/account"));
+    auto pushed = router().push(QStringLiteral("/manual"));
+    router().go(QStringLiteral("/wy_home"));
+    EXPECT_FALSE(support::await(std::move(pushed)).isValid());
+    EXPECT_EQ(router().depth(), 1);
+}
+
+TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSetting)
+{
+    router().go(QStringLiteral("/wy_device_video"));
+    auto* page = router().currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->metaObject()->className(), std::string("client::VideoPlayer"));
+}
+
+}  // namespace
