@@ -115,9 +115,12 @@ TEST_F(Paths, PictureScanTakesMatchingFilesPerCamera)
     EXPECT_TRUE(log.contains(QStringLiteral("无法解析时间戳: thumbs")));
 }
 
-TEST_F(Paths, PictureScanOfAnInstrumentWithoutPictures)
+TEST_F(Paths, PictureScanNeverFails)
 {
+    support::LogCapture log;
     EXPECT_TRUE(paths.scanPictures(QStringLiteral("nothing-yet")).isEmpty());
+    EXPECT_TRUE(paths.scanPictures(QStringLiteral("..")).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("读取目录时出错: ")));
 }
 
 }  // namespace

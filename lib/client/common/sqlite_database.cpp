@@ -11,10 +11,11 @@ namespace client {
 namespace {
 
 // Open connections by canonical file path; entries expire with their connection.
+// Never destroyed, so a connection held by a static closes safely at exit.
 std::map<QString, std::weak_ptr<SqliteDatabase>>& registry()
 {
-    static std::map<QString, std::weak_ptr<SqliteDatabase>> open;
-    return open;
+    static auto* open = new std::map<QString, std::weak_ptr<SqliteDatabase>>();
+    return *open;
 }
 
 QString canonicalKey(const QString& path)
