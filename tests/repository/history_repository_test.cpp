@@ -235,11 +235,13 @@ TEST_F(Envstatus, InsertWithoutAReadingFails)
 TEST_F(Envstatus, BadRowsAreSkipped)
 {
     insert(5000, Json{{"cpuTemp", 40}, {"alsLx", "bright"}});
-    // A row another writer left with a text time; opening the file again gives the same connection.
+    // A row another writer left with a time that is not whole; opening the file again
+    // gives the same connection.
     auto db = client::SqliteDatabase::open(client::AppPaths(temp.roots).getDatabasePath(kId) + "/envstatus.db", {});
-    db->execute(QStringLiteral("INSERT INTO envstatus VALUES ('soon', '{}')"));
+    db->execute(QStringLiteral("INSERT INTO envstatus VALUES (?, '{}')"), {kBase + 6000.5});
 
     const auto rows = repository.query(kId, kBase + 120000, FilterMethod::none, kMinute, 3000, kBase);
+    EXPECT_TRUE(log.contains(QStringLiteral("EnvstatusRepository.query 存在bad数据: ")));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows.first().value("cpuTemp").toDouble(), 40);
     EXPECT_TRUE(rows.first().value("alsLx").isNull()) << "a value that is not a number gives none";
