@@ -20,6 +20,7 @@
 #include "client/api/common/http_reply.h"
 #include "client/api/common/instrument_http.h"
 #include "client/api/device_time_info.h"
+#include "client/api/isp_item.h"
 #include "client/api/light_list.h"
 #include "client/api/wy_test_params.h"
 #include "client/common/json.h"

@@ -154,6 +154,25 @@ bool CloudConnectionConfig::operator==(const CloudConnectionConfig& o) const
         && provision == o.provision;
 }
 
+CloudConnectionConfig CloudConnectionConfig::copyWith(const Changes& c) const
+{
+    CloudConnectionConfig out = *this;
+    out.platformConnect = c.platformConnect.value_or(platformConnect);
+    out.enabled = c.enabled.value_or(enabled);
+    out.host = c.host.value_or(host);
+    out.port = c.port.value_or(port);
+    out.clientId = c.clientId.value_or(clientId);
+    out.username = c.username.value_or(username);
+    out.password = c.password.value_or(password);
+    out.qos = c.qos.value_or(qos);
+    out.keepAlive = c.keepAlive.value_or(keepAlive);
+    out.cleanSession = c.cleanSession.value_or(cleanSession);
+    out.topics = c.topics.value_or(topics);
+    out.sslEnabled = c.sslEnabled.value_or(sslEnabled);
+    out.payloadFormat = c.payloadFormat.value_or(payloadFormat);
+    return out;
+}
+
 CloudConnectionConfig CloudConnectionConfig::defaults(const QString& defaultHost)
 {
     CloudConnectionConfig c;

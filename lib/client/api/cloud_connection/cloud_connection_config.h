@@ -86,6 +86,24 @@ struct CloudConnectionConfig {
     // tlsConfig compares deeply, maps whatever their key order.
     bool operator==(const CloudConnectionConfig& other) const;
 
+    // What an edit may replace; TLS, retry policy and provisioning always carry over.
+    struct Changes {
+        std::optional<QString> platformConnect;
+        std::optional<bool> enabled;
+        std::optional<QString> host;
+        std::optional<qint64> port;
+        std::optional<QString> clientId;
+        std::optional<QString> username;
+        std::optional<QString> password;
+        std::optional<qint64> qos;
+        std::optional<CloudConnectionDuration> keepAlive;
+        std::optional<bool> cleanSession;
+        std::optional<CloudConnectionTopics> topics;
+        std::optional<bool> sslEnabled;
+        std::optional<QString> payloadFormat;
+    };
+    [[nodiscard]] CloudConnectionConfig copyWith(const Changes& changes) const;
+
     // The link every default gives together, with `defaultHost` as its broker.
     [[nodiscard]] static CloudConnectionConfig defaults(const QString& defaultHost);
     [[nodiscard]] static CloudConnectionConfig fromJson(const Json& json, const QString& defaultHost);

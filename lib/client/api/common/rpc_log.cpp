@@ -1,5 +1,6 @@
 #include "client/api/common/rpc_log.h"
 
+#include "client/api/common/api_utils.h"
 #include "client/common/redact.h"
 
 namespace client {
@@ -28,7 +29,7 @@ Json withoutPasswords(const Json& value)
 
 QString requestLogText(const Json& request)
 {
-    return redactedBody(json::dump(withoutPasswords(request)));
+    return valueText(redacted(withoutPasswords(request)));
 }
 
 QString valueLogText(const Json& value)

@@ -2,6 +2,7 @@
 
 // How requests and replies of the instrument appear in the debug log. Every text
 // passes the redaction step; "password" members of a request are left out entirely.
+// A request reads {method: getSysTime, params: {}}; other values as JSON text.
 
 #include "client/common/json.h"
 

@@ -1,0 +1,236 @@
+// Transport choice, the debug log of failures, time-outs and redirects.
+
+#include "api_fixture.h"
+
+#include "client/api/common/api_exception.h"
+
+namespace {
+
+using apitest::ApiTest;
+using apitest::failureOf;
+using client::Json;
+
+const Json kGetSysTime{{"method", "getSysTime"}, {"params", Json::object()}};
+
+struct TransportRow {
+    const char* name;
+    bool local;
+    bool loggedIn;
+    std::optional<QString> deviceUuid;
+    const char* expectedLeg;  // "local", "relay" or "none"
+    const char* expectedSegment;
+};
+
+class TransportChoice : public ApiTest, public testing::WithParamInterface<TransportRow> {};
+
+TEST_P(TransportChoice, PicksTheLegFromTheStateAtTheRequest)
+{
+    const TransportRow& row = GetParam();
+    api.rebase(row.local ? instrument.baseUrl() : QString());
+    relay.loggedIn = row.loggedIn;
+    api.setDeviceUuid(row.deviceUuid);
+
+    const std::string failure = failureOf(api.postRpc(kGetSysTime));
+    const std::string leg = row.expectedLeg;
+    EXPECT_EQ(instrument.rpcCalls().size(), leg == "local" ? 1 : 0);
+    ASSERT_EQ(relay.posts.size(), leg == "relay" ? 1 : 0);
+    if (leg == "relay") {
+        EXPECT_EQ(relay.posts[0].cloudSegment.toStdString(), row.expectedSegment);
+        EXPECT_EQ(relay.posts[0].body, client::json::dump(kGetSysTime));
+        EXPECT_TRUE(logs.contains(QStringLiteral("尝试通过云端发送rpc")));
+    }
+    if (leg == "local") {
+        EXPECT_TRUE(logs.contains(QStringLiteral("尝试通过本地网络连接发送rpc")));
+    }
+    if (leg == "none") {
+        EXPECT_EQ(failure, "没有可用的连接方式");
+        EXPECT_TRUE(logs.texts().contains(
+            QStringLiteral("rpc-error-request: {method: getSysTime, params: {}}")));
+        EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error: Exception: 没有可用的连接方式")));
+    } else {
+        EXPECT_EQ(failure, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, TransportChoice,
+    testing::Values(TransportRow{"localWhileLoggedOut", true, false, std::nullopt, "local", ""},
+                    TransportRow{"localWinsOverRelay", true, true, QStringLiteral("cloud-1"), "local", ""},
+                    TransportRow{"relayWhenLoggedIn", false, true, QStringLiteral("cloud-1"), "relay", "cloud-1"},
+                    TransportRow{"relayEncodesTheId", false, true, QStringLiteral("a/../b"), "relay", "a%2F..%2Fb"},
+                    TransportRow{"noneWhenLoggedOut", false, false, QStringLiteral("cloud-1"), "none", ""},
+                    TransportRow{"noneWithoutCloudId", false, true, std::nullopt, "none", ""},
+                    TransportRow{"noneWithEmptyCloudId", false, true, QString(), "none", ""},
+                    TransportRow{"noneWithUnsafeCloudId", false, true, QStringLiteral(".."), "none", ""}),
+    [](const testing::TestParamInfo<TransportRow>& info) { return std::string(info.param.name); });
+
+TEST_F(ApiTest, NoTransportFailsWithoutWaiting)
+{
+    api.rebase(QString());
+    auto task = api.postRpc(kGetSysTime);
+    // Nothing is pending on the clock: the failure is already there.
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    try {
+        support::await(std::move(task), 100);
+        FAIL() << "expected a failure";
+    } catch (const client::NoTransportError& e) {
+        EXPECT_EQ(e.textForm(), QStringLiteral("Exception: 没有可用的连接方式"));
+    }
+}
+
+TEST_F(ApiTest, ALocalFailureIsNotRetriedOverTheRelay)
+{
+    relay.loggedIn = true;
+    api.setDeviceUuid(QStringLiteral("cloud-1"));
+    instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::json({{"msg", "busy"}}, 503));
+    try {
+        support::await(api.postRpc(kGetSysTime));
+        FAIL() << "expected a failure";
+    } catch (const client::HttpException& e) {
+        EXPECT_EQ(e.kind(), client::HttpException::Kind::badStatus);
+        ASSERT_TRUE(e.reply().has_value());
+        EXPECT_EQ(e.reply()->status, 503);
+        EXPECT_EQ(e.reply()->body, (Json{{"msg", "busy"}}));
+    }
+    EXPECT_TRUE(relay.posts.isEmpty());
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral(R"(rpc-error-response: {"msg":"busy"})")));
+}
+
+TEST_F(ApiTest, ARelayFailurePassesUnchangedAndIsLogged)
+{
+    api.rebase(QString());
+    relay.loggedIn = true;
+    api.setDeviceUuid(QStringLiteral("cloud-1"));
+    relay.failText = QStringLiteral("Device is offline");
+    EXPECT_EQ(failureOf(api.postRpc(kGetSysTime)), "Device is offline");
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error: Device is offline")));
+}
+
+TEST_F(ApiTest, RelayedRepliesReadLikeLocalOnes)
+{
+    api.rebase(QString());
+    relay.loggedIn = true;
+    api.setDeviceUuid(QStringLiteral("cloud-1"));
+    relay.replyBody = instrument.envelope(instrument.deviceTime);
+    const auto time = support::await(api.getSysTime());
+    EXPECT_EQ(time.data.timestampMillis, 1'700'000'000'000);
+}
+
+TEST_F(ApiTest, RebootIsRelayedWhileCloudStatusNeedsTheLocalLink)
+{
+    api.rebase(QString());
+    relay.loggedIn = true;
+    api.setDeviceUuid(QStringLiteral("cloud-1"));
+    EXPECT_EQ(failureOf(api.reboot()), "");
+    ASSERT_EQ(relay.posts.size(), 1);
+    EXPECT_EQ(relay.posts[0].body, R"({"method":"reboot","params":{}})");
+
+    auto status = api.getCloudStatus();
+    clock.advance(client::WyApiClient::kBaseUrlWaitMs);
+    EXPECT_THROW(support::await(std::move(status)), client::HttpException);
+    EXPECT_EQ(relay.posts.size(), 1);
+    EXPECT_TRUE(instrument.http().requests().isEmpty());
+}
+
+TEST_F(ApiTest, PlainRequestsWaitForABaseAddress)
+{
+    api.rebase(QString());
+    const QString url = instrument.baseUrl() + QStringLiteral("/api/cloud/status");
+    auto waiting = api.get(url);
+    clock.advance(client::WyApiClient::kBaseUrlWaitMs - 1);
+    EXPECT_TRUE(instrument.http().requests().isEmpty());
+    clock.advance(1);
+    support::await(std::move(waiting));
+    EXPECT_EQ(instrument.http().requests().size(), 1);
+
+    auto woken = api.get(url);
+    EXPECT_EQ(clock.pendingTimers(), 1u);
+    api.rebase(QString());  // any change ends the wait, also to empty
+    support::await(std::move(woken));
+    EXPECT_EQ(instrument.http().requests().size(), 2);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST_F(ApiTest, AHungInstrumentTimesOut)
+{
+    instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::hang());
+    auto task = api.getSysTime();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));
+    clock.advance(settings.instrumentRequestTimeoutMs);
+    try {
+        support::await(std::move(task));
+        FAIL() << "expected a time-out";
+    } catch (const client::HttpException& e) {
+        EXPECT_EQ(e.kind(), client::HttpException::Kind::timeout);
+        EXPECT_EQ(e.message(), QStringLiteral("The instrument did not answer within 15000 ms"));
+    }
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error-response: null")));
+}
+
+TEST_F(ApiTest, ADroppedConnectionFails)
+{
+    instrument.onRpc(QStringLiteral("reboot"), support::FakeResponse::drop());
+    try {
+        support::await(api.reboot());
+        FAIL() << "expected a failure";
+    } catch (const client::HttpException& e) {
+        EXPECT_EQ(e.kind(), client::HttpException::Kind::connection);
+        EXPECT_FALSE(e.reply().has_value());
+    }
+}
+
+TEST_F(ApiTest, NoPasswordOrSecretReachesTheLog)
+{
+    instrument.onRpc(QStringLiteral("setWifi"), support::FakeResponse::json(
+                                                    {{"msg", "rejected"}, {"config", {{"password", "hunter2"}}}}, 400));
+    const Json request{{"method", "setWifi"},
+                       {"params", {{"wifi", true}, {"config", {{"wlan0", {{"ssid", "Site"}, {"password", "hunter2"}}}}}}},
+                       {"token", "jwt-abc"}};
+    EXPECT_NE(failureOf(api.postRpc(request)), "");
+    const QString all = logs.joined();
+    EXPECT_FALSE(all.contains(QStringLiteral("hunter2"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("jwt-abc"))) << all.toStdString();
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral(
+        "rpc-error-request: {method: setWifi, params: {wifi: true, config: {wlan0: {ssid: Site}}}, token: ***}")));
+}
+
+TEST_F(ApiTest, ARefusedCloudConfigWriteLogsNoMqttSecret)
+{
+    instrument.onHttp("POST", QStringLiteral("/api/config/cloud"),
+                      support::FakeResponse::json({{"code", "400"}, {"msg", "invalid host"}}));
+    auto link = client::CloudConnectionConfig::defaults(QStringLiteral("broker.test"));
+    link.password = QStringLiteral("mqtt-pass");
+    link.provision = client::CloudConnectionProvisionConfig{QStringLiteral("pk-1"), QStringLiteral("ps-1"),
+                                                            QStringLiteral("provision"), QStringLiteral("prov-pass"), false};
+    EXPECT_EQ(failureOf(api.setCloudConfig({link, link})), "invalid host");
+    const QString all = logs.joined();
+    EXPECT_TRUE(all.contains(QStringLiteral("rpc-error-response: ")));
+    for (const char* secret : {"mqtt-pass", "pk-1", "ps-1", "prov-pass"})
+        EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
+}
+
+TEST_F(ApiTest, RedirectsStayOnTheSameOrigin)
+{
+    support::FakeHttpServer elsewhere;
+    elsewhere.route("GET", QStringLiteral("*"), support::FakeResponse::json({{"data", {{"model", "X"}}}}));
+
+    support::FakeResponse away = support::FakeResponse::text({}, 302);
+    away.headers.append({QByteArray("Location"), (elsewhere.baseUrl().toString() + QStringLiteral("/api/device_profile")).toUtf8()});
+    instrument.onHttp("GET", QStringLiteral("/api/device_profile"), away);
+    try {
+        support::await(api.getDeviceProfile());
+        FAIL() << "expected the redirect to be refused";
+    } catch (const client::HttpException& e) {
+        EXPECT_EQ(e.kind(), client::HttpException::Kind::redirectRefused);
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    support::FakeResponse here = support::FakeResponse::text({}, 302);
+    here.headers.append({QByteArray("Location"), QByteArray("/api/profile2")});
+    instrument.onHttp("GET", QStringLiteral("/api/device_profile"), here);
+    instrument.onHttp("GET", QStringLiteral("/api/profile2"), instrument.ok({{"model", "P4"}}));
+    const auto reply = support::await(api.getDeviceProfile());
+    EXPECT_EQ(reply.body["data"]["model"], "P4");
+}
+
+}  // namespace
