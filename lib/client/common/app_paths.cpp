@@ -64,7 +64,13 @@ QMap<qint64, QStringList> AppPaths::scanPictures(const QString& deviceId) const
 {
     static const QRegularExpression picture(QStringLiteral(R"(_image_(\d+)\.jpg)"));
     QMap<qint64, QStringList> result;
-    const QString root = getImagePath(deviceId);
+    QString root;
+    try {
+        root = getImagePath(deviceId);
+    } catch (const PathError& e) {
+        debugLog(QStringLiteral("读取目录时出错: ") + QString::fromUtf8(e.what()));
+        return result;
+    }
     const QFileInfo rootInfo(root);
     if (!rootInfo.isDir())
         return result;

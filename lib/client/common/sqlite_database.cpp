@@ -11,10 +11,11 @@ namespace client {
 namespace {
 
 // Open connections by canonical file path; entries expire with their connection.
+// Never destroyed, so a connection held by a static closes safely at exit.
 std::map<QString, std::weak_ptr<SqliteDatabase>>& registry()
 {
-    static std::map<QString, std::weak_ptr<SqliteDatabase>> open;
-    return open;
+    static auto* open = new std::map<QString, std::weak_ptr<SqliteDatabase>>();
+    return *open;
 }
 
 QString canonicalKey(const QString& path)
@@ -105,11 +106,16 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, const 
     }
     std::shared_ptr<SqliteDatabase> db(new SqliteDatabase(path, key));
     guarded([&] {
-        db->_db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                     kBusyTimeoutMs);
+        // One thread uses a connection, so SQLite's own locking is left out.
+        db->_db = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, kBusyTimeoutMs);
         db->_db->exec("PRAGMA journal_mode=WAL");
+        // Room for a bulk write's pages until it commits (the default holds 2 MB).
+        db->_db->exec("PRAGMA cache_size=-16384");
     });
     db->_applySchema(schema);
+    if (schema.onOpen)
+        schema.onOpen(*db);
     open[key] = db;
     return db;
 }
@@ -146,6 +152,23 @@ int SqliteDatabase::execute(const QString& sql, const QVariantList& params)
         while (statement->executeStep()) {
         }
         return _db->getChanges();
+    });
+}
+
+int SqliteDatabase::executeBatch(const QString& sql, const QList<QVariantList>& rows)
+{
+    return guarded([&] {
+        SQLite::Statement statement(*_db, sql.toStdString());
+        int changed = 0;
+        for (const QVariantList& values : rows) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                bindValue(statement, static_cast<int>(i + 1), values[i]);
+            while (statement.executeStep()) {
+            }
+            changed += _db->getChanges();
+            statement.reset();
+        }
+        return changed;
     });
 }
 

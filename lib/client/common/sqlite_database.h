@@ -40,6 +40,9 @@ public:
         std::function<void(SqliteDatabase&)> onCreate;
         // A file of an older version; runs before the version is raised.
         std::function<void(SqliteDatabase&, int oldVersion, int newVersion)> onUpgrade;
+        // Every time the file is opened, after create or upgrade (for steps that must
+        // hold whatever program made the file, such as an index).
+        std::function<void(SqliteDatabase&)> onOpen;
     };
 
     // Opens `path` for reading and writing, or returns the connection already open on
@@ -55,6 +58,9 @@ public:
 
     // A statement without result rows; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
+    // One statement prepared once and run for each list of values, as bulk writes need;
+    // returns the number of rows changed. Wrap it in transaction() for speed.
+    int executeBatch(const QString& sql, const QList<QVariantList>& rows);
     // An insert; returns the new row id.
     qint64 insert(const QString& sql, const QVariantList& params = {});
     // Every result row.

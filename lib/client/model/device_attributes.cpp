@@ -127,6 +127,20 @@ QString DeviceClientAttributes::toString() const
         .text();
 }
 
+std::size_t qHash(const DeviceClientAttributes& attributes, std::size_t seed)
+{
+    DeviceClientAttributes withoutList = attributes;
+    withoutList.cameraFactoryCalibrations.reset();
+    const void* list = attributes.cameraFactoryCalibrations ? attributes.cameraFactoryCalibrations->identity() : nullptr;
+    return qHashMulti(seed, json::dump(withoutList.toJson()), attributes.cameraFactoryCalibrations.has_value(),
+                      reinterpret_cast<quintptr>(list));
+}
+
+std::size_t qHash(const DeviceAttributes& attributes, std::size_t seed)
+{
+    return qHashMulti(seed, attributes.client, attributes.shared);
+}
+
 WyDeviceAttribute DeviceAttributes::merge(const DeviceClientAttributes& client, WyDeviceAttribute shared)
 {
     // A client half without a model keeps the shared one: blanking it would give the

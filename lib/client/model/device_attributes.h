@@ -67,6 +67,9 @@ struct DeviceAttributes final {
     [[nodiscard]] static WyDeviceAttribute merge(const DeviceClientAttributes& client, WyDeviceAttribute shared);
 };
 
+// Agree with operator== (calibration lists by identity).
 [[nodiscard]] std::size_t qHash(const DeviceClientIsp& isp, std::size_t seed = 0);
+[[nodiscard]] std::size_t qHash(const DeviceClientAttributes& attributes, std::size_t seed = 0);
+[[nodiscard]] std::size_t qHash(const DeviceAttributes& attributes, std::size_t seed = 0);
 
 }  // namespace client

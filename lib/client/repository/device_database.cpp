@@ -51,6 +51,10 @@ void addMissingColumns(SqliteDatabase& db)
         if (!present.contains(QString::fromLatin1(column.name)))
             db.execute(QStringLiteral("ALTER TABLE devices ADD COLUMN ") + QString::fromLatin1(column.addition));
     }
+    // Rows saved before create_time existed take their last sighting as the best
+    // known first one, so they still read as a Device.
+    if (!present.contains(QStringLiteral("create_time")))
+        db.execute(QStringLiteral("UPDATE devices SET create_time = last_seen_time WHERE create_time IS NULL"));
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ SqliteDatabase::Schema telemetrySchema()
             " target_id varchar NOT NULL, start_ts bigint NOT NULL, end_ts bigint NOT NULL,"
             " PRIMARY KEY (target_id, start_ts))"));
     };
+    // Readings of all targets in a window are read newest first by time alone; the
+    // primary key starts with the target and cannot serve that. The native library may
+    // have made the file, so the index is checked on every open.
+    schema.onOpen = [](SqliteDatabase& db) {
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS displacement_ts ON displacement (ts)"));
+    };
     return schema;
 }
 

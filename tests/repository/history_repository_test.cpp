@@ -1,0 +1,250 @@
+#include "client/repository/envstatus_repository.h"
+#include "client/repository/telemetry_repository.h"
+
+#include "support/log_capture.h"
+#include "support/temp_roots.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using client::FilterMethod;
+using client::Json;
+
+// 2024-01-01 10:00:00 UTC.
+constexpr qint64 kBase = 1'704'103'200'000;
+constexpr qint64 kMinute = 60'000;
+constexpr qint64 kDay = 86'400'000;
+const QString kId = QStringLiteral("WY01");
+
+struct Point {
+    const char* target;
+    qint64 offset;  // from kBase
+    double sigmaX;
+
+    bool operator==(const Point&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Point& p)
+{
+    return out << "{" << p.target << ", " << p.offset << ", " << p.sigmaX << "}";
+}
+
+struct DisplacementCase {
+    const char* name;
+    FilterMethod method;
+    qint64 bucket;
+    qint64 limit;
+    qint64 start;  // offsets from kBase
+    qint64 end;
+    std::optional<QString> target;
+    std::vector<Point> expected;
+};
+
+class Displacement : public testing::TestWithParam<DisplacementCase> {
+protected:
+    Displacement()
+    {
+        // T1 at 10:00:05, 10:00:55 and 10:01:30; T2 at 10:00:10.
+        const std::vector<Point> rows{{"T1", 5000, 1.0}, {"T1", 55000, 3.0}, {"T1", 90000, 10.0}, {"T2", 10000, 100.0}};
+        for (const Point& p : rows) {
+            repository.database(kId).execute(
+                QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                {QString::fromLatin1(p.target), kBase + p.offset, p.sigmaX, p.sigmaX * 2, 1.5, 2.5, 0.5});
+        }
+    }
+
+    support::TempRoots temp;
+    client::TelemetryRepository repository{client::AppPaths(temp.roots)};
+};
+
+TEST_P(Displacement, ReducesEachBucket)
+{
+    const DisplacementCase& c = GetParam();
+    const auto rows =
+        repository.queryTargetDisplacement(kId, kBase + c.end, c.method, c.bucket, c.limit, kBase + c.start, c.target);
+    std::vector<Point> got;
+    std::vector<std::string> targets;
+    for (const QVariantMap& row : rows) {
+        targets.push_back(row.value("targetId").toString().toStdString());
+        got.push_back({nullptr, row.value("ts").toLongLong() - kBase, row.value("sigmaX").toDouble()});
+        EXPECT_DOUBLE_EQ(row.value("sigmaY").toDouble(), row.value("sigmaX").toDouble() * 2);
+        EXPECT_DOUBLE_EQ(row.value("y").toDouble(), 2.5);
+    }
+    std::vector<Point> expected = c.expected;
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(targets[i], expected[i].target) << "row " << i;
+        EXPECT_EQ(got[i].offset, expected[i].offset) << "row " << i;
+        EXPECT_DOUBLE_EQ(got[i].sigmaX, expected[i].sigmaX) << "row " << i;
+    }
+}
+
+const QString kT1 = QStringLiteral("T1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, Displacement,
+    testing::Values(
+        DisplacementCase{"noneAllTargets", FilterMethod::none, kMinute, 3000, 0, 120000, std::nullopt,
+                         {{"T1", 90000, 10}, {"T1", 55000, 3}, {"T2", 10000, 100}, {"T1", 5000, 1}}},
+        DisplacementCase{"aggregateWithoutTargetGivesReadings", FilterMethod::average, kMinute, 3000, 0, 120000,
+                         std::nullopt, {{"T1", 90000, 10}, {"T1", 55000, 3}, {"T2", 10000, 100}, {"T1", 5000, 1}}},
+        DisplacementCase{"noneOneTarget", FilterMethod::none, kMinute, 3000, 0, 120000, kT1,
+                         {{"T1", 90000, 10}, {"T1", 55000, 3}, {"T1", 5000, 1}}},
+        DisplacementCase{"windowEndsIncluded", FilterMethod::none, kMinute, 3000, 5000, 55000, kT1,
+                         {{"T1", 55000, 3}, {"T1", 5000, 1}}},
+        DisplacementCase{"limit", FilterMethod::none, kMinute, 1, 0, 120000, kT1, {{"T1", 90000, 10}}},
+        DisplacementCase{"limitZero", FilterMethod::none, kMinute, 0, 0, 120000, std::nullopt, {}},
+        DisplacementCase{"average", FilterMethod::average, kMinute, 3000, 0, 120000, kT1,
+                         {{"T1", 60000, 10}, {"T1", 0, 2}}},
+        DisplacementCase{"max", FilterMethod::max, kMinute, 3000, 0, 120000, kT1, {{"T1", 60000, 10}, {"T1", 0, 3}}},
+        DisplacementCase{"min", FilterMethod::min, kMinute, 3000, 0, 120000, kT1, {{"T1", 60000, 10}, {"T1", 0, 1}}},
+        DisplacementCase{"first", FilterMethod::first, kMinute, 3000, 0, 120000, kT1,
+                         {{"T1", 90000, 10}, {"T1", 5000, 1}}},
+        DisplacementCase{"last", FilterMethod::last, kMinute, 3000, 0, 120000, kT1,
+                         {{"T1", 90000, 10}, {"T1", 55000, 3}}},
+        DisplacementCase{"averageWindowCutsBucket", FilterMethod::average, kMinute, 3000, 6000, 120000, kT1,
+                         {{"T1", 60000, 10}, {"T1", 0, 3}}},
+        DisplacementCase{"aggregateLimit", FilterMethod::max, kMinute, 1, 0, 120000, kT1, {{"T1", 60000, 10}}},
+        // A day bucket starts at midnight UTC (10 hours before kBase).
+        DisplacementCase{"dayBucketAtUtcMidnight", FilterMethod::average, kDay, 3000, 0, 120000, kT1,
+                         {{"T1", -36'000'000, 14.0 / 3}}},
+        DisplacementCase{"unknownTarget", FilterMethod::last, kMinute, 3000, 0, 120000, QStringLiteral("T9"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TelemetryRepository, OpensWithTablesAndClosesPerInstrument)
+{
+    support::TempRoots temp;
+    support::LogCapture log;
+    const client::AppPaths paths(temp.roots);
+    client::TelemetryRepository repository(paths);
+    repository.closeDeviceDatabase(QStringLiteral("never-opened"));
+
+    EXPECT_TRUE(repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0).isEmpty());
+    const QString file = paths.getDatabasePath(kId) + "/telemetry.db";
+    EXPECT_TRUE(QFileInfo(file).isFile()) << "the first open makes the instrument's folder";
+    EXPECT_TRUE(log.contains(QStringLiteral("数据库路径: ") + file));
+    EXPECT_EQ(repository.database(kId).query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sync_chain'")).size(), 1);
+
+    const std::size_t open = client::SqliteDatabase::openCount();
+    repository.closeDeviceDatabase(kId);
+    EXPECT_EQ(client::SqliteDatabase::openCount(), open - 1);
+}
+
+TEST(TelemetryRepository, FailuresThrowForReadingsAndAreLoggedForBuckets)
+{
+    support::TempRoots temp;
+    support::LogCapture log;
+    client::TelemetryRepository repository{client::AppPaths(temp.roots)};
+    repository.database(kId).execute(QStringLiteral("DROP TABLE displacement"));
+
+    EXPECT_THROW((void)repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0, kT1),
+                 client::SqliteError);
+    EXPECT_TRUE(repository.queryTargetDisplacement(kId, kBase, FilterMethod::first, kMinute, 10, 0, kT1).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("查询标靶数据失败：")));
+}
+
+class Envstatus : public testing::Test {
+protected:
+    void insert(qint64 offset, Json values)
+    {
+        values["ts"] = kBase + offset;
+        ASSERT_TRUE(repository.insertRecord(kId, Json{{"DeviceEnvStatus", values}}));
+    }
+
+    [[nodiscard]] QList<QVariantMap> query(FilterMethod method, qint64 start = 0, qint64 end = 120000)
+    {
+        return repository.query(kId, kBase + end, method, kMinute, 3000, kBase + start);
+    }
+
+    support::TempRoots temp;
+    support::LogCapture log;
+    client::EnvstatusRepository repository{client::AppPaths(temp.roots)};
+};
+
+struct EnvCase {
+    const char* name;
+    FilterMethod method;
+    std::vector<std::pair<qint64, std::optional<double>>> expected;  // ts offset, alsIr
+};
+
+class EnvstatusMethods : public Envstatus, public testing::WithParamInterface<EnvCase> {};
+
+TEST_P(EnvstatusMethods, ReducesEachBucketIgnoringMissingKeys)
+{
+    insert(5000, Json{{"wyBottomTemp", 20.0}, {"alsIr", 4}});
+    insert(30000, Json{{"wyBottomTemp", 22.0}});  // no alsIr
+    insert(55000, Json{{"wyBottomTemp", 24.0}, {"alsIr", 8}});
+    insert(90000, Json{{"wyBottomTemp", 30.0}});
+
+    const auto rows = query(GetParam().method);
+    ASSERT_EQ(rows.size(), GetParam().expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto& [offset, alsIr] = GetParam().expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(rows[i].value("ts").toLongLong(), kBase + offset) << "row " << i;
+        if (alsIr)
+            EXPECT_DOUBLE_EQ(rows[i].value("alsIr").toDouble(), *alsIr) << "row " << i;
+        else
+            EXPECT_TRUE(rows[i].value("alsIr").isNull()) << "row " << i;
+        EXPECT_EQ(rows[i].size(), 13);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, EnvstatusMethods,
+    testing::Values(EnvCase{"none", FilterMethod::none, {{90000, {}}, {55000, 8}, {30000, {}}, {5000, 4}}},
+                    EnvCase{"average", FilterMethod::average, {{60000, {}}, {0, 6}}},
+                    EnvCase{"max", FilterMethod::max, {{60000, {}}, {0, 8}}},
+                    EnvCase{"min", FilterMethod::min, {{60000, {}}, {0, 4}}},
+                    EnvCase{"first", FilterMethod::first, {{90000, {}}, {5000, 4}}},
+                    EnvCase{"last", FilterMethod::last, {{90000, {}}, {55000, 8}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Envstatus, AverageOfAKeyPresentInEveryReading)
+{
+    insert(5000, Json{{"wyBottomTemp", 20.0}});
+    insert(30000, Json{{"wyBottomTemp", 23}});
+    const auto rows = query(FilterMethod::average);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().value("wyBottomTemp").toDouble(), 21.5);
+    EXPECT_TRUE(rows.first().value("cpuTemp").isNull()) << "a bucket without any value gives none";
+}
+
+TEST_F(Envstatus, WindowEndsAreIncludedAndALaterReadingReplaces)
+{
+    insert(0, Json{{"cpuTemp", 40}});
+    insert(60000, Json{{"cpuTemp", 41}});
+    insert(60000, Json{{"cpuTemp", 45}});
+    const auto rows = query(FilterMethod::none, 0, 60000);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_DOUBLE_EQ(rows.first().value("cpuTemp").toDouble(), 45);
+    EXPECT_TRUE(log.contains(QStringLiteral("EnvstatusRepository-查询结果数量: 2")));
+}
+
+TEST_F(Envstatus, InsertWithoutAReadingFails)
+{
+    EXPECT_FALSE(repository.insertRecord(kId, Json{{"Other", Json::object()}}));
+    EXPECT_FALSE(repository.insertRecord(kId, Json{{"DeviceEnvStatus", {{"cpuTemp", 1}}}}));
+    EXPECT_EQ(log.texts().filter(QStringLiteral("EnvstatusRepository.insertRecord 插入失败: ")).size(), 2);
+}
+
+TEST_F(Envstatus, BadRowsAreSkipped)
+{
+    insert(5000, Json{{"cpuTemp", 40}, {"alsLx", "bright"}});
+    // A row another writer left with a time that is not whole; opening the file again
+    // gives the same connection.
+    auto db = client::SqliteDatabase::open(client::AppPaths(temp.roots).getDatabasePath(kId) + "/envstatus.db", {});
+    db->execute(QStringLiteral("INSERT INTO envstatus VALUES (?, '{}')"), {kBase + 6000.5});
+
+    const auto rows = repository.query(kId, kBase + 120000, FilterMethod::none, kMinute, 3000, kBase);
+    EXPECT_TRUE(log.contains(QStringLiteral("EnvstatusRepository.query 存在bad数据: ")));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().value("cpuTemp").toDouble(), 40);
+    EXPECT_TRUE(rows.first().value("alsLx").isNull()) << "a value that is not a number gives none";
+}
+
+}  // namespace
