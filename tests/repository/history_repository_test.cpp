@@ -26,13 +26,7 @@ struct Point {
     qint64 offset;  // from kBase
     double sigmaX;
 
-    bool operator==(const Point&) const = default;
 };
-
-std::ostream& operator<<(std::ostream& out, const Point& p)
-{
-    return out << "{" << p.target << ", " << p.offset << ", " << p.sigmaX << "}";
-}
 
 struct DisplacementCase {
     const char* name;
