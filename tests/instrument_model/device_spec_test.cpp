@@ -100,9 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LabelCase{"enFirst", shell::Language::en_US, client::FilterMethod::first, u"First One"},
                     LabelCase{"enMax", shell::Language::en_US, client::FilterMethod::max, u"Maximum"},
                     LabelCase{"enNone", shell::Language::en_US, client::FilterMethod::none, u"None"},
+                    LabelCase{"ruFirst", shell::Language::ru_RU, client::FilterMethod::first, u"Первый"},
                     LabelCase{"ruAverage", shell::Language::ru_RU, client::FilterMethod::average, u"Среднее"},
-                    LabelCase{"zhLast", shell::Language::zh_CN, client::FilterMethod::last, u"最后一个"},
-                    LabelCase{"zhHkLast", shell::Language::zh_HK, client::FilterMethod::last, u"最後一個"}),
+                    LabelCase{"zhLast", shell::Language::zh_CN, client::FilterMethod::last, u"最后一条"},
+                    LabelCase{"zhHkLast", shell::Language::zh_HK, client::FilterMethod::last, u"最後一條"}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 TEST(MeasurementQuery, FilterMethodNamesForTheLog)
