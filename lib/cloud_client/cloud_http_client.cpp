@@ -2,6 +2,7 @@
 
 #include "client/common/log.h"
 #include "cloud_client/interceptor/http_interceptor.h"
+#include "src/l10n/gen/app_l10n.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -134,12 +135,12 @@ QCoro::Task<HttpReply> CloudHttpClient::send(HttpRequest request)
 QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
 {
     if (_isClosing())
-        throw HttpFailure(HttpFailure::Kind::other, QStringLiteral("The cloud client is shutting down"));
+        throw HttpFailure(HttpFailure::Kind::other, shell::AppL10n::of().cloudClientClosing());
     const QUrl url = resolve(request);
     if (!isAllowedCloudAddress(url)) {
         throw HttpFailure(HttpFailure::Kind::refused,
-                          QStringLiteral("Refused a cloud address that is not https: ")
-                              + url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+                          shell::AppL10n::of().cloudAddressNotHttps(
+                              url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
     }
     // The token is for the platform alone, whatever path a caller passed.
     if (!isPlatformOrigin(url))
@@ -205,10 +206,10 @@ QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
     if (*timedOut) {
         client::debugLog(QStringLiteral("Cloud request timed out: ") + where);
         throw HttpFailure(HttpFailure::Kind::timeout,
-                          QStringLiteral("Request timed out after %1 ms").arg(_config.timeoutMs));
+                          shell::AppL10n::of().cloudRequestTimedOut(_config.timeoutMs));
     }
     if (_isClosing())
-        throw HttpFailure(HttpFailure::Kind::other, QStringLiteral("The cloud client is shutting down"));
+        throw HttpFailure(HttpFailure::Kind::other, shell::AppL10n::of().cloudClientClosing());
     if (result.statusCode) {
         if (*result.statusCode / 100 == 2 && reply->error() == QNetworkReply::NoError)
             co_return result;

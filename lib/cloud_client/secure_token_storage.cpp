@@ -1,6 +1,7 @@
 #include "cloud_client/secure_token_storage.h"
 
 #include "client/common/log.h"
+#include "src/l10n/gen/app_l10n.h"
 
 #include <stdexcept>
 
@@ -37,7 +38,7 @@ QCoro::Task<> SecureTokenStorage::setItem(QString key, QString value)
 {
     const QString full = fullKey(key);
     if (!co_await _secure.write(full, value))
-        throw std::runtime_error("Could not store " + full.toStdString() + " in the secure store");
+        throw std::runtime_error(shell::AppL10n::of().cloudTokenStoreFailed(full).toStdString());
     _dropPlainCopy(full);
 }
 
@@ -47,7 +48,7 @@ QCoro::Task<> SecureTokenStorage::deleteItem(QString key)
     const bool removed = co_await _secure.remove(full);
     _dropPlainCopy(full);
     if (!removed)
-        throw std::runtime_error("Could not remove " + full.toStdString() + " from the secure store");
+        throw std::runtime_error(shell::AppL10n::of().cloudTokenRemoveFailed(full).toStdString());
 }
 
 }  // namespace cloud

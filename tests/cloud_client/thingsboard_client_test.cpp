@@ -2,6 +2,7 @@
 
 #include "client/common/log.h"
 #include "cloud_client/jwt.h"
+#include "support/english_texts.h"
 #include "support/log_capture.h"
 
 #include <QTcpServer>
@@ -204,6 +205,21 @@ TEST_F(CloudFixture, HungPlatformTimesOut)
         EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
         EXPECT_TRUE(e.message->contains(QStringLiteral("timed out")));
         EXPECT_FALSE(e.status.has_value());
+    }
+}
+
+TEST_F(CloudFixture, TheTimeOutTextFollowsTheActiveLanguage)
+{
+    const support::ScopedLanguage traditional(shell::Language::zh_HK);
+    server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::hang());
+    auto task = client->get(QStringLiteral("/api/noauth/ping"));
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));
+    clock.advance(5000);
+    try {
+        await(std::move(task));
+        FAIL() << "no failure";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("請求在 5000 毫秒後逾時"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "api_fixture.h"
 
 #include "client/api/common/api_exception.h"
+#include "support/english_texts.h"
 
 namespace {
 
@@ -165,6 +166,21 @@ TEST_F(ApiTest, AHungInstrumentTimesOut)
         EXPECT_EQ(e.message(), QStringLiteral("The instrument did not answer within 15000 ms"));
     }
     EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error-response: null")));
+}
+
+TEST_F(ApiTest, TheTimeOutTextFollowsTheActiveLanguage)
+{
+    const support::ScopedLanguage russian(shell::Language::ru_RU);
+    instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::hang());
+    auto task = api.getSysTime();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));
+    clock.advance(settings.instrumentRequestTimeoutMs);
+    try {
+        support::await(std::move(task));
+        FAIL() << "expected a time-out";
+    } catch (const client::HttpException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Устройство не ответило за 15000 мс"));
+    }
 }
 
 TEST_F(ApiTest, ADroppedConnectionFails)

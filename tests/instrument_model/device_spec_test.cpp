@@ -1,5 +1,6 @@
 #include "client/model/device_spec.h"
 #include "client/model/measurement_query.h"
+#include "support/english_texts.h"
 
 #include <QStringList>
 
@@ -76,15 +77,38 @@ TEST(MeasurementQuery, EveryGroupBelongsToExactlyOneKind)
     }
 }
 
-TEST(MeasurementQuery, FilterMethodLabelsInFourLanguages)
+struct LabelCase {
+    const char* name;
+    shell::Language language;
+    client::FilterMethod method;
+    const char16_t* label;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class FilterMethodLabel : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(FilterMethodLabel, FollowsTheActiveLanguage)
 {
-    using client::FilterMethod;
-    using client::FilterMethodLabels;
-    EXPECT_EQ(FilterMethodLabels::getLabel(FilterMethod::first, QStringLiteral("en")), QStringLiteral("First One"));
-    EXPECT_EQ(FilterMethodLabels::getLabel(FilterMethod::max, QStringLiteral("en")), QStringLiteral("Maximum"));
-    EXPECT_EQ(FilterMethodLabels::getLabel(FilterMethod::last, QStringLiteral("zh_HK")), QStringLiteral("最後一個"));
-    EXPECT_EQ(FilterMethodLabels::getLabel(FilterMethod::none, QStringLiteral("xx")), QStringLiteral("None"));
-    EXPECT_EQ(client::toString(FilterMethod::average), QStringLiteral("FilterMethod.average"));
+    const LabelCase& c = GetParam();
+    const support::ScopedLanguage language(c.language);
+    EXPECT_EQ(client::FilterMethodLabels::getLabel(c.method), QString::fromUtf16(c.label));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeasurementQuery, FilterMethodLabel,
+    testing::Values(LabelCase{"enFirst", shell::Language::en_US, client::FilterMethod::first, u"First One"},
+                    LabelCase{"enMax", shell::Language::en_US, client::FilterMethod::max, u"Maximum"},
+                    LabelCase{"enNone", shell::Language::en_US, client::FilterMethod::none, u"None"},
+                    LabelCase{"ruFirst", shell::Language::ru_RU, client::FilterMethod::first, u"Первый"},
+                    LabelCase{"ruAverage", shell::Language::ru_RU, client::FilterMethod::average, u"Среднее"},
+                    LabelCase{"zhLast", shell::Language::zh_CN, client::FilterMethod::last, u"最后一条"},
+                    LabelCase{"zhHkLast", shell::Language::zh_HK, client::FilterMethod::last, u"最後一條"}),
+    [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+
+TEST(MeasurementQuery, FilterMethodNamesForTheLog)
+{
+    EXPECT_EQ(client::toString(client::FilterMethod::average), QStringLiteral("FilterMethod.average"));
 }
 
 }  // namespace

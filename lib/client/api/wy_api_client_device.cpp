@@ -3,6 +3,7 @@
 #include "client/api/wy_api_client.h"
 
 #include "client/api/common/api_exception.h"
+#include "src/l10n/gen/app_l10n.h"
 
 namespace client {
 namespace {
@@ -34,7 +35,7 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
     try {
         profile = dataObject(current);
     } catch (const JsonError& e) {
-        throw ApiException(QStringLiteral("The device profile could not be read: %1").arg(QString::fromUtf8(e.what())));
+        throw ApiException(shell::AppL10n::of().deviceProfileUnreadable(QString::fromUtf8(e.what())));
     }
     const bool given = model && !model->trimmed().isEmpty();
     const QString ownModel = json::hasValue(profile, "model") && profile["model"].is_string()
@@ -42,7 +43,7 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
         : QString();
     const QString chosen = given ? *model : ownModel;
     if (chosen.trimmed().isEmpty())
-        throw ApiException(QStringLiteral("The device profile needs a model"));
+        throw ApiException(shell::AppL10n::of().deviceProfileNeedsModel());
 
     Json body = Json::object();
     body["model"] = str(chosen);

@@ -1,5 +1,7 @@
 #include "client/model/measurement_query.h"
 
+#include "src/l10n/gen/app_l10n.h"
+
 #include <array>
 
 namespace client {
@@ -18,25 +20,18 @@ bool MeasurementMetricGroupExtension::belongsTo(MeasurementMetricGroup group, Me
     return false;
 }
 
-QString FilterMethodLabels::getLabel(FilterMethod method, const QString& localeName)
+QString FilterMethodLabels::getLabel(FilterMethod method)
 {
-    // English, Russian, simplified Chinese, traditional Chinese (Hong Kong).
-    static const std::array<std::array<const char*, 4>, 6> kLabels{{
-        {"None", "Нет", "无", "無"},
-        {"Average", "Среднее", "平均值", "平均值"},
-        {"Maximum", "Максимум", "最大值", "最大值"},
-        {"Minimum", "Минимум", "最小值", "最小值"},
-        {"First One", "Первое", "第一个", "第一個"},
-        {"Last One", "Последнее", "最后一个", "最後一個"},
-    }};
-    std::size_t language = 0;
-    if (localeName == QLatin1String("ru"))
-        language = 1;
-    else if (localeName == QLatin1String("zh"))
-        language = 2;
-    else if (localeName == QLatin1String("zh_HK"))
-        language = 3;
-    return QString::fromUtf8(kLabels[static_cast<std::size_t>(method)][language]);
+    const shell::AppL10n& t = shell::AppL10n::of();
+    switch (method) {
+    case FilterMethod::none: return t.filterMethodNone();
+    case FilterMethod::average: return t.filterMethodAverage();
+    case FilterMethod::max: return t.filterMethodMax();
+    case FilterMethod::min: return t.filterMethodMin();
+    case FilterMethod::first: return t.filterMethodFirst();
+    case FilterMethod::last: return t.filterMethodLast();
+    }
+    return t.filterMethodNone();
 }
 
 QString toString(FilterMethod method)

@@ -31,9 +31,8 @@ struct MeasurementMetricGroupExtension final {
 struct FilterMethodLabels final {
     FilterMethodLabels() = delete;
 
-    // The label in the language of a string table's locale name ("en", "ru", "zh",
-    // "zh_HK"); any other name gives English.
-    [[nodiscard]] static QString getLabel(FilterMethod method, const QString& localeName);
+    // The label in the active language; a language must have been activated.
+    [[nodiscard]] static QString getLabel(FilterMethod method);
 };
 
 // "FilterMethod.average", "MeasurementType.environment", … for log lines.

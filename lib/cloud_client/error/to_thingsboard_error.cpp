@@ -1,6 +1,7 @@
 #include "cloud_client/error/to_thingsboard_error.h"
 
 #include "cloud_client/error/http_failure.h"
+#include "src/l10n/gen/app_l10n.h"
 
 #include <utility>
 
@@ -16,7 +17,7 @@ QString failureText(const std::exception_ptr& failure)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown failure");
+        return shell::AppL10n::of().cloudUnknownFailure();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "client/api/common/api_exception.h"
 
 #include "client/api/common/api_error.h"
+#include "src/l10n/gen/app_l10n.h"
 
 namespace client {
 
@@ -22,7 +23,9 @@ namespace {
 
 QString refusalMessage(const HttpReply& reply)
 {
-    return getRpcError(reply).value_or(QStringLiteral("The instrument refused the request"));
+    if (auto message = getRpcError(reply))
+        return *message;
+    return shell::AppL10n::of().instrumentRefusedRequest();
 }
 
 }  // namespace

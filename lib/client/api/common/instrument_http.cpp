@@ -2,6 +2,7 @@
 
 #include "client/api/common/api_exception.h"
 #include "client/common/clock.h"
+#include "src/l10n/gen/app_l10n.h"
 
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -49,7 +50,7 @@ QCoro::Task<HttpReply> InstrumentHttp::_send(QByteArray verb, QUrl url, QByteArr
 {
     if (!usableUrl(url))
         throw HttpException(HttpException::Kind::connection,
-                            QStringLiteral("No instrument address for the request to \"%1\"").arg(url.toString()), url);
+                            shell::AppL10n::of().instrumentNoAddress(url.toString()), url);
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -72,12 +73,12 @@ QCoro::Task<HttpReply> InstrumentHttp::_send(QByteArray verb, QUrl url, QByteArr
 
     if (*timedOut)
         throw HttpException(HttpException::Kind::timeout,
-                            QStringLiteral("The instrument did not answer within %1 ms").arg(_timeoutMs), url);
+                            shell::AppL10n::of().instrumentTimedOut(_timeoutMs), url);
 
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
         throw HttpException(HttpException::Kind::redirectRefused,
-                            QStringLiteral("Redirect refused: %1").arg(reply->errorString()), url);
+                            shell::AppL10n::of().instrumentRedirectRefused(reply->errorString()), url);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -85,8 +86,8 @@ QCoro::Task<HttpReply> InstrumentHttp::_send(QByteArray verb, QUrl url, QByteArr
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         HttpReply failed = HttpReply::decode(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
                                              reply->readAll());
-        throw HttpException(HttpException::Kind::badStatus,
-                            QStringLiteral("HTTP %1 %2").arg(status).arg(reason).trimmed(), url, std::move(failed));
+        const QString text = shell::AppL10n::of().instrumentHttpStatus(status, reason).trimmed();
+        throw HttpException(HttpException::Kind::badStatus, text, url, std::move(failed));
     }
     if (error != QNetworkReply::NoError || status == 0)
         throw HttpException(HttpException::Kind::connection, reply->errorString(), url);
