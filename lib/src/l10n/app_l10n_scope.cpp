@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <memory>
-#include <stdexcept>
 
 namespace shell {
 namespace {
@@ -28,9 +27,12 @@ Scope& scope()
 const AppL10n& AppL10n::of()
 {
     const auto& table = scope().table;
-    if (!table)
-        throw std::logic_error("AppL10n::of() called before a language was activated");
-    return *table;
+    if (table)
+        return *table;
+    // Core code words its errors through the table, and an error must never turn
+    // into a second failure because no screen has chosen a language yet.
+    static const AppL10nEn english;
+    return english;
 }
 
 void activateLanguage(Language language)

@@ -2,7 +2,8 @@
 
 // The one active string table of the run. The root view activates the configured
 // language; screens read AppL10n::of() while they build and rebuild on the
-// QEvent::LanguageChange that every activation sends to all widgets.
+// QEvent::LanguageChange that every activation sends to all widgets. Before the
+// first activation AppL10n::of() gives the English table.
 
 #include "src/l10n/enum/language.h"
 
