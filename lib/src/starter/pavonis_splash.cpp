@@ -74,6 +74,10 @@ PavonisSplash::PavonisSplash(StartupController& controller, StartupReactions& re
     layout->setSpacing(0);
     auto* bar = new TitleBar({}, true, this);
     bar->setStyleSheet(QStringLiteral("QWidget#titleBar { background: white; } QLabel { font-weight: 700; }"));
+    // The page stays white in dark mode too, so its window buttons stay dark.
+    QPalette ink = bar->palette();
+    ink.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(ink);
     layout->addWidget(bar);
 
     auto* thirds = new QVBoxLayout;
