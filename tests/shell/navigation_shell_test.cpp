@@ -112,6 +112,10 @@ TEST_F(Rail, ALanguageSwitchChangesTheVisibleTextsAtOnce)
     support::processEvents();
     EXPECT_EQ(config.state().language, shell::Language::ru_RU);
     EXPECT_EQ(labels(), (QStringList{"Устройства", "Центр данных", "Прочее"}));
+    int shown = 0;
+    for (const auto* cell : rail()->findChildren<shell::PavonisMenuCell*>())
+        shown += cell->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 3) << "the cells of the previous language are still drawn";
     EXPECT_EQ(menu->currentLabel(), QStringLiteral("Русский"));
     EXPECT_TRUE(storage.store().getString(QStringLiteral("app-config"))->contains(QStringLiteral("\"languageIndex\":3")));
 }
