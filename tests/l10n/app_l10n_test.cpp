@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,9 @@ TEST(KitTexts, StandardDialogButtonsSpeakTheActiveLanguage)
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("ОК"));
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(QWidget().locale(), QLocale(QLocale::Russian, QLocale::Russia));
+    shell::activateLanguage(Language::zh_HK);
+    EXPECT_EQ(QWidget().locale(), QLocale(QLocale::Chinese, QLocale::HongKong));
     shell::activateLanguage(Language::en_US);
 }
 

@@ -72,6 +72,16 @@ TEST_F(Rail, TheActiveCellComesFromTheFirstPathSegment)
     EXPECT_EQ(activeLabels(), QStringList{"Other"});
 }
 
+TEST_F(Rail, TheLabelsFitTheirCellsUncutInTheDefaultFont)
+{
+    login.setValue(true);
+    for (const char* path : {"/project_list", "/wy_home", "/data_center", "/account"}) {
+        router().go(QString::fromLatin1(path));
+        for (auto* cell : rail()->cells())
+            EXPECT_EQ(cell->shownLabel(), cell->label()) << path << (cell->active() ? " active" : "");
+    }
+}
+
 TEST_F(Rail, TappingACellGoesToItsTabAndTheActiveOneDoesNothing)
 {
     router().go(QStringLiteral("/account"));
@@ -92,14 +102,20 @@ TEST_F(Rail, ALanguageSwitchChangesTheVisibleTextsAtOnce)
     menu->openMenu();
     ASSERT_NE(menu->menu(), nullptr);
     const auto actions = menu->menu()->actions();
-    ASSERT_EQ(actions.size(), 4);
-    EXPECT_EQ(actions[0]->text(), QStringLiteral("简体中文"));
-    EXPECT_EQ(actions[3]->text(), QStringLiteral("Русский"));
+    QStringList order;
+    for (const QAction* action : actions)
+        order << action->text();
+    ASSERT_EQ(order, (QStringList{"简体中文", "繁体中文", "English", "Русский"}));
+    EXPECT_EQ(menu->menu()->width(), menu->width());
     EXPECT_TRUE(actions[2]->isChecked());
     actions[3]->trigger();
     support::processEvents();
     EXPECT_EQ(config.state().language, shell::Language::ru_RU);
     EXPECT_EQ(labels(), (QStringList{"Устройства", "Центр данных", "Прочее"}));
+    int shown = 0;
+    for (const auto* cell : rail()->findChildren<shell::PavonisMenuCell*>())
+        shown += cell->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 3) << "the cells of the previous language are still drawn";
     EXPECT_EQ(menu->currentLabel(), QStringLiteral("Русский"));
     EXPECT_TRUE(storage.store().getString(QStringLiteral("app-config"))->contains(QStringLiteral("\"languageIndex\":3")));
 }

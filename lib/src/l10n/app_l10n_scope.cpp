@@ -40,6 +40,8 @@ void activateLanguage(Language language)
     Scope& s = scope();
     s.table = tableForLanguage(language);
     s.language = language;
+    // The toolkit's own controls (calendars, date and number fields) format in it too.
+    QLocale::setDefault(languageLocale(language));
     // Removing and installing the translator sends LanguageChange to every widget.
     if (s.kit)
         QCoreApplication::removeTranslator(s.kit.get());

@@ -11,7 +11,8 @@
 
 namespace shell {
 
-// Makes `language`'s table the active one and reinstalls the toolkit's text provider.
+// Makes `language`'s table the active one and its locale the default one, and
+// reinstalls the toolkit's text provider.
 void activateLanguage(Language language);
 
 // The language last activated; nullopt before the first activation.

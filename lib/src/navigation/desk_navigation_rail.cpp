@@ -111,8 +111,12 @@ void DeskNavigationRail::paintEvent(QPaintEvent*)
 void DeskNavigationRail::_rebuild()
 {
     while (QLayoutItem* item = _cells->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Hidden now: a deferred delete waits for the outer event loop, and a cell
+        // left showing would be drawn over the new ones until then.
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     const QString active = activePath(_router.location());

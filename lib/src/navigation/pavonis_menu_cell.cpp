@@ -15,6 +15,32 @@ PavonisMenuCell::PavonisMenuCell(AppTab tab, QString label, bool active, int rai
     setAccessibleName(_label);
 }
 
+QRect PavonisMenuCell::_iconRect() const
+{
+    const int size = _active ? 22 : 18;
+    return {kPadding, (height() - size) / 2, size, size};
+}
+
+QFont PavonisMenuCell::_labelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(_active ? 15 : 14);
+    return f;
+}
+
+QRect PavonisMenuCell::_labelRect() const
+{
+    // The rounded end reaches almost the full width at the text's height, so the label
+    // may run into it: in a 140-pixel rail the English labels need that room.
+    const int left = _iconRect().right() + 1 + kGap;
+    return {left, 0, width() - left - kPadding / 2, height()};
+}
+
+QString PavonisMenuCell::shownLabel() const
+{
+    return QFontMetrics(_labelFont()).elidedText(_label, Qt::ElideRight, _labelRect().width());
+}
+
 void PavonisMenuCell::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -29,22 +55,15 @@ void PavonisMenuCell::paintEvent(QPaintEvent*)
     path.closeSubpath();
     p.fillPath(path, fill);
 
-    const int iconSize = _active ? 22 : 18;
-    const QColor ink = _active ? QColor(Qt::white) : QColor(255, 255, 255, 178);
-    const QRect iconRect(12, (height() - iconSize) / 2, iconSize, iconSize);
-    const QPixmap icon = appTabIcon(_tab).pixmap(iconSize, iconSize);
+    const QRect icon = _iconRect();
     p.save();
     p.setOpacity(_active ? 1.0 : 0.7);
-    p.drawPixmap(iconRect, icon);
+    p.drawPixmap(icon, appTabIcon(_tab).pixmap(icon.size()));
     p.restore();
 
-    QFont f = font();
-    f.setPixelSize(_active ? 15 : 14);
-    p.setFont(f);
-    p.setPen(ink);
-    const QRect textRect(iconRect.right() + 8, 0, width() - iconRect.right() - 8 - static_cast<int>(radius / 2), height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(f).elidedText(_label, Qt::ElideRight, textRect.width()));
+    p.setFont(_labelFont());
+    p.setPen(_active ? QColor(Qt::white) : QColor(255, 255, 255, 178));
+    p.drawText(_labelRect(), Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
 }
 
 void PavonisMenuCell::mousePressEvent(QMouseEvent* event)

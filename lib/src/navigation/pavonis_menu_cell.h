@@ -18,6 +18,8 @@ public:
     [[nodiscard]] AppTab tab() const { return _tab; }
     [[nodiscard]] bool active() const { return _active; }
     [[nodiscard]] const QString& label() const { return _label; }
+    // The label as drawn: cut with an ellipsis only when it does not fit.
+    [[nodiscard]] QString shownLabel() const;
 
 Q_SIGNALS:
     void tapped(shell::AppTab tab);
@@ -28,6 +30,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static constexpr int kPadding = 6;  // before the icon
+    static constexpr int kGap = 5;      // between icon and label
+
+    [[nodiscard]] QRect _iconRect() const;
+    [[nodiscard]] QFont _labelFont() const;
+    [[nodiscard]] QRect _labelRect() const;
+
     AppTab _tab;
     QString _label;
     bool _active;

@@ -16,14 +16,22 @@ TitleBar::TitleBar(QString title, bool withIcon, QWidget* parent) : QWidget(pare
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(8);
-    if (withIcon)
-        layout->addWidget(new BrandIcon(22, this));
     _title = new QLabel(title.isEmpty() ? QStringLiteral("Quorvane") : title, this);
     _title->setObjectName(QStringLiteral("titleBarName"));
     _title->setTextFormat(Qt::PlainText);
-    layout->addWidget(_title);
-    layout->addStretch(1);
-    layout->addWidget(new WindowButtons(this), 0, Qt::AlignTop);
+    auto* buttons = new WindowButtons(this);
+    if (withIcon) {
+        layout->addWidget(new BrandIcon(22, this));
+        layout->addWidget(_title);
+        layout->addStretch(1);
+    } else {
+        // A page title sits in the middle, as on every app bar; the spacer balances the buttons.
+        layout->addSpacing(buttons->sizeHint().width() - layout->contentsMargins().left() - layout->spacing());
+        layout->addStretch(1);
+        layout->addWidget(_title);
+        layout->addStretch(1);
+    }
+    layout->addWidget(buttons, 0, Qt::AlignTop);
     makeWindowDragArea(this);
 }
 

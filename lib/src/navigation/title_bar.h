@@ -1,8 +1,8 @@
 #pragma once
 
 // The 32-pixel bar at the top of the shell and of the full-window pages: the
-// application mark and a title on the left, the window buttons on the right. The
-// whole bar moves the window.
+// application mark and the product name on the left, or a page title in the middle,
+// and the window buttons on the right. The whole bar moves the window.
 
 #include <QWidget>
 

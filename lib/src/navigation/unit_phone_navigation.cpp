@@ -64,8 +64,10 @@ void UnitPhoneNavigation::_rebuild()
     _pages->setCurrentWidget(_pageOf[_current]);
 
     while (QLayoutItem* item = _barLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();  // not drawn while its deferred delete waits
             w->deleteLater();
+        }
         delete item;
     }
     for (std::size_t i = 0; i < tabs.size(); ++i) {

@@ -5,7 +5,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QWindow>
 
@@ -21,6 +22,40 @@ QToolButton* windowButton(QWidget* parent, const char* role)
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+enum class Glyph { minimise, maximise, restore, close };
+
+// Drawn in the text colour, so the buttons show on light and dark bars alike.
+QIcon glyphIcon(Glyph glyph, const QColor& ink, qreal dpr)
+{
+    constexpr int kSide = 10;
+    QPixmap pixmap(QSize(kSide, kSide) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.2));
+    const QRectF box(0.5, 0.5, kSide - 1, kSide - 1);
+    switch (glyph) {
+    case Glyph::minimise:
+        p.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+        break;
+    case Glyph::maximise:
+        p.drawRect(box);
+        break;
+    case Glyph::restore:
+        p.drawRect(box.adjusted(0, 2, -2, 0));
+        p.drawPolyline(QPolygonF{QPointF(box.left() + 2, box.top() + 2), QPointF(box.left() + 2, box.top()),
+                                 box.topRight(), QPointF(box.right(), box.bottom() - 2),
+                                 QPointF(box.right() - 2, box.bottom() - 2)});
+        break;
+    case Glyph::close:
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomLeft());
+        break;
+    }
+    return QIcon(pixmap);
 }
 
 class DragFilter final : public QObject {
@@ -95,10 +130,11 @@ void WindowButtons::_rebuild()
 {
     const AppL10n& t = AppL10n::of();
     const bool maximised = window()->isMaximized();
-    QStyle* s = style();
-    _minimise->setIcon(s->standardIcon(QStyle::SP_TitleBarMinButton));
-    _maximise->setIcon(s->standardIcon(maximised ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
-    _close->setIcon(s->standardIcon(QStyle::SP_TitleBarCloseButton));
+    const QColor ink = palette().color(QPalette::WindowText);
+    const qreal dpr = devicePixelRatioF();
+    _minimise->setIcon(glyphIcon(Glyph::minimise, ink, dpr));
+    _maximise->setIcon(glyphIcon(maximised ? Glyph::restore : Glyph::maximise, ink, dpr));
+    _close->setIcon(glyphIcon(Glyph::close, ink, dpr));
     _minimise->setToolTip(t.windowMinimize());
     _maximise->setToolTip(maximised ? t.windowRestore() : t.windowMaximize());
     _close->setToolTip(t.windowClose());

@@ -73,7 +73,9 @@ PavonisSplash::PavonisSplash(StartupController& controller, StartupReactions& re
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* bar = new TitleBar({}, true, this);
-    bar->setStyleSheet(QStringLiteral("QWidget#titleBar { background: white; } QLabel { font-weight: 700; }"));
+    // The page stays white in dark mode too, so its name and window buttons stay dark.
+    bar->setStyleSheet(QStringLiteral("QWidget#titleBar { background: white; } QWidget { color: black; } "
+                                      "QLabel#titleBarName { color: black; font-weight: 700; }"));
     layout->addWidget(bar);
 
     auto* thirds = new QVBoxLayout;
