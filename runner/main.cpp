@@ -20,7 +20,9 @@ int main(int argc, char* argv[])
 
     MainAppWindow window;
     window.awakeFromNib();
-    window.show();
-    window.engine()->runApp(&window);
+    // The App shows the window itself once its frameless options are applied; the
+    // runner shows it only to report an App that did not start.
+    if (window.engine()->runApp(&window) != 0)
+        window.show();
     return app.exec();
 }
