@@ -221,6 +221,9 @@ TEST_F(ApiTest, RefusedChangeOfTheClockFails)
                      support::FakeResponse::json({{"code", "500"}, {"msg", "denied"}, {"data", nullptr}}));
     EXPECT_EQ(failureOf(api.syncSysTimeWithLocalNow()), "denied");
     EXPECT_TRUE(logs.texts().contains(QStringLiteral(R"(setSysTime: {"code":"500","msg":"denied","data":null})")));
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error-request: {method: setSysTime, params: {dateTime: ")
+                                      + QString::number(clock.nowMs()) + QStringLiteral("}}")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("rpc-error-response: ")));
 }
 
 // ---- Small helpers ----------------------------------------------------------------
