@@ -140,6 +140,32 @@ TEST(CloudConnection, ModelWritesStatusAsNullWhenAbsent)
     EXPECT_TRUE(body.contains("cloud1") && body.contains("cloud2"));
 }
 
+TEST(CloudConnection, CopiesReplaceOnlyWhatTheyName)
+{
+    const Json tls{{"verify", true}};
+    const auto read = link({{"tls_config", tls},
+                            {"retry_config", {{"max_retries", 9}}},
+                            {"provision", {{"provision_key", "pk"}}},
+                            {"topics", {{"telemetry", "t/own"}}}});
+    const auto edited = read.copyWith({.host = QStringLiteral("other.test"),
+                                       .topics = read.topics.copyWith({.commands = QStringLiteral("c/new")})});
+    EXPECT_EQ(edited.host, QStringLiteral("other.test"));
+    EXPECT_EQ(edited.topics.telemetry, QStringLiteral("t/own"));
+    EXPECT_EQ(edited.topics.commands, QStringLiteral("c/new"));
+    EXPECT_EQ(edited.topics.response, read.topics.response);
+    EXPECT_EQ(edited.tlsConfig, std::optional<Json>(tls));
+    EXPECT_EQ(edited.retryConfig.maxRetries, 9);
+    ASSERT_TRUE(edited.provision);
+    EXPECT_EQ(edited.provision->provisionKey, QStringLiteral("pk"));
+    EXPECT_EQ(read.copyWith({}), read);
+
+    const auto model = CloudConnectionSettingsModel::fromJson({{"cloud_connect_status", {{"cloud1", true}}}}, kBroker);
+    const auto copied = model.copyWith({.cloud2 = edited});
+    EXPECT_EQ(copied.cloud1, model.cloud1);
+    EXPECT_EQ(copied.cloud2, edited);
+    EXPECT_EQ(copied.cloudConnectStatus, model.cloudConnectStatus);
+}
+
 TEST(CloudConnection, TextFormMasksSecrets)
 {
     auto c = link({{"password", "mqtt-pass"}, {"provision", {{"provision_key", "pk-1"}, {"provision_secret", "ps-1"}}}});

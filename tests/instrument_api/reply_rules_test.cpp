@@ -62,6 +62,38 @@ INSTANTIATE_TEST_SUITE_P(
         LenientRow{"emptyBody", textReply(""), false, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The exact rules: code "200" as text; msg "success" in any case or exactly ------
+
+struct ExactRow {
+    const char* name;
+    HttpReply reply;
+    bool codeOrAnyCaseSuccess;
+    bool codeOrExactSuccess;
+    bool codeOnly;
+};
+
+class ExactRules : public testing::TestWithParam<ExactRow> {};
+
+TEST_P(ExactRules, JudgeTheReply)
+{
+    const auto& row = GetParam();
+    EXPECT_EQ(client::hasExactCodeOrSuccessInAnyCase(row.reply), row.codeOrAnyCaseSuccess);
+    EXPECT_EQ(client::hasExactCodeOrExactSuccess(row.reply), row.codeOrExactSuccess);
+    EXPECT_EQ(client::hasExactCode(row.reply), row.codeOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ExactRules,
+    testing::Values(ExactRow{"textCode200", jsonReply(R"({"code":"200","msg":"fail"})"), true, true, true},
+                    ExactRow{"numericCode200", jsonReply(R"({"code":200})"), false, false, false},
+                    ExactRow{"codeWithBlanks", jsonReply(R"({"code":" 200"})"), false, false, false},
+                    ExactRow{"codeZero", jsonReply(R"({"code":"0"})"), false, false, false},
+                    ExactRow{"exactSuccess", jsonReply(R"({"code":"500","msg":"success"})"), true, true, false},
+                    ExactRow{"upperCaseSuccess", jsonReply(R"({"code":"500","msg":"SUCCESS"})"), true, false, false},
+                    ExactRow{"successWithBlank", jsonReply(R"({"msg":"success "})"), false, false, false},
+                    ExactRow{"plainText", textReply("success"), false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- getRpcError ------------------------------------------------------------------
 
 struct MessageRow {
@@ -189,6 +221,9 @@ TEST_F(ApiTest, RefusedChangeOfTheClockFails)
                      support::FakeResponse::json({{"code", "500"}, {"msg", "denied"}, {"data", nullptr}}));
     EXPECT_EQ(failureOf(api.syncSysTimeWithLocalNow()), "denied");
     EXPECT_TRUE(logs.texts().contains(QStringLiteral(R"(setSysTime: {"code":"500","msg":"denied","data":null})")));
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error-request: {method: setSysTime, params: {dateTime: ")
+                                      + QString::number(clock.nowMs()) + QStringLiteral("}}")));
+    EXPECT_TRUE(logs.contains(QStringLiteral("rpc-error-response: ")));
 }
 
 // ---- Small helpers ----------------------------------------------------------------

@@ -152,6 +152,15 @@ TEST_F(ApiTest, DeviceProfileWriteNeverSendsANullModel)
     EXPECT_EQ(instrument.http().requests().size(), 1);  // the read only
 }
 
+TEST_F(ApiTest, DeviceProfileWriteCarriesOnlyItsThreeMembers)
+{
+    // Whatever else the instrument reports about itself is not written back, and the
+    // members go out in their fixed order.
+    instrument.profile = {{"firmware", "2.1"}, {"manufacturer", "M1"}, {"serialNumber", "S1"}, {"model", "P4"}};
+    support::await(api.setDeviceProfile(QStringLiteral("M9")));
+    EXPECT_EQ(instrument.http().requests().last().body, R"({"model":"M9","serialNumber":"S1","manufacturer":"M1"})");
+}
+
 TEST_F(ApiTest, CloudConfigWriteSendsBothLinksComplete)
 {
     client::CloudConnectionSettingsUpdate update{client::CloudConnectionConfig::defaults(QStringLiteral("broker.test")),

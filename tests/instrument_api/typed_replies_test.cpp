@@ -138,6 +138,11 @@ std::vector<ReplyRow> replyRows()
          FakeResponse::json(env({{"timezone", "UTC"}, {"deviceTime", kTime}})), "UTC +08:00"},
         {"zoneChangeWithoutClock", zoneChange, "setTimeZone", FakeResponse::json(env({{"timezone", "UTC"}})),
          "missing key \"deviceTime\""},
+        // A refused change fails with the instrument's message, so the time panel shows
+        // "failed" instead of taking the refusal for done.
+        {"zoneChangeRefused", zoneChange, "setTimeZone",
+         FakeResponse::json({{"code", "500"}, {"msg", "unknown zone"}, {"data", {{"timezone", "UTC"}, {"deviceTime", kTime}}}}),
+         "unknown zone"},
         {"statusOneLink", cloudStatus, "/api/cloud/status", FakeResponse::json({{"data", {{"cloud2", true}}}}),
          "CloudConnectionStatus(cloud1: false, cloud2: true)"},
         {"statusEmptyReply", cloudStatus, "/api/cloud/status", FakeResponse::json(Json::object()),

@@ -139,16 +139,6 @@ QCoro::Task<HttpReply> WyApiClient::_rpc(const char* method, Json params)
     return postRpc(std::move(request));
 }
 
-namespace {
-
-void logRefusal(const Json& request, const HttpReply& reply)
-{
-    debugLog(QStringLiteral("rpc-error-request: ") + requestLogText(request));
-    debugLog(QStringLiteral("rpc-error-response: ") + reply.logText());
-}
-
-}  // namespace
-
 QCoro::Task<HttpReply> WyApiClient::_command(const char* method, Json params)
 {
     Json request = Json::object();
@@ -156,7 +146,7 @@ QCoro::Task<HttpReply> WyApiClient::_command(const char* method, Json params)
     request["params"] = std::move(params);
     HttpReply reply = co_await postRpc(request);
     if (isExplicitRefusal(reply)) {
-        logRefusal(request, reply);
+        logRefusedRequest(request, reply);
         throw RpcRefusedError(std::move(reply));
     }
     co_return reply;
@@ -166,7 +156,7 @@ QCoro::Task<HttpReply> WyApiClient::_postAccepted(QString url, Json data)
 {
     HttpReply reply = co_await post(url, data);
     if (isExplicitRefusal(reply)) {
-        logRefusal(data, reply);
+        logRefusedRequest(data, reply);
         throw RpcRefusedError(std::move(reply));
     }
     co_return reply;

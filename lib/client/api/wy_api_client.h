@@ -102,9 +102,9 @@ public:
 
     // The instrument's own HTTP resources (local only) and power.
     [[nodiscard]] QCoro::Task<HttpReply> getDeviceProfile();
-    // Reads the profile first and writes the instrument's own values back with the
-    // model replaced; a null or empty model keeps the instrument's. Throws when the
-    // profile cannot be read or no model is left.
+    // Reads the profile first and writes {"model", "serialNumber", "manufacturer"} with
+    // the instrument's own serial number and manufacturer; a null or empty model keeps
+    // the instrument's. Throws when the profile cannot be read or no model is left.
     [[nodiscard]] QCoro::Task<HttpReply> setDeviceProfile(std::optional<QString> model);
     [[nodiscard]] QCoro::Task<CloudConnectionStatus> getCloudStatus();
     [[nodiscard]] QCoro::Task<CloudConnectionSettingsModel> getCloudConfig();

@@ -45,11 +45,13 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
     if (chosen.trimmed().isEmpty())
         throw ApiException(shell::AppL10n::of().deviceProfileNeedsModel());
 
+    // The write carries exactly these three members; anything else the instrument
+    // reports about itself is not ours to write back.
     Json body = Json::object();
     body["model"] = str(chosen);
-    for (auto it = profile.begin(); it != profile.end(); ++it) {
-        if (it.key() != "model")
-            body[it.key()] = it.value();
+    for (const char* own : {"serialNumber", "manufacturer"}) {
+        if (json::hasValue(profile, own))
+            body[own] = profile[own];
     }
     const QString url = _localUrl("/api/device_profile");
     HttpReply reply = co_await _postAccepted(url, std::move(body));

@@ -4,21 +4,28 @@
 
 #include "client/api/common/api_error.h"
 #include "client/api/common/api_exception.h"
+#include "client/api/common/rpc_log.h"
 #include "client/common/clock.h"
 #include "client/common/log.h"
 
 namespace client {
 namespace {
 
-// Logs the reply under `prefix`, then converts the whole body; a null or non-map body
-// fails the call. A refused change fails rather than passing for done.
+// Sends the request, logs the reply under `prefix`, then converts the whole body; a
+// null or non-map body fails the call. A refused change fails rather than passing for
+// done.
 template <typename Response>
-QCoro::Task<Response> readLogged(QCoro::Task<HttpReply> pending, const char* prefix, bool change)
+QCoro::Task<Response> readLogged(WyApiClient& api, const char* method, Json params, const char* prefix, bool change)
 {
-    HttpReply reply = co_await std::move(pending);
+    Json request = Json::object();
+    request["method"] = method;
+    request["params"] = std::move(params);
+    HttpReply reply = co_await api.postRpc(request);
     debugLog(QLatin1String(prefix) + reply.logText());
-    if (change && isExplicitRefusal(reply))
+    if (change && isExplicitRefusal(reply)) {
+        logRefusedRequest(request, reply);
         throw RpcRefusedError(std::move(reply));
+    }
     co_return Response::fromJson(json::expectObject(reply.body, "reply body"));
 }
 
@@ -31,16 +38,14 @@ Json oneMember(const char* key, Json value)
 
 }  // namespace
 
-// These wrap a pending request rather than awaiting in place: no temporaries live
-// across a suspension.
 QCoro::Task<GetSysTimeResponse> WyApiClient::getSysTime()
 {
-    return readLogged<GetSysTimeResponse>(_rpc("getSysTime", Json::object()), "getSysTime: ", false);
+    return readLogged<GetSysTimeResponse>(*this, "getSysTime", Json::object(), "getSysTime: ", false);
 }
 
 QCoro::Task<SetSysTimeResponse> WyApiClient::setSysTime(QString dateTime)
 {
-    return readLogged<SetSysTimeResponse>(_rpc("setSysTime", SetSysTimeParams{dateTime}.toJson()), "setSysTime: ",
+    return readLogged<SetSysTimeResponse>(*this, "setSysTime", SetSysTimeParams{dateTime}.toJson(), "setSysTime: ",
                                           true);
 }
 
@@ -51,13 +56,13 @@ QCoro::Task<SetSysTimeResponse> WyApiClient::syncSysTimeWithLocalNow()
 
 QCoro::Task<SetTimeZoneResponse> WyApiClient::setTimeZone(QString timezone)
 {
-    return readLogged<SetTimeZoneResponse>(_rpc("setTimeZone", SetTimeZoneParams{timezone}.toJson()),
+    return readLogged<SetTimeZoneResponse>(*this, "setTimeZone", SetTimeZoneParams{timezone}.toJson(),
                                            "setTimeZone: ", true);
 }
 
 QCoro::Task<GetAvailableTimezonesResponse> WyApiClient::getAvailableTimezones()
 {
-    return readLogged<GetAvailableTimezonesResponse>(_rpc("getAvailableTimezones", Json::object()),
+    return readLogged<GetAvailableTimezonesResponse>(*this, "getAvailableTimezones", Json::object(),
                                                      "getAvailableTimezones: ", false);
 }
 

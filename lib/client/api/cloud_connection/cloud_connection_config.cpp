@@ -61,6 +61,12 @@ CloudConnectionTopics CloudConnectionTopics::fromJson(const Json& json)
     return t;
 }
 
+CloudConnectionTopics CloudConnectionTopics::copyWith(const Changes& c) const
+{
+    return {c.telemetry.value_or(telemetry), c.attributes.value_or(attributes), c.commands.value_or(commands),
+            c.response.value_or(response)};
+}
+
 Json CloudConnectionTopics::toJson() const
 {
     Json j = Json::object();

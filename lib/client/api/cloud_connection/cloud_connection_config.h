@@ -33,6 +33,14 @@ struct CloudConnectionTopics {
 
     bool operator==(const CloudConnectionTopics&) const = default;
 
+    struct Changes {
+        std::optional<QString> telemetry;
+        std::optional<QString> attributes;
+        std::optional<QString> commands;
+        std::optional<QString> response;
+    };
+    [[nodiscard]] CloudConnectionTopics copyWith(const Changes& changes) const;
+
     [[nodiscard]] static CloudConnectionTopics fromJson(const Json& json);
     [[nodiscard]] Json toJson() const;
     [[nodiscard]] QString toString() const;

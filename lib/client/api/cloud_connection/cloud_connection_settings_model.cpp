@@ -23,6 +23,11 @@ CloudConnectionSettingsModel CloudConnectionSettingsModel::fromJson(const Json& 
     return m;
 }
 
+CloudConnectionSettingsModel CloudConnectionSettingsModel::copyWith(const Changes& c) const
+{
+    return {c.cloud1.value_or(cloud1), c.cloud2.value_or(cloud2), cloudConnectStatus};
+}
+
 Json CloudConnectionSettingsModel::toJson() const
 {
     Json j = Json::object();

@@ -16,6 +16,13 @@ struct CloudConnectionSettingsModel {
 
     bool operator==(const CloudConnectionSettingsModel&) const = default;
 
+    // Replaces either link; the link state read with the configuration stays.
+    struct Changes {
+        std::optional<CloudConnectionConfig> cloud1;
+        std::optional<CloudConnectionConfig> cloud2;
+    };
+    [[nodiscard]] CloudConnectionSettingsModel copyWith(const Changes& changes) const;
+
     // Both links at their defaults, no status: what a form shows when reading fails.
     [[nodiscard]] static CloudConnectionSettingsModel defaults(const QString& defaultHost);
     [[nodiscard]] static CloudConnectionSettingsModel fromJson(const Json& json, const QString& defaultHost);

@@ -1,6 +1,7 @@
 #include "client/api/common/rpc_log.h"
 
 #include "client/api/common/api_utils.h"
+#include "client/common/log.h"
 #include "client/common/redact.h"
 
 namespace client {
@@ -35,6 +36,12 @@ QString requestLogText(const Json& request)
 QString valueLogText(const Json& value)
 {
     return redactedBody(json::dump(value));
+}
+
+void logRefusedRequest(const Json& request, const HttpReply& reply)
+{
+    debugLog(QStringLiteral("rpc-error-request: ") + requestLogText(request));
+    debugLog(QStringLiteral("rpc-error-response: ") + reply.logText());
 }
 
 }  // namespace client
