@@ -167,6 +167,38 @@ TEST_F(StoreTest, AttributeCache)
     }
 }
 
+struct StoredText {
+    const char* name;
+    QVariant attributes;  // the column before the save
+};
+
+class SaveOverUnreadableCache : public StoreTest, public testing::WithParamInterface<StoredText> {};
+
+TEST_P(SaveOverUnreadableCache, StillSavesAndStoresTheModel)
+{
+    const QString id = QStringLiteral("WY01");
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false);
+    database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {GetParam().attributes});
+    clock.advance(kLater);
+
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {QStringLiteral("127.0.0.8"), std::nullopt, std::nullopt});
+    EXPECT_EQ(row(id).value("attributes"), GetParam().attributes) << "no model: the column is left alone";
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, kT8L, std::nullopt});
+
+    EXPECT_EQ(row(id).value("ip_address").toString(), QStringLiteral("127.0.0.8"));
+    EXPECT_EQ(row(id).value("last_seen_time").toLongLong(), kT0 + kLater);
+    const auto cached = repository.getCachedDeviceAttribute(id);
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(cached->model, kT8L);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SaveOverUnreadableCache,
+                         testing::Values(StoredText{"null", QVariant()}, StoredText{"empty", QString()},
+                                         StoredText{"notJson", QStringLiteral("{\"model\": \"M7\"")},
+                                         StoredText{"array", QStringLiteral("[1]")},
+                                         StoredText{"text", QStringLiteral("\"M7\"")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StoreTest, RowThatDoesNotConvertFailsTheRead)
 {
     repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false);
