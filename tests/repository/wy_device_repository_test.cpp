@@ -217,8 +217,11 @@ TEST_F(StoreTest, DeleteLogsTheCountAndKeepsTheFolders)
     EXPECT_TRUE(QDir(paths.getDatabasePath(QStringLiteral("WY01"))).exists());
 }
 
-TEST_F(StoreTest, UpgradeFromAnOldFileAddsTheMissingColumns)
+class OldFile : public StoreTest, public testing::WithParamInterface<int> {};
+
+TEST_P(OldFile, UpgradeAddsTheMissingColumns)
 {
+    const int version = GetParam();
     // "main.db" as an early version wrote it: no cloud id, pin, cache or create time.
     {
         QDir().mkpath(temp.roots.appSupport + "/databases");
@@ -227,14 +230,14 @@ TEST_F(StoreTest, UpgradeFromAnOldFileAddsTheMissingColumns)
         old.exec("CREATE TABLE devices (device_id TEXT PRIMARY KEY, name TEXT NOT NULL, ip_address TEXT,"
                  " port INTEGER, last_seen_time INTEGER NOT NULL)");
         old.exec("INSERT INTO devices VALUES ('OLD1', 'old', '127.0.0.3', 9999, 1600000000000)");
-        old.exec("PRAGMA user_version = 2");
+        old.exec("PRAGMA user_version = " + std::to_string(version));
     }
 
     repository.saveDevice(QStringLiteral("OLD1"), QStringLiteral("E9"), QStringLiteral("x"), false, false,
                           {std::nullopt, QStringLiteral("M7"), std::nullopt});
     repository.saveDevice(QStringLiteral("NEW1"), std::nullopt, QStringLiteral("new"), true, false);
 
-    EXPECT_TRUE(logs.contains(QStringLiteral("Upgrading database from version 2 to 4")));
+    EXPECT_EQ(logs.contains(QStringLiteral("Upgrading database from version %1 to 4").arg(version)), version > 0);
     EXPECT_EQ(database.database().userVersion(), 4);
     const auto old = repository.getSavedDeviceById(QStringLiteral("OLD1"));
     ASSERT_TRUE(old.has_value());
@@ -243,6 +246,9 @@ TEST_F(StoreTest, UpgradeFromAnOldFileAddsTheMissingColumns)
     EXPECT_EQ(old->createTime, 1600000000000);
     EXPECT_EQ(repository.getSavedDeviceById(QStringLiteral("NEW1"))->createTime, kT0);
 }
+
+// 0: a file that holds the table but no version.
+INSTANTIATE_TEST_SUITE_P(Versions, OldFile, testing::Values(2, 0));
 
 TEST_F(StoreTest, GetDeviceAttributesMergesAndCaches)
 {
