@@ -201,6 +201,7 @@ TEST_P(EnvstatusMethods, ReducesEachBucketIgnoringMissingKeys)
 {
     insert(5000, Json{{"wyBottomTemp", 20.0}, {"alsIr", 4}});
     insert(30000, Json{{"wyBottomTemp", 22.0}});  // no alsIr
+    insert(40000, Json{{"wyBottomTemp", 23.0}, {"alsIr", "n/a"}});  // not a number: takes no part either
     insert(55000, Json{{"wyBottomTemp", 24.0}, {"alsIr", 8}});
     insert(90000, Json{{"wyBottomTemp", 30.0}});
 
@@ -219,7 +220,7 @@ TEST_P(EnvstatusMethods, ReducesEachBucketIgnoringMissingKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, EnvstatusMethods,
-    testing::Values(EnvCase{"none", FilterMethod::none, {{90000, {}}, {55000, 8}, {30000, {}}, {5000, 4}}},
+    testing::Values(EnvCase{"none", FilterMethod::none, {{90000, {}}, {55000, 8}, {40000, {}}, {30000, {}}, {5000, 4}}},
                     EnvCase{"average", FilterMethod::average, {{60000, {}}, {0, 6}}},
                     EnvCase{"max", FilterMethod::max, {{60000, {}}, {0, 8}}},
                     EnvCase{"min", FilterMethod::min, {{60000, {}}, {0, 4}}},
