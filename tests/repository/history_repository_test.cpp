@@ -153,7 +153,8 @@ TEST(TelemetryRepository, ReadsAFileTheNativeLibraryIsWriting)
     writer.exec("INSERT INTO displacement VALUES ('T1', 1704103206000, 1, 2, 3, 4, 5, 0, 0)");
 
     client::TelemetryRepository repository(paths);
-    EXPECT_EQ(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase).size(), 1)
+    const auto rows = repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase);
+    EXPECT_EQ(rows.size(), 1)
         << "committed rows are read while the index waits for a later open";
     EXPECT_TRUE(log.contains(QStringLiteral("displacement_ts index not made: ")));
 }

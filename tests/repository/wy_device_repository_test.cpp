@@ -181,7 +181,8 @@ TEST_P(SaveOverUnreadableCache, StillSavesAndStoresTheModel)
     database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {GetParam().attributes});
     clock.advance(kLater);
 
-    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {QStringLiteral("127.0.0.8"), std::nullopt, std::nullopt});
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false,
+                          {QStringLiteral("127.0.0.8"), std::nullopt, std::nullopt});
     EXPECT_EQ(row(id).value("attributes"), GetParam().attributes) << "no model: the column is left alone";
     repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, kT8L, std::nullopt});
 

@@ -134,7 +134,8 @@ void SqliteDatabase::_applySchema(const Schema& schema)
     // Taken for writing from the start, and the version read again inside: another
     // program may be making the same file, and a read lock that later wants to write
     // fails at once instead of waiting.
-    auto tx = guarded([&] { return std::make_unique<SQLite::Transaction>(*_db, SQLite::TransactionBehavior::IMMEDIATE); });
+    auto tx = guarded(
+        [&] { return std::make_unique<SQLite::Transaction>(*_db, SQLite::TransactionBehavior::IMMEDIATE); });
     const int current = userVersion();
     if (current >= schema.version)
         return;
