@@ -4,7 +4,10 @@
 #include "support/log_capture.h"
 #include "support/temp_roots.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,33 @@ TEST(TelemetryRepository, OpensWithTablesAndClosesPerInstrument)
     EXPECT_EQ(client::SqliteDatabase::openCount(), open - 1);
 }
 
+TEST(TelemetryRepository, ReadsAFileTheNativeLibraryIsWriting)
+{
+    support::TempRoots temp;
+    support::LogCapture log;
+    const client::AppPaths paths(temp.roots);
+    const QString file = paths.getDatabasePath(kId) + "/telemetry.db";
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // The native library made the file (no index of ours) and is in the middle of a sync.
+    SQLite::Database writer(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    writer.exec("PRAGMA journal_mode=WAL");
+    writer.exec("CREATE TABLE displacement (target_id varchar NOT NULL, ts bigint NOT NULL, sigma_x real NOT NULL,"
+                " sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL, r real NOT NULL, filtered boolean NOT NULL,"
+                " inserted boolean NOT NULL, CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts))");
+    writer.exec("CREATE TABLE sync_chain (target_id varchar NOT NULL, start_ts bigint NOT NULL,"
+                " end_ts bigint NOT NULL, PRIMARY KEY (target_id, start_ts))");
+    writer.exec("PRAGMA user_version = 1");
+    writer.exec("INSERT INTO displacement VALUES ('T1', 1704103205000, 1, 2, 3, 4, 5, 0, 0)");
+    SQLite::Transaction sync(writer);
+    writer.exec("INSERT INTO displacement VALUES ('T1', 1704103206000, 1, 2, 3, 4, 5, 0, 0)");
+
+    client::TelemetryRepository repository(paths);
+    const auto rows = repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase);
+    EXPECT_EQ(rows.size(), 1)
+        << "committed rows are read while the index waits for a later open";
+    EXPECT_TRUE(log.contains(QStringLiteral("displacement_ts index not made: ")));
+}
+
 TEST(TelemetryRepository, FailuresThrowForReadingsAndAreLoggedForBuckets)
 {
     support::TempRoots temp;
@@ -172,6 +202,7 @@ TEST_P(EnvstatusMethods, ReducesEachBucketIgnoringMissingKeys)
 {
     insert(5000, Json{{"wyBottomTemp", 20.0}, {"alsIr", 4}});
     insert(30000, Json{{"wyBottomTemp", 22.0}});  // no alsIr
+    insert(40000, Json{{"wyBottomTemp", 23.0}, {"alsIr", "n/a"}});  // not a number: takes no part either
     insert(55000, Json{{"wyBottomTemp", 24.0}, {"alsIr", 8}});
     insert(90000, Json{{"wyBottomTemp", 30.0}});
 
@@ -190,7 +221,7 @@ TEST_P(EnvstatusMethods, ReducesEachBucketIgnoringMissingKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, EnvstatusMethods,
-    testing::Values(EnvCase{"none", FilterMethod::none, {{90000, {}}, {55000, 8}, {30000, {}}, {5000, 4}}},
+    testing::Values(EnvCase{"none", FilterMethod::none, {{90000, {}}, {55000, 8}, {40000, {}}, {30000, {}}, {5000, 4}}},
                     EnvCase{"average", FilterMethod::average, {{60000, {}}, {0, 6}}},
                     EnvCase{"max", FilterMethod::max, {{60000, {}}, {0, 8}}},
                     EnvCase{"min", FilterMethod::min, {{60000, {}}, {0, 4}}},

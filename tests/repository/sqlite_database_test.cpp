@@ -103,6 +103,31 @@ TEST_F(Sqlite, ReadsCommittedRowsWhileAnotherConnectionWrites)
     EXPECT_EQ(db->query(QStringLiteral("SELECT v FROM t")).size(), 2);
 }
 
+TEST_F(Sqlite, OpensAFileAnotherProgramHoldsInRollbackMode)
+{
+    {
+        SQLite::Database made(file("x.db").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        made.exec("CREATE TABLE t (v INTEGER)");
+        made.exec("INSERT INTO t (v) VALUES (1)");
+        made.exec("PRAGMA user_version = 1");
+    }
+    // The other program reads in rollback mode: the switch to WAL cannot happen now.
+    auto reader = std::make_unique<SQLite::Database>(file("x.db").toStdString(), SQLite::OPEN_READWRITE);
+    auto reading = std::make_unique<SQLite::Transaction>(*reader);
+    reader->execAndGet("SELECT COUNT(*) FROM t");
+
+    auto db = SqliteDatabase::open(file("x.db"), tableSchema(1));
+    EXPECT_EQ(db->query(QStringLiteral("SELECT v FROM t")).size(), 1);
+    EXPECT_EQ(db->query(QStringLiteral("PRAGMA journal_mode")).first().value("journal_mode").toString(), "delete");
+
+    reading.reset();
+    reader.reset();
+    db.reset();
+    db = SqliteDatabase::open(file("x.db"), tableSchema(1));
+    EXPECT_EQ(db->query(QStringLiteral("PRAGMA journal_mode")).first().value("journal_mode").toString(), "wal")
+        << "a later open switches";
+}
+
 TEST_F(Sqlite, PlaceholdersForAList)
 {
     EXPECT_EQ(SqliteDatabase::placeholders(3), QStringLiteral("?, ?, ?"));

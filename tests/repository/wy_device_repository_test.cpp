@@ -167,6 +167,39 @@ TEST_F(StoreTest, AttributeCache)
     }
 }
 
+struct StoredText {
+    const char* name;
+    QVariant attributes;  // the column before the save
+};
+
+class SaveOverUnreadableCache : public StoreTest, public testing::WithParamInterface<StoredText> {};
+
+TEST_P(SaveOverUnreadableCache, StillSavesAndStoresTheModel)
+{
+    const QString id = QStringLiteral("WY01");
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false);
+    database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {GetParam().attributes});
+    clock.advance(kLater);
+
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false,
+                          {QStringLiteral("127.0.0.8"), std::nullopt, std::nullopt});
+    EXPECT_EQ(row(id).value("attributes"), GetParam().attributes) << "no model: the column is left alone";
+    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, kT8L, std::nullopt});
+
+    EXPECT_EQ(row(id).value("ip_address").toString(), QStringLiteral("127.0.0.8"));
+    EXPECT_EQ(row(id).value("last_seen_time").toLongLong(), kT0 + kLater);
+    const auto cached = repository.getCachedDeviceAttribute(id);
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(cached->model, kT8L);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SaveOverUnreadableCache,
+                         testing::Values(StoredText{"null", QVariant()}, StoredText{"empty", QString()},
+                                         StoredText{"notJson", QStringLiteral("{\"model\": \"M7\"")},
+                                         StoredText{"array", QStringLiteral("[1]")},
+                                         StoredText{"text", QStringLiteral("\"M7\"")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StoreTest, RowThatDoesNotConvertFailsTheRead)
 {
     repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false);
@@ -185,8 +218,11 @@ TEST_F(StoreTest, DeleteLogsTheCountAndKeepsTheFolders)
     EXPECT_TRUE(QDir(paths.getDatabasePath(QStringLiteral("WY01"))).exists());
 }
 
-TEST_F(StoreTest, UpgradeFromAnOldFileAddsTheMissingColumns)
+class OldFile : public StoreTest, public testing::WithParamInterface<int> {};
+
+TEST_P(OldFile, UpgradeAddsTheMissingColumns)
 {
+    const int version = GetParam();
     // "main.db" as an early version wrote it: no cloud id, pin, cache or create time.
     {
         QDir().mkpath(temp.roots.appSupport + "/databases");
@@ -195,14 +231,14 @@ TEST_F(StoreTest, UpgradeFromAnOldFileAddsTheMissingColumns)
         old.exec("CREATE TABLE devices (device_id TEXT PRIMARY KEY, name TEXT NOT NULL, ip_address TEXT,"
                  " port INTEGER, last_seen_time INTEGER NOT NULL)");
         old.exec("INSERT INTO devices VALUES ('OLD1', 'old', '127.0.0.3', 9999, 1600000000000)");
-        old.exec("PRAGMA user_version = 2");
+        old.exec("PRAGMA user_version = " + std::to_string(version));
     }
 
     repository.saveDevice(QStringLiteral("OLD1"), QStringLiteral("E9"), QStringLiteral("x"), false, false,
                           {std::nullopt, QStringLiteral("M7"), std::nullopt});
     repository.saveDevice(QStringLiteral("NEW1"), std::nullopt, QStringLiteral("new"), true, false);
 
-    EXPECT_TRUE(logs.contains(QStringLiteral("Upgrading database from version 2 to 4")));
+    EXPECT_EQ(logs.contains(QStringLiteral("Upgrading database from version %1 to 4").arg(version)), version > 0);
     EXPECT_EQ(database.database().userVersion(), 4);
     const auto old = repository.getSavedDeviceById(QStringLiteral("OLD1"));
     ASSERT_TRUE(old.has_value());
@@ -211,6 +247,9 @@ TEST_F(StoreTest, UpgradeFromAnOldFileAddsTheMissingColumns)
     EXPECT_EQ(old->createTime, 1600000000000);
     EXPECT_EQ(repository.getSavedDeviceById(QStringLiteral("NEW1"))->createTime, kT0);
 }
+
+// 0: a file that holds the table but no version.
+INSTANTIATE_TEST_SUITE_P(Versions, OldFile, testing::Values(2, 0));
 
 TEST_F(StoreTest, GetDeviceAttributesMergesAndCaches)
 {

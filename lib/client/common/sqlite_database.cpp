@@ -108,8 +108,15 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, const 
     guarded([&] {
         // One thread uses a connection, so SQLite's own locking is left out.
         db->_db = std::make_unique<SQLite::Database>(
-            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, kBusyTimeoutMs);
-        db->_db->exec("PRAGMA journal_mode=WAL");
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        // Switching to WAL needs the file to itself. While another program holds it in
+        // rollback mode the switch is left for a later open instead of failing this one
+        // or waiting for the other program's transaction.
+        try {
+            db->_db->exec("PRAGMA journal_mode=WAL");
+        } catch (const SQLite::Exception&) {
+        }
+        db->_db->setBusyTimeout(kBusyTimeoutMs);
         // Room for a bulk write's pages until it commits (the default holds 2 MB).
         db->_db->exec("PRAGMA cache_size=-16384");
     });
@@ -122,19 +129,25 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, const 
 
 void SqliteDatabase::_applySchema(const Schema& schema)
 {
+    if (userVersion() >= schema.version)
+        return;
+    // Taken for writing from the start, and the version read again inside: another
+    // program may be making the same file, and a read lock that later wants to write
+    // fails at once instead of waiting.
+    auto tx = guarded(
+        [&] { return std::make_unique<SQLite::Transaction>(*_db, SQLite::TransactionBehavior::IMMEDIATE); });
     const int current = userVersion();
     if (current >= schema.version)
         return;
-    transaction([&] {
-        if (current == 0) {
-            if (schema.onCreate)
-                schema.onCreate(*this);
-        } else if (schema.onUpgrade) {
-            schema.onUpgrade(*this, current, schema.version);
-        }
-        // The version is a number of our own, never outside input.
-        execute(QStringLiteral("PRAGMA user_version = %1").arg(schema.version));
-    });
+    if (current == 0) {
+        if (schema.onCreate)
+            schema.onCreate(*this);
+    } else if (schema.onUpgrade) {
+        schema.onUpgrade(*this, current, schema.version);
+    }
+    // The version is a number of our own, never outside input.
+    execute(QStringLiteral("PRAGMA user_version = %1").arg(schema.version));
+    guarded([&] { tx->commit(); });
 }
 
 std::unique_ptr<SQLite::Statement> SqliteDatabase::_prepare(const QString& sql, const QVariantList& params)

@@ -2,8 +2,9 @@
 
 // The one way the app talks to SQLite: one connection per canonical file (opening an
 // open file gives the open connection), parent folders created for a new file, WAL
-// and a busy timeout (the native data library writes some files while the app reads
-// them), a schema version in the file, and bound parameters only. Statements run
+// (switched on at an open that finds the file free) and a busy timeout (the native
+// data library writes some files while the app reads them), a schema version in the
+// file, and bound parameters only. Statements run
 // synchronously on the UI thread, so they run one at a time in the order issued.
 //
 // Values travel as QVariant: null, qint64, double, QString or QByteArray. A row is a

@@ -64,7 +64,11 @@ SqliteDatabase& DeviceDatabase::database()
     if (!_db) {
         SqliteDatabase::Schema schema;
         schema.version = kVersion;
-        schema.onCreate = [](SqliteDatabase& db) { db.execute(kCreateTable); };
+        // A file without a version may still hold a table of an older layout.
+        schema.onCreate = [](SqliteDatabase& db) {
+            db.execute(kCreateTable);
+            addMissingColumns(db);
+        };
         schema.onUpgrade = [](SqliteDatabase& db, int oldVersion, int newVersion) {
             debugLog(QStringLiteral("Upgrading database from version %1 to %2").arg(oldVersion).arg(newVersion));
             db.execute(kCreateTable);

@@ -15,13 +15,16 @@ SqliteDatabase::Schema envstatusSchema()
     return schema;
 }
 
-// "json_extract(json_data, '$.k') AS k, …", or with a reduction around each. The
-// keys are our own constants.
+// Each reading key's value when it is a JSON number, else null, "AS k", or with a
+// reduction around each: a text or a switch under a key takes no part in a bucket, as
+// a missing key does (AVG would count a text as 0). The keys are our own constants.
 QString extracted(const QString& reduction = QString())
 {
     QStringList columns;
     for (const QString& key : EnvstatusRepository::readingKeys()) {
-        const QString value = QStringLiteral("json_extract(json_data, '$.%1')").arg(key);
+        const QString value = QStringLiteral("CASE WHEN json_type(json_data, '$.%1') IN ('integer', 'real')"
+                                             " THEN json_extract(json_data, '$.%1') END")
+                                  .arg(key);
         columns << (reduction.isEmpty() ? value : reduction + QLatin1Char('(') + value + QLatin1Char(')'))
                        + QStringLiteral(" AS ") + key;
     }

@@ -23,9 +23,14 @@ SqliteDatabase::Schema telemetrySchema()
     };
     // Readings of all targets in a window are read newest first by time alone; the
     // primary key starts with the target and cannot serve that. The native library may
-    // have made the file, so the index is checked on every open.
+    // have made the file, so the index is checked on every open. It only speeds reads:
+    // while the native library holds the file for writing it is left for a later open.
     schema.onOpen = [](SqliteDatabase& db) {
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS displacement_ts ON displacement (ts)"));
+        try {
+            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS displacement_ts ON displacement (ts)"));
+        } catch (const SqliteError& e) {
+            debugLog(QStringLiteral("displacement_ts index not made: ") + QString::fromUtf8(e.what()));
+        }
     };
     return schema;
 }

@@ -11,15 +11,19 @@ namespace client {
 namespace {
 
 // The columns an update may change are chosen by flags bound as 0/1, so the statement
-// text never varies with the input.
+// text never varies with the input. A stored attribute text that is no JSON object
+// (which reads as no cache anyway) is replaced by {"model": …}: json_set would fail on
+// it, and with it every later save of the row.
 const QString kSaveDevice = QStringLiteral(
     "INSERT INTO devices (device_id, name, entity_uuid, ip_address, port, last_seen_time, create_time, attributes)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
     " ON CONFLICT(device_id) DO UPDATE SET"
     " entity_uuid = CASE WHEN ?9 THEN excluded.entity_uuid ELSE entity_uuid END,"
     " name = CASE WHEN ?10 THEN excluded.name ELSE name END,"
-    " attributes = CASE WHEN ?11 THEN json_set(COALESCE(NULLIF(attributes, ''), '{}'), '$.model', ?12)"
-    " ELSE attributes END,"
+    " attributes = CASE WHEN NOT ?11 THEN attributes"
+    " WHEN json_type(CASE WHEN json_valid(attributes) THEN attributes END) = 'object'"
+    " THEN json_set(attributes, '$.model', ?12)"
+    " ELSE json_object('model', ?12) END,"
     " ip_address = CASE WHEN ?13 THEN excluded.ip_address ELSE ip_address END,"
     " port = CASE WHEN ?14 THEN excluded.port ELSE port END,"
     " last_seen_time = CASE WHEN ?15 THEN excluded.last_seen_time ELSE last_seen_time END");
