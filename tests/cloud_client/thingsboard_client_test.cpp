@@ -7,6 +7,7 @@
 
 #include <QTcpServer>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -191,6 +192,74 @@ TEST_F(CloudFixture, LogoutTellsThePlatform)
     await(std::move(task));
     EXPECT_FALSE(client->accessToken().has_value());
 }
+
+// A session that ends while a refresh reply is on its way must not come back with it.
+struct SupersededCase {
+    const char* name;
+    std::function<void(CloudFixture&)> endSession;
+    const char* heldAfter;  // jti of the access token held afterwards, "" for none
+};
+
+void PrintTo(const SupersededCase& c, std::ostream* os) { *os << c.name; }
+
+class SupersededRefresh : public CloudFixture, public testing::WithParamInterface<SupersededCase> {
+public:
+    using CloudFixture::client;
+    using CloudFixture::clock;
+    using CloudFixture::valid;
+};
+
+TEST_P(SupersededRefresh, DropsTheLateTokens)
+{
+    const auto& c = GetParam();
+    server.route("POST", QStringLiteral("/api/auth/token"), [this](const support::RecordedRequest&) {
+        Json body = Json::object();
+        body["token"] = client::str(valid(QStringLiteral("access-1")));
+        body["refreshToken"] = client::str(valid(QStringLiteral("refresh-1")));
+        return FakeResponse::json(body).delayed(300);
+    });
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::json(Json::object()));
+    holdTokens(expired(QStringLiteral("a")), valid(QStringLiteral("r")));
+
+    auto request = client->get(QStringLiteral("/api/auth/user"));
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/token")) == 1; }));
+    c.endSession(*this);
+    try {
+        (void)await(std::move(request));
+        ADD_FAILURE() << "the request went out with the late tokens";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Session expired!"));
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return !client->refreshTokenPending(); }));
+    support::processEvents();
+
+    const QString held = client->authUser()
+        ? QString::fromStdString(client->authUser()->additionalData.value("jti", std::string()))
+        : QString();
+    EXPECT_EQ(held, QString::fromUtf8(c.heldAfter));
+    EXPECT_EQ(secure.values.value(kJwtKey), client->accessToken().value_or(QString()));
+    EXPECT_EQ(secure.values.contains(kJwtKey), client->accessToken().has_value());
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/user")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SupersededRefresh,
+    testing::Values(SupersededCase{"Logout",
+                                   [](CloudFixture& f) {
+                                       auto& self = static_cast<SupersededRefresh&>(f);
+                                       auto out = self.client->logout();
+                                       self.clock.advance(cloud::kLogoutDelayMs);
+                                       await(std::move(out));
+                                   },
+                                   ""},
+                    SupersededCase{"NewLogin",
+                                   [](CloudFixture& f) {
+                                       auto& self = static_cast<SupersededRefresh&>(f);
+                                       await(self.client->setUserFromJwtToken(self.valid(QStringLiteral("login")),
+                                                                              self.valid(QStringLiteral("login-r"))));
+                                   },
+                                   "login"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudFixture, HungPlatformTimesOut)
 {
