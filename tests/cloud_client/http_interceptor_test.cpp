@@ -220,6 +220,22 @@ TEST_F(CloudFixture, TokenGoesOnlyWhereItBelongs)
     EXPECT_TRUE(other.requests().first().header("X-Authorization").isEmpty());
 }
 
+TEST_F(CloudFixture, RedirectToAnotherOriginNeverCarriesTheToken)
+{
+    support::FakeHttpServer other;
+    other.route("*", QStringLiteral("*"), FakeResponse::json(Json::object()));
+    FakeResponse moved = FakeResponse::text("", 302);
+    moved.headers.append({"Location", (other.baseUrl().toString() + QStringLiteral("/api/auth/user")).toUtf8()});
+    server.route("GET", kTarget, moved);
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+
+    try {
+        (void)await(client->get(kTarget));
+    } catch (const ThingsboardError&) {
+    }
+    EXPECT_TRUE(other.requests().isEmpty());
+}
+
 TEST_F(CloudFixture, LoggedOutStillReachesUnmanagedPaths)
 {
     server.route("GET", QStringLiteral("/static/x"), FakeResponse::text("hi"));
