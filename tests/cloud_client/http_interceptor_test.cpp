@@ -257,7 +257,9 @@ TEST(CloudHttpClient, StripsTheTokenForOtherOrigins)
     support::FakeClock clock;
     cloud::CloudHttpClient http({&network, platform.baseUrl(), 5000, 5000, &clock, nullptr});
 
-    for (const QString& path : {QStringLiteral("/api/x"), other.baseUrl().toString() + QStringLiteral("/api/x")}) {
+    const QString otherAuthority = other.baseUrl().authority();
+    for (const QString& path : {QStringLiteral("/api/x"), other.baseUrl().toString() + QStringLiteral("/api/x"),
+                                QStringLiteral("//") + otherAuthority + QStringLiteral("/api/x")}) {
         cloud::HttpRequest request;
         request.path = path;
         request.options.setHeader(cloud::kAuthorizationHeader, "Bearer t");
@@ -265,8 +267,9 @@ TEST(CloudHttpClient, StripsTheTokenForOtherOrigins)
     }
     ASSERT_EQ(platform.requests().size(), 1);
     EXPECT_EQ(platform.requests().first().header("X-Authorization"), QByteArray("Bearer t"));
-    ASSERT_EQ(other.requests().size(), 1);
-    EXPECT_TRUE(other.requests().first().header("X-Authorization").isEmpty());
+    ASSERT_EQ(other.requests().size(), 2);
+    for (const auto& r : other.requests())
+        EXPECT_TRUE(r.header("X-Authorization").isEmpty());
 }
 
 }  // namespace

@@ -261,6 +261,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    "login"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CloudFixture, TokensNeverReachTheLogOrTheConsole)
+{
+    support::LogCapture log;
+    support::ConsoleCapture console;
+    serveRefresh();
+    server.route("GET", QStringLiteral("/api/auth/user"),
+                 FakeResponse::json(Json::parse(R"({"message":"nope","errorCode":20})"), 403));
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::text("", 500));
+    const QString access = expired(QStringLiteral("a"));
+    const QString refresh = valid(QStringLiteral("r"));
+    holdTokens(access, refresh);
+
+    EXPECT_THROW(await(client->get(QStringLiteral("/api/auth/user"))), ThingsboardError);
+    const QString renewed = *client->accessToken();
+    auto out = client->logout();
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/logout")) == 1; }));
+    clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(out));
+    support::processEvents();
+
+    const QString printed = console.take() + log.joined();
+    ASSERT_TRUE(log.contains(QStringLiteral("Cloud request failed")));  // the failures were logged
+    for (const QString& token : {access, refresh, renewed}) {
+        // The claims part alone is enough to rebuild a token's meaning.
+        EXPECT_FALSE(printed.contains(token.section(QLatin1Char('.'), 1, 1))) << printed.toStdString();
+    }
+}
+
 TEST_F(CloudFixture, HungPlatformTimesOut)
 {
     server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::hang());
