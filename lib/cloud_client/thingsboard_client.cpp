@@ -234,7 +234,7 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
     }
     _refreshTokenPending = false;
     if (failure)
-        std::rethrow_exception(failure);
+        throw toThingsboardError(failure);
 }
 
 QCoro::Task<> ThingsboardClient::_postLogout()

@@ -126,7 +126,7 @@ TEST_F(CloudFixture, RefreshReplyWithUnknownScopeClearsAndFails)
     body["token"] = client::str(valid(QStringLiteral("new")));
     body["scope"] = "WIZARD";
     server.route("POST", QStringLiteral("/api/auth/token"), FakeResponse::json(body));
-    EXPECT_THROW(await(client->refreshJwtToken()), client::JsonError);
+    EXPECT_THROW(await(client->refreshJwtToken()), ThingsboardError);
     EXPECT_FALSE(client->accessToken().has_value());
     EXPECT_TRUE(secure.values.isEmpty());
     support::processEvents();
