@@ -200,20 +200,23 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
             request.options = defaultHttpOptions();
             CloudHttpClient& http = options.internalHttpClient ? *options.internalHttpClient : _httpClient;
             const HttpReply reply = co_await http.send(std::move(request));
-            const LoginResponse login = LoginResponse::fromJson(reply.data);
             // A log-out or another login while the reply was on its way: installing
-            // this pair would bring the old session back.
+            // this pair, or clearing on its failure, would undo what came after.
             superseded = generation != _sessionGeneration;
-            if (!superseded)
+            if (!superseded) {
+                const LoginResponse login = LoginResponse::fromJson(reply.data);
                 co_await _setUserFromJwtToken(login.token, login.refreshToken, options.notify);
+            }
         } catch (...) {
             failure = std::current_exception();
+            superseded = generation != _sessionGeneration;
         }
         if (superseded) {
-            client::debugLog(QStringLiteral("A token refresh ended after the session it belonged to; its tokens are dropped"));
-            if (options.interceptRefreshToken)
-                failure = std::make_exception_ptr(
-                    ThingsboardError(QStringLiteral("Session expired!"), ThingsBoardErrorCode::jwtTokenExpired));
+            client::debugLog(QStringLiteral("A token refresh ended after the session it belonged to; its outcome is dropped"));
+            failure = options.interceptRefreshToken
+                ? std::make_exception_ptr(
+                      ThingsboardError(QStringLiteral("Session expired!"), ThingsBoardErrorCode::jwtTokenExpired))
+                : nullptr;
         } else if (failure) {
             try {
                 co_await _clearJwtToken();

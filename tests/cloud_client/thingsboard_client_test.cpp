@@ -197,6 +197,7 @@ TEST_F(CloudFixture, LogoutTellsThePlatform)
 struct SupersededCase {
     const char* name;
     std::function<void(CloudFixture&)> endSession;
+    bool refreshFails;      // the late reply is a failure instead of a new pair
     const char* heldAfter;  // jti of the access token held afterwards, "" for none
 };
 
@@ -212,10 +213,12 @@ public:
 TEST_P(SupersededRefresh, DropsTheLateTokens)
 {
     const auto& c = GetParam();
-    server.route("POST", QStringLiteral("/api/auth/token"), [this](const support::RecordedRequest&) {
+    server.route("POST", QStringLiteral("/api/auth/token"), [this, &c](const support::RecordedRequest&) {
         Json body = Json::object();
         body["token"] = client::str(valid(QStringLiteral("access-1")));
         body["refreshToken"] = client::str(valid(QStringLiteral("refresh-1")));
+        if (c.refreshFails)
+            return FakeResponse::json(Json::parse(R"({"message":"down"})"), 500).delayed(300);
         return FakeResponse::json(body).delayed(300);
     });
     server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::json(Json::object()));
@@ -242,24 +245,25 @@ TEST_P(SupersededRefresh, DropsTheLateTokens)
     EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/user")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SupersededRefresh,
-    testing::Values(SupersededCase{"Logout",
-                                   [](CloudFixture& f) {
-                                       auto& self = static_cast<SupersededRefresh&>(f);
-                                       auto out = self.client->logout();
-                                       self.clock.advance(cloud::kLogoutDelayMs);
-                                       await(std::move(out));
-                                   },
-                                   ""},
-                    SupersededCase{"NewLogin",
-                                   [](CloudFixture& f) {
-                                       auto& self = static_cast<SupersededRefresh&>(f);
-                                       await(self.client->setUserFromJwtToken(self.valid(QStringLiteral("login")),
-                                                                              self.valid(QStringLiteral("login-r"))));
-                                   },
-                                   "login"}),
-    [](const auto& info) { return std::string(info.param.name); });
+void logOut(CloudFixture& f)
+{
+    auto& self = static_cast<SupersededRefresh&>(f);
+    auto out = self.client->logout();
+    self.clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(out));
+}
+
+void logInAgain(CloudFixture& f)
+{
+    auto& self = static_cast<SupersededRefresh&>(f);
+    await(self.client->setUserFromJwtToken(self.valid(QStringLiteral("login")), self.valid(QStringLiteral("login-r"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SupersededRefresh,
+                         testing::Values(SupersededCase{"Logout", logOut, false, ""},
+                                         SupersededCase{"NewLogin", logInAgain, false, "login"},
+                                         SupersededCase{"NewLoginThenRefreshFails", logInAgain, true, "login"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudFixture, TokensNeverReachTheLogOrTheConsole)
 {
