@@ -23,8 +23,11 @@ void SecureTokenStorage::_dropPlainCopy(const QString& fullKey)
 QCoro::Task<std::optional<QString>> SecureTokenStorage::getItem(QString key)
 {
     const QString full = fullKey(key);
-    if (auto value = co_await _secure.read(full))
+    if (auto value = co_await _secure.read(full)) {
+        // A stale plain copy beside the secure one goes too.
+        _dropPlainCopy(full);
         co_return value;
+    }
     auto plain = _preferences.getString(full);
     if (!plain)
         co_return std::nullopt;

@@ -159,6 +159,7 @@ QCoro::Task<> ThingsboardClient::_clearJwtToken()
 
 QCoro::Task<> ThingsboardClient::setUserFromJwtToken(QString accessToken, std::optional<QString> refreshToken)
 {
+    ++_sessionGeneration;
     return _setUserFromJwtToken(std::move(accessToken), std::move(refreshToken), true);
 }
 
@@ -187,7 +188,9 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
 {
     _refreshTokenPending = true;
     const std::optional<QString> token = options.refreshToken ? options.refreshToken : _refreshToken;
+    const quint64 generation = _sessionGeneration;
     std::exception_ptr failure;
+    bool superseded = false;
     if (_isTokenValid(token)) {
         try {
             HttpRequest request;
@@ -197,12 +200,24 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
             request.options = defaultHttpOptions();
             CloudHttpClient& http = options.internalHttpClient ? *options.internalHttpClient : _httpClient;
             const HttpReply reply = co_await http.send(std::move(request));
-            const LoginResponse login = LoginResponse::fromJson(reply.data);
-            co_await _setUserFromJwtToken(login.token, login.refreshToken, options.notify);
+            // A log-out or another login while the reply was on its way: installing
+            // this pair, or clearing on its failure, would undo what came after.
+            superseded = generation != _sessionGeneration;
+            if (!superseded) {
+                const LoginResponse login = LoginResponse::fromJson(reply.data);
+                co_await _setUserFromJwtToken(login.token, login.refreshToken, options.notify);
+            }
         } catch (...) {
             failure = std::current_exception();
+            superseded = generation != _sessionGeneration;
         }
-        if (failure) {
+        if (superseded) {
+            client::debugLog(QStringLiteral("A token refresh ended after the session it belonged to; its outcome is dropped"));
+            failure = options.interceptRefreshToken
+                ? std::make_exception_ptr(
+                      ThingsboardError(QStringLiteral("Session expired!"), ThingsBoardErrorCode::jwtTokenExpired))
+                : nullptr;
+        } else if (failure) {
             try {
                 co_await _clearJwtToken();
             } catch (...) {
@@ -222,7 +237,7 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
     }
     _refreshTokenPending = false;
     if (failure)
-        std::rethrow_exception(failure);
+        throw toThingsboardError(failure);
 }
 
 QCoro::Task<> ThingsboardClient::_postLogout()
@@ -239,9 +254,11 @@ QCoro::Task<> ThingsboardClient::logout()
     client::launch(_postLogout(), QStringLiteral("cloud logout request"));
     try {
         co_await _clock.sleep(kLogoutDelayMs);
+        ++_sessionGeneration;
         co_await _clearJwtToken();
     } catch (...) {
         client::debugLog(QStringLiteral("Logout could not clear the stored tokens"));
+        ++_sessionGeneration;
         _forget();
         _userLoaded();
     }

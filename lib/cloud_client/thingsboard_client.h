@@ -113,6 +113,9 @@ private:
     HttpInterceptor _interceptor;
 
     bool _refreshTokenPending = false;
+    // Raised by a log-out and by a new login: a refresh that started before either
+    // belongs to a session that is gone, and its pair is never installed.
+    quint64 _sessionGeneration = 0;
     std::optional<QString> _accessToken;
     std::optional<QString> _refreshToken;
     std::optional<AuthUser> _authUser;

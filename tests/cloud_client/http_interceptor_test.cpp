@@ -220,6 +220,22 @@ TEST_F(CloudFixture, TokenGoesOnlyWhereItBelongs)
     EXPECT_TRUE(other.requests().first().header("X-Authorization").isEmpty());
 }
 
+TEST_F(CloudFixture, RedirectToAnotherOriginNeverCarriesTheToken)
+{
+    support::FakeHttpServer other;
+    other.route("*", QStringLiteral("*"), FakeResponse::json(Json::object()));
+    FakeResponse moved = FakeResponse::text("", 302);
+    moved.headers.append({"Location", (other.baseUrl().toString() + QStringLiteral("/api/auth/user")).toUtf8()});
+    server.route("GET", kTarget, moved);
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+
+    try {
+        (void)await(client->get(kTarget));
+    } catch (const ThingsboardError&) {
+    }
+    EXPECT_TRUE(other.requests().isEmpty());
+}
+
 TEST_F(CloudFixture, LoggedOutStillReachesUnmanagedPaths)
 {
     server.route("GET", QStringLiteral("/static/x"), FakeResponse::text("hi"));
@@ -241,7 +257,9 @@ TEST(CloudHttpClient, StripsTheTokenForOtherOrigins)
     support::FakeClock clock;
     cloud::CloudHttpClient http({&network, platform.baseUrl(), 5000, 5000, &clock, nullptr});
 
-    for (const QString& path : {QStringLiteral("/api/x"), other.baseUrl().toString() + QStringLiteral("/api/x")}) {
+    const QString otherAuthority = other.baseUrl().authority();
+    for (const QString& path : {QStringLiteral("/api/x"), other.baseUrl().toString() + QStringLiteral("/api/x"),
+                                QStringLiteral("//") + otherAuthority + QStringLiteral("/api/x")}) {
         cloud::HttpRequest request;
         request.path = path;
         request.options.setHeader(cloud::kAuthorizationHeader, "Bearer t");
@@ -249,8 +267,9 @@ TEST(CloudHttpClient, StripsTheTokenForOtherOrigins)
     }
     ASSERT_EQ(platform.requests().size(), 1);
     EXPECT_EQ(platform.requests().first().header("X-Authorization"), QByteArray("Bearer t"));
-    ASSERT_EQ(other.requests().size(), 1);
-    EXPECT_TRUE(other.requests().first().header("X-Authorization").isEmpty());
+    ASSERT_EQ(other.requests().size(), 2);
+    for (const auto& r : other.requests())
+        EXPECT_TRUE(r.header("X-Authorization").isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QTcpServer>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(CloudFixture, RefreshReplyWithUnknownScopeClearsAndFails)
     body["token"] = client::str(valid(QStringLiteral("new")));
     body["scope"] = "WIZARD";
     server.route("POST", QStringLiteral("/api/auth/token"), FakeResponse::json(body));
-    EXPECT_THROW(await(client->refreshJwtToken()), client::JsonError);
+    EXPECT_THROW(await(client->refreshJwtToken()), ThingsboardError);
     EXPECT_FALSE(client->accessToken().has_value());
     EXPECT_TRUE(secure.values.isEmpty());
     support::processEvents();
@@ -190,6 +191,106 @@ TEST_F(CloudFixture, LogoutTellsThePlatform)
     clock.advance(cloud::kLogoutDelayMs);
     await(std::move(task));
     EXPECT_FALSE(client->accessToken().has_value());
+}
+
+// A session that ends while a refresh reply is on its way must not come back with it.
+struct SupersededCase {
+    const char* name;
+    std::function<void(CloudFixture&)> endSession;
+    bool refreshFails;      // the late reply is a failure instead of a new pair
+    const char* heldAfter;  // jti of the access token held afterwards, "" for none
+};
+
+void PrintTo(const SupersededCase& c, std::ostream* os) { *os << c.name; }
+
+class SupersededRefresh : public CloudFixture, public testing::WithParamInterface<SupersededCase> {
+public:
+    using CloudFixture::client;
+    using CloudFixture::clock;
+    using CloudFixture::valid;
+};
+
+TEST_P(SupersededRefresh, DropsTheLateTokens)
+{
+    const auto& c = GetParam();
+    server.route("POST", QStringLiteral("/api/auth/token"), [this, &c](const support::RecordedRequest&) {
+        Json body = Json::object();
+        body["token"] = client::str(valid(QStringLiteral("access-1")));
+        body["refreshToken"] = client::str(valid(QStringLiteral("refresh-1")));
+        if (c.refreshFails)
+            return FakeResponse::json(Json::parse(R"({"message":"down"})"), 500).delayed(300);
+        return FakeResponse::json(body).delayed(300);
+    });
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::json(Json::object()));
+    holdTokens(expired(QStringLiteral("a")), valid(QStringLiteral("r")));
+
+    auto request = client->get(QStringLiteral("/api/auth/user"));
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/token")) == 1; }));
+    c.endSession(*this);
+    try {
+        (void)await(std::move(request));
+        ADD_FAILURE() << "the request went out with the late tokens";
+    } catch (const ThingsboardError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Session expired!"));
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return !client->refreshTokenPending(); }));
+    support::processEvents();
+
+    const QString held = client->authUser()
+        ? QString::fromStdString(client->authUser()->additionalData.value("jti", std::string()))
+        : QString();
+    EXPECT_EQ(held, QString::fromUtf8(c.heldAfter));
+    EXPECT_EQ(secure.values.value(kJwtKey), client->accessToken().value_or(QString()));
+    EXPECT_EQ(secure.values.contains(kJwtKey), client->accessToken().has_value());
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/user")), 0);
+}
+
+void logOut(CloudFixture& f)
+{
+    auto& self = static_cast<SupersededRefresh&>(f);
+    auto out = self.client->logout();
+    self.clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(out));
+}
+
+void logInAgain(CloudFixture& f)
+{
+    auto& self = static_cast<SupersededRefresh&>(f);
+    await(self.client->setUserFromJwtToken(self.valid(QStringLiteral("login")), self.valid(QStringLiteral("login-r"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SupersededRefresh,
+                         testing::Values(SupersededCase{"Logout", logOut, false, ""},
+                                         SupersededCase{"NewLogin", logInAgain, false, "login"},
+                                         SupersededCase{"NewLoginThenRefreshFails", logInAgain, true, "login"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudFixture, TokensNeverReachTheLogOrTheConsole)
+{
+    support::LogCapture log;
+    support::ConsoleCapture console;
+    serveRefresh();
+    server.route("GET", QStringLiteral("/api/auth/user"),
+                 FakeResponse::json(Json::parse(R"({"message":"nope","errorCode":20})"), 403));
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::text("", 500));
+    const QString access = expired(QStringLiteral("a"));
+    const QString refresh = valid(QStringLiteral("r"));
+    holdTokens(access, refresh);
+
+    EXPECT_THROW(await(client->get(QStringLiteral("/api/auth/user"))), ThingsboardError);
+    const QString renewed = *client->accessToken();
+    auto out = client->logout();
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/logout")) == 1; }));
+    clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(out));
+    support::processEvents();
+
+    const QString printed = console.take() + log.joined();
+    ASSERT_TRUE(log.contains(QStringLiteral("Cloud request failed")));  // the failures were logged
+    for (const QString& token : {access, refresh, renewed}) {
+        // The claims part alone is enough to rebuild a token's meaning.
+        EXPECT_FALSE(printed.contains(token.section(QLatin1Char('.'), 1, 1))) << printed.toStdString();
+    }
 }
 
 TEST_F(CloudFixture, HungPlatformTimesOut)

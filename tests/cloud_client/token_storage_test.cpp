@@ -33,6 +33,14 @@ TEST_F(TokenStorage, PlainValueFromAnEarlierRunIsMovedIntoTheSecureStore)
     EXPECT_FALSE(reread.contains(QStringLiteral("tb_client.jwt_token")));
 }
 
+TEST_F(TokenStorage, StalePlainCopyBesideTheSecureValueIsDeleted)
+{
+    secure.values.insert(QStringLiteral("tb_client.jwt_token"), QStringLiteral("current"));
+    ASSERT_TRUE(prefs.store->setString(QStringLiteral("tb_client.jwt_token"), QStringLiteral("stale")));
+    EXPECT_EQ(await(storage.getItem(QStringLiteral("jwt_token"))), QStringLiteral("current"));
+    EXPECT_FALSE(client::PreferenceStore(prefs.filePath()).contains(QStringLiteral("tb_client.jwt_token")));
+}
+
 TEST_F(TokenStorage, WritesAndDeletesNeverLeaveAPlainCopy)
 {
     ASSERT_TRUE(prefs.store->setString(QStringLiteral("tb_client.refresh_token"), QStringLiteral("old")));
