@@ -1,4 +1,4 @@
-#include "client/model/device_spec.h"
+#include "client/model/device_capabilities.h"
 #include "client/model/measurement_query.h"
 #include "support/english_texts.h"
 

@@ -1,4 +1,4 @@
-#include "client/model/device_spec.h"
+#include "client/model/device_capabilities.h"
 
 namespace client {
 
