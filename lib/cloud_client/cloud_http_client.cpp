@@ -135,11 +135,11 @@ QCoro::Task<HttpReply> CloudHttpClient::send(HttpRequest request)
 QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
 {
     if (_isClosing())
-        throw HttpFailure(HttpFailure::Kind::other, shell::AppL10n::of().cloudClientClosing());
+        throw HttpFailure(HttpFailure::Kind::other, l10n::AppL10n::of().cloudClientClosing());
     const QUrl url = resolve(request);
     if (!isAllowedCloudAddress(url)) {
         throw HttpFailure(HttpFailure::Kind::refused,
-                          shell::AppL10n::of().cloudAddressNotHttps(
+                          l10n::AppL10n::of().cloudAddressNotHttps(
                               url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
     }
     // The token is for the platform alone, whatever path a caller passed.
@@ -206,10 +206,10 @@ QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
     if (*timedOut) {
         client::debugLog(QStringLiteral("Cloud request timed out: ") + where);
         throw HttpFailure(HttpFailure::Kind::timeout,
-                          shell::AppL10n::of().cloudRequestTimedOut(_config.timeoutMs));
+                          l10n::AppL10n::of().cloudRequestTimedOut(_config.timeoutMs));
     }
     if (_isClosing())
-        throw HttpFailure(HttpFailure::Kind::other, shell::AppL10n::of().cloudClientClosing());
+        throw HttpFailure(HttpFailure::Kind::other, l10n::AppL10n::of().cloudClientClosing());
     if (result.statusCode) {
         if (*result.statusCode / 100 == 2 && reply->error() == QNetworkReply::NoError)
             co_return result;

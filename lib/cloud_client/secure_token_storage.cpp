@@ -41,7 +41,7 @@ QCoro::Task<> SecureTokenStorage::setItem(QString key, QString value)
 {
     const QString full = fullKey(key);
     if (!co_await _secure.write(full, value))
-        throw std::runtime_error(shell::AppL10n::of().cloudTokenStoreFailed(full).toStdString());
+        throw std::runtime_error(l10n::AppL10n::of().cloudTokenStoreFailed(full).toStdString());
     _dropPlainCopy(full);
 }
 
@@ -51,7 +51,7 @@ QCoro::Task<> SecureTokenStorage::deleteItem(QString key)
     const bool removed = co_await _secure.remove(full);
     _dropPlainCopy(full);
     if (!removed)
-        throw std::runtime_error(shell::AppL10n::of().cloudTokenRemoveFailed(full).toStdString());
+        throw std::runtime_error(l10n::AppL10n::of().cloudTokenRemoveFailed(full).toStdString());
 }
 
 }  // namespace cloud

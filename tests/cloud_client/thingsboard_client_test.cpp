@@ -311,7 +311,7 @@ TEST_F(CloudFixture, HungPlatformTimesOut)
 
 TEST_F(CloudFixture, TheTimeOutTextFollowsTheActiveLanguage)
 {
-    const support::ScopedLanguage traditional(shell::Language::zh_HK);
+    const support::ScopedLanguage traditional(l10n::Language::zh_HK);
     server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::hang());
     auto task = client->get(QStringLiteral("/api/noauth/ping"));
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));

@@ -1,5 +1,6 @@
 #include "client/common/async.h"
 #include "client/common/clock.h"
+#include "client/common/user_text.h"
 
 #include "support/await.h"
 #include "support/fake_clock.h"
@@ -113,6 +114,90 @@ TEST(Launch, ValueTaskAndImmediateThrow)
     };
     EXPECT_NO_THROW(client::launch(immediate(), QStringLiteral("click")));
     EXPECT_TRUE(log.contains(QStringLiteral("click failed: bad")));
+}
+
+// A member coroutine of an object that may die while it sleeps.
+struct Sleeper : QObject {
+    explicit Sleeper(client::Clock& clock) : clock(clock) {}
+    QCoro::Task<int> wakeAndCount()
+    {
+        co_await clock.sleep(1000, this);
+        co_return ++wakes;
+    }
+    client::Clock& clock;
+    int wakes = 0;
+};
+
+TEST(OwnedWaits, EndWithCancelledWhenTheOwnerGoesFirst)
+{
+    FakeClock clock;
+    auto sleeper = std::make_unique<Sleeper>(clock);
+    bool cancelled = false;
+    auto watch = [](QCoro::Task<int> task, bool& flag) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (const client::Cancelled&) {
+            flag = true;
+        }
+    };
+    auto running = watch(sleeper->wakeAndCount(), cancelled);
+    int dropped = 0;
+    clock.schedule(500, sleeper.get(), [&] { ++dropped; });
+    sleeper.reset();
+    EXPECT_TRUE(cancelled);
+    clock.advance(2000);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST(OwnedWaits, OwnerThatStaysSeesTheWakeUp)
+{
+    FakeClock clock;
+    Sleeper sleeper(clock);
+    int fired = 0;
+    clock.schedule(500, &sleeper, [&] { ++fired; });
+    auto task = sleeper.wakeAndCount();
+    clock.advance(1000);
+    EXPECT_EQ(support::await(std::move(task)), 1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(Launch, OwnersContinuationRunsOnlyWhileItLives)
+{
+    support::LogCapture log;
+    FakeClock clock;
+    auto owner = std::make_unique<QObject>();
+    auto value = [](FakeClock& c) -> QCoro::Task<int> {
+        co_await c.sleep(10);
+        co_return 7;
+    };
+    int seen = 0;
+    client::launch(owner.get(), value(clock), QStringLiteral("read"), [&](int v) { seen = v; });
+    clock.advance(10);
+    EXPECT_EQ(seen, 7);
+
+    client::launch(owner.get(), value(clock), QStringLiteral("read"), [&](int v) { seen = -v; });
+    owner.reset();
+    clock.advance(10);
+    EXPECT_EQ(seen, 7);
+
+    QObject alive;
+    QString shown;
+    client::launch(&alive, throwsAfterSuspension(clock), QStringLiteral("load targets"), [] {},
+                   [&](const std::exception& e) { shown = client::userText(e); });
+    clock.advance(10);
+    EXPECT_EQ(shown, QStringLiteral("instrument went away"));
+    EXPECT_TRUE(log.contains(QStringLiteral("load targets failed: instrument went away")));
+}
+
+TEST(Launch, CancelledEndsQuietly)
+{
+    support::LogCapture log;
+    FakeClock clock;
+    auto sleeper = std::make_unique<Sleeper>(clock);
+    client::launch(sleeper->wakeAndCount(), QStringLiteral("sleep"));
+    sleeper.reset();
+    EXPECT_FALSE(log.contains(QStringLiteral("sleep failed")));
 }
 
 TEST(LifeGuardTest, SeesTheWatchedObjectGo)

@@ -40,6 +40,21 @@ TEST(NetworkSettingsTest, UnreadableValuesKeepDefaults)
     EXPECT_EQ(client::NetworkSettings::load(s), client::NetworkSettings{});
 }
 
+TEST(SharedSettingsTest, ReadersSeeEditsAndHearOnlyRealChanges)
+{
+    client::SharedNetworkSettings shared;
+    int changes = 0;
+    QObject::connect(&shared, &client::SettingsNotifier::changed, [&] { ++changes; });
+    const client::NetworkSettings& seen = shared.get();
+
+    client::NetworkSettings edited = shared.get();
+    edited.connectTimeoutMs = 250;
+    shared.set(edited);
+    shared.set(edited);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seen.connectTimeoutMs, 250);
+}
+
 TEST(PreferenceStoreTest, KeysStayFlatAndSurviveReopen)
 {
     support::TempPreferences prefs;

@@ -52,7 +52,7 @@ TEST_F(BlocFixture, EverySwitchPublishesAtOnceAndStoresTheRecord)
     bloc.switchThemeColor(app::ThemeColor::indigo);
     bloc.changeThemeMode(app::ThemeMode::dark);
     bloc.switchFontFamily(QStringLiteral("Neucha"));
-    bloc.switchLanguage(shell::Language::ru_RU);
+    bloc.switchLanguage(l10n::Language::ru_RU);
     bloc.switchDebugMode(true);
     ASSERT_EQ(published.size(), 5u);
     EXPECT_EQ(published[0].themeColor, app::ThemeColor::indigo);
@@ -65,14 +65,14 @@ TEST_F(BlocFixture, EverySwitchPublishesAtOnceAndStoresTheRecord)
 
 TEST_F(BlocFixture, TwoQuickSwitchesEndWithTheSecond)
 {
-    bloc.switchLanguage(shell::Language::zh_HK);
-    bloc.switchLanguage(shell::Language::ru_RU);
+    bloc.switchLanguage(l10n::Language::zh_HK);
+    bloc.switchLanguage(l10n::Language::ru_RU);
     ASSERT_EQ(published.size(), 2u);
-    EXPECT_EQ(published[0].language, shell::Language::zh_HK);
-    EXPECT_EQ(published[1].language, shell::Language::ru_RU);
+    EXPECT_EQ(published[0].language, l10n::Language::zh_HK);
+    EXPECT_EQ(published[1].language, l10n::Language::ru_RU);
     app::SpStorage next(dir.filePath(QStringLiteral("prefs.ini")), QLocale(QStringLiteral("en_US")));
     next.initSp();
-    EXPECT_EQ(AppConfig::fromPo(next.configStore().read()).language, shell::Language::ru_RU);
+    EXPECT_EQ(AppConfig::fromPo(next.configStore().read()).language, l10n::Language::ru_RU);
 }
 
 TEST_F(BlocFixture, AnEqualValueNotifiesNobodyButIsStillStored)
@@ -123,8 +123,8 @@ TEST(AppConfigBlocWrite, AFailedWriteKeepsThePublishedValueAndWarns)
     storage.initSp();
     AppConfigBloc bloc(storage, nullptr);
     support::LogCapture logs;
-    bloc.switchLanguage(shell::Language::en_US);
-    EXPECT_EQ(bloc.state().language, shell::Language::en_US);
+    bloc.switchLanguage(l10n::Language::en_US);
+    EXPECT_EQ(bloc.state().language, l10n::Language::en_US);
     EXPECT_TRUE(logs.contains(QStringLiteral("app-config could not be written"))) << logs.joined().toStdString();
 }
 

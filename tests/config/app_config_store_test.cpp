@@ -14,7 +14,7 @@ using app::AppConfigCao;
 using app::AppConfigPo;
 using app::ThemeColor;
 using app::ThemeMode;
-using shell::Language;
+using l10n::Language;
 
 AppConfig readStored(client::PreferenceStore& store, const QLocale& system = QLocale(QStringLiteral("en_US")))
 {

@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(List, FontNames, testing::ValuesIn(app::fontFamilies())
 TEST(Theme, ChineseGlyphsFallBackToACjkFamily)
 {
     const AppConfig config = AppConfig::initial().copyWith({.fontFamily = QStringLiteral("Neucha")});
-    EXPECT_EQ(app::themeFont(app::lightTheme(config), shell::Language::zh_CN).families().value(1),
+    EXPECT_EQ(app::themeFont(app::lightTheme(config), l10n::Language::zh_CN).families().value(1),
               QStringLiteral("Noto Sans CJK SC"));
-    EXPECT_EQ(app::themeFont(app::lightTheme(config), shell::Language::zh_HK).families().value(1),
+    EXPECT_EQ(app::themeFont(app::lightTheme(config), l10n::Language::zh_HK).families().value(1),
               QStringLiteral("Noto Sans CJK HK"));
 }
 

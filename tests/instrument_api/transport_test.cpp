@@ -170,7 +170,7 @@ TEST_F(ApiTest, AHungInstrumentTimesOut)
 
 TEST_F(ApiTest, TheTimeOutTextFollowsTheActiveLanguage)
 {
-    const support::ScopedLanguage russian(shell::Language::ru_RU);
+    const support::ScopedLanguage russian(l10n::Language::ru_RU);
     instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::hang());
     auto task = api.getSysTime();
     ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));

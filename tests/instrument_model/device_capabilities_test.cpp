@@ -79,7 +79,7 @@ TEST(MeasurementQuery, EveryGroupBelongsToExactlyOneKind)
 
 struct LabelCase {
     const char* name;
-    shell::Language language;
+    l10n::Language language;
     client::FilterMethod method;
     const char16_t* label;
 };
@@ -97,13 +97,13 @@ TEST_P(FilterMethodLabel, FollowsTheActiveLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     MeasurementQuery, FilterMethodLabel,
-    testing::Values(LabelCase{"enFirst", shell::Language::en_US, client::FilterMethod::first, u"First One"},
-                    LabelCase{"enMax", shell::Language::en_US, client::FilterMethod::max, u"Maximum"},
-                    LabelCase{"enNone", shell::Language::en_US, client::FilterMethod::none, u"None"},
-                    LabelCase{"ruFirst", shell::Language::ru_RU, client::FilterMethod::first, u"Первый"},
-                    LabelCase{"ruAverage", shell::Language::ru_RU, client::FilterMethod::average, u"Среднее"},
-                    LabelCase{"zhLast", shell::Language::zh_CN, client::FilterMethod::last, u"最后一条"},
-                    LabelCase{"zhHkLast", shell::Language::zh_HK, client::FilterMethod::last, u"最後一條"}),
+    testing::Values(LabelCase{"enFirst", l10n::Language::en_US, client::FilterMethod::first, u"First One"},
+                    LabelCase{"enMax", l10n::Language::en_US, client::FilterMethod::max, u"Maximum"},
+                    LabelCase{"enNone", l10n::Language::en_US, client::FilterMethod::none, u"None"},
+                    LabelCase{"ruFirst", l10n::Language::ru_RU, client::FilterMethod::first, u"Первый"},
+                    LabelCase{"ruAverage", l10n::Language::ru_RU, client::FilterMethod::average, u"Среднее"},
+                    LabelCase{"zhLast", l10n::Language::zh_CN, client::FilterMethod::last, u"最后一条"},
+                    LabelCase{"zhHkLast", l10n::Language::zh_HK, client::FilterMethod::last, u"最後一條"}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 TEST(MeasurementQuery, FilterMethodNamesForTheLog)

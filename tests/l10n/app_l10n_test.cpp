@@ -10,12 +10,12 @@
 
 namespace {
 
-using shell::AppL10n;
-using shell::Language;
+using l10n::AppL10n;
+using l10n::Language;
 
 TEST(AppL10nTable, EveryTextHasAllFourForms)
 {
-    for (const auto& row : shell::appL10nRows()) {
+    for (const auto& row : l10n::appL10nRows()) {
         const QString member = QString::fromUtf16(row.member);
         EXPECT_FALSE(QString::fromUtf16(row.en).isEmpty()) << member.toStdString() << " lacks English";
         EXPECT_FALSE(QString::fromUtf16(row.ru).isEmpty()) << member.toStdString() << " lacks Russian";
@@ -26,11 +26,11 @@ TEST(AppL10nTable, EveryTextHasAllFourForms)
 
 TEST(AppL10nTable, EachTableAnswersEveryRowWithItsOwnForm)
 {
-    const shell::AppL10nEn en;
-    const shell::AppL10nRu ru;
-    const shell::AppL10nZh zh;
-    const shell::AppL10nZhHk hk;
-    for (const auto& row : shell::appL10nRows()) {
+    const l10n::AppL10nEn en;
+    const l10n::AppL10nRu ru;
+    const l10n::AppL10nZh zh;
+    const l10n::AppL10nZhHk hk;
+    for (const auto& row : l10n::appL10nRows()) {
         const auto member = QStringView(row.member);
         if (!en.byName(member))
             continue;  // texts with parameters are not read by name
@@ -56,10 +56,10 @@ class FixedNames : public testing::TestWithParam<FixedRow> {};
 TEST_P(FixedNames, ReadableByNameInAllFourTables)
 {
     const FixedRow& r = GetParam();
-    EXPECT_EQ(shell::AppL10nEn().byName(r.member), QString::fromUtf16(r.en));
-    EXPECT_EQ(shell::AppL10nRu().byName(r.member), QString::fromUtf16(r.ru));
-    EXPECT_EQ(shell::AppL10nZh().byName(r.member), QString::fromUtf16(r.zh));
-    EXPECT_EQ(shell::AppL10nZhHk().byName(r.member), QString::fromUtf16(r.zhHk));
+    EXPECT_EQ(l10n::AppL10nEn().byName(r.member), QString::fromUtf16(r.en));
+    EXPECT_EQ(l10n::AppL10nRu().byName(r.member), QString::fromUtf16(r.ru));
+    EXPECT_EQ(l10n::AppL10nZh().byName(r.member), QString::fromUtf16(r.zh));
+    EXPECT_EQ(l10n::AppL10nZhHk().byName(r.member), QString::fromUtf16(r.zhHk));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,14 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppL10nTable, UnknownNamesAndTextsWithValuesAreNotReadByName)
 {
-    EXPECT_FALSE(shell::AppL10nEn().byName(u"nothing").has_value());
-    EXPECT_FALSE(shell::AppL10nEn().byName(u"pageNotReady").has_value());
+    EXPECT_FALSE(l10n::AppL10nEn().byName(u"nothing").has_value());
+    EXPECT_FALSE(l10n::AppL10nEn().byName(u"pageNotReady").has_value());
 }
 
 TEST(AppL10nTable, ValuesFillTheirPlaceholdersOnce)
 {
-    EXPECT_EQ(shell::AppL10nEn().pageNotReady(QStringLiteral("{page}")), QStringLiteral("{page} is not available yet"));
-    EXPECT_EQ(shell::AppL10nZhHk().pageNotReady(QStringLiteral("A")), QStringLiteral("A 暫未開放"));
+    EXPECT_EQ(l10n::AppL10nEn().pageNotReady(QStringLiteral("{page}")), QStringLiteral("{page} is not available yet"));
+    EXPECT_EQ(l10n::AppL10nZhHk().pageNotReady(QStringLiteral("A")), QStringLiteral("A 暫未開放"));
 }
 
 struct LookupRow {
@@ -104,7 +104,7 @@ class Lookup : public testing::TestWithParam<LookupRow> {};
 
 TEST_P(Lookup, ChoosesTheTable)
 {
-    EXPECT_EQ(shell::lookupAppL10n(QLocale(QString::fromLatin1(GetParam().locale)))->localeName(),
+    EXPECT_EQ(l10n::lookupAppL10n(QLocale(QString::fromLatin1(GetParam().locale)))->localeName(),
               QString::fromLatin1(GetParam().table));
 }
 
@@ -117,62 +117,62 @@ INSTANTIATE_TEST_SUITE_P(Locales, Lookup,
 TEST(Lookup, OtherLanguagesAreRefusedAndMatchEnglish)
 {
     const QLocale german(QStringLiteral("de_DE"));
-    EXPECT_FALSE(shell::isSupported(german));
-    EXPECT_TRUE(shell::isSupported(QLocale(QStringLiteral("zh_TW"))));
-    EXPECT_THROW((void)shell::lookupAppL10n(german), std::invalid_argument);
-    EXPECT_EQ(shell::matchSupportedLocale(german), (shell::SupportedLocale{QStringLiteral("en"), {}}));
-    EXPECT_EQ(shell::matchSupportedLocale(QLocale(QStringLiteral("zh_HK"))),
-              (shell::SupportedLocale{QStringLiteral("zh"), QStringLiteral("HK")}));
-    EXPECT_EQ(shell::matchSupportedLocale(QLocale(QStringLiteral("zh_CN"))),
-              (shell::SupportedLocale{QStringLiteral("zh"), {}}));
+    EXPECT_FALSE(l10n::isSupported(german));
+    EXPECT_TRUE(l10n::isSupported(QLocale(QStringLiteral("zh_TW"))));
+    EXPECT_THROW((void)l10n::lookupAppL10n(german), std::invalid_argument);
+    EXPECT_EQ(l10n::matchSupportedLocale(german), (l10n::SupportedLocale{QStringLiteral("en"), {}}));
+    EXPECT_EQ(l10n::matchSupportedLocale(QLocale(QStringLiteral("zh_HK"))),
+              (l10n::SupportedLocale{QStringLiteral("zh"), QStringLiteral("HK")}));
+    EXPECT_EQ(l10n::matchSupportedLocale(QLocale(QStringLiteral("zh_CN"))),
+              (l10n::SupportedLocale{QStringLiteral("zh"), {}}));
 }
 
 TEST(LanguageEnum, PositionsLocalesAndLabels)
 {
-    ASSERT_EQ(shell::kLanguages.size(), 4u);
+    ASSERT_EQ(l10n::kLanguages.size(), 4u);
     const std::array<const char16_t*, 4> labels = {u"简体中文", u"繁体中文", u"English", u"Русский"};
     const std::array<const char*, 4> tables = {"zh", "zh_HK", "en", "ru"};
     for (int i = 0; i < 4; ++i) {
-        const Language l = shell::kLanguages[static_cast<std::size_t>(i)];
-        EXPECT_EQ(shell::languageIndex(l), i);
-        EXPECT_EQ(shell::languageLabel(l), QString::fromUtf16(labels[static_cast<std::size_t>(i)]));
-        EXPECT_EQ(shell::tableForLanguage(l)->localeName(), QString::fromLatin1(tables[static_cast<std::size_t>(i)]));
+        const Language l = l10n::kLanguages[static_cast<std::size_t>(i)];
+        EXPECT_EQ(l10n::languageIndex(l), i);
+        EXPECT_EQ(l10n::languageLabel(l), QString::fromUtf16(labels[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(l10n::tableForLanguage(l)->localeName(), QString::fromLatin1(tables[static_cast<std::size_t>(i)]));
     }
 }
 
 TEST(TraditionalTable, FallsBackToSimplifiedWhereTheFormsAgree)
 {
-    EXPECT_EQ(shell::AppL10nZhHk().cancel(), QStringLiteral("取消"));
-    EXPECT_EQ(shell::AppL10nZhHk().kitWeek(), shell::AppL10nZh().kitWeek());
-    EXPECT_EQ(shell::AppL10nZhHk().confirm(), QStringLiteral("確定"));
+    EXPECT_EQ(l10n::AppL10nZhHk().cancel(), QStringLiteral("取消"));
+    EXPECT_EQ(l10n::AppL10nZhHk().kitWeek(), l10n::AppL10nZh().kitWeek());
+    EXPECT_EQ(l10n::AppL10nZhHk().confirm(), QStringLiteral("確定"));
 }
 
 TEST(KitTexts, FollowTheActiveLanguage)
 {
-    shell::activateLanguage(Language::ru_RU);
-    EXPECT_EQ(shell::IntlResourceDelegate::weekdayShort(7), QStringLiteral("Вс"));
-    EXPECT_EQ(shell::IntlResourceDelegate::monthName(1), QStringLiteral("Январь"));
-    EXPECT_EQ(shell::IntlResourceDelegate::yearSuffix(), QStringLiteral(" г."));
-    EXPECT_EQ(shell::IntlResourceDelegate::monthName(13), QString());
-    shell::activateLanguage(Language::zh_HK);
-    EXPECT_EQ(shell::IntlResourceDelegate::monthName(12), QStringLiteral("12 月"));
-    EXPECT_EQ(shell::IntlResourceDelegate::switchOff(), QStringLiteral("關"));
-    EXPECT_EQ(shell::IntlResourceDelegate::yearSuffix(), QStringLiteral(" 年"));
-    shell::activateLanguage(Language::en_US);
-    EXPECT_EQ(shell::IntlResourceDelegate::yearSuffix(), QStringLiteral(" "));
-    EXPECT_EQ(shell::IntlResourceDelegate::hour(), QStringLiteral("h"));
+    l10n::activateLanguage(Language::ru_RU);
+    EXPECT_EQ(l10n::IntlResourceDelegate::weekdayShort(7), QStringLiteral("Вс"));
+    EXPECT_EQ(l10n::IntlResourceDelegate::monthName(1), QStringLiteral("Январь"));
+    EXPECT_EQ(l10n::IntlResourceDelegate::yearSuffix(), QStringLiteral(" г."));
+    EXPECT_EQ(l10n::IntlResourceDelegate::monthName(13), QString());
+    l10n::activateLanguage(Language::zh_HK);
+    EXPECT_EQ(l10n::IntlResourceDelegate::monthName(12), QStringLiteral("12 月"));
+    EXPECT_EQ(l10n::IntlResourceDelegate::switchOff(), QStringLiteral("關"));
+    EXPECT_EQ(l10n::IntlResourceDelegate::yearSuffix(), QStringLiteral(" 年"));
+    l10n::activateLanguage(Language::en_US);
+    EXPECT_EQ(l10n::IntlResourceDelegate::yearSuffix(), QStringLiteral(" "));
+    EXPECT_EQ(l10n::IntlResourceDelegate::hour(), QStringLiteral("h"));
 }
 
 TEST(KitTexts, StandardDialogButtonsSpeakTheActiveLanguage)
 {
-    shell::activateLanguage(Language::ru_RU);
+    l10n::activateLanguage(Language::ru_RU);
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("ОК"));
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
     EXPECT_EQ(QWidget().locale(), QLocale(QLocale::Russian, QLocale::Russia));
-    shell::activateLanguage(Language::zh_HK);
+    l10n::activateLanguage(Language::zh_HK);
     EXPECT_EQ(QWidget().locale(), QLocale(QLocale::Chinese, QLocale::HongKong));
-    shell::activateLanguage(Language::en_US);
+    l10n::activateLanguage(Language::en_US);
 }
 
 }  // namespace

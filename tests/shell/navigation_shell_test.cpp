@@ -110,7 +110,7 @@ TEST_F(Rail, ALanguageSwitchChangesTheVisibleTextsAtOnce)
     EXPECT_TRUE(actions[2]->isChecked());
     actions[3]->trigger();
     support::processEvents();
-    EXPECT_EQ(config.state().language, shell::Language::ru_RU);
+    EXPECT_EQ(config.state().language, l10n::Language::ru_RU);
     EXPECT_EQ(labels(), (QStringList{"Устройства", "Центр данных", "Прочее"}));
     int shown = 0;
     for (const auto* cell : rail()->findChildren<shell::PavonisMenuCell*>())
@@ -136,7 +136,7 @@ TEST_F(Rail, ThemeSwitchesApplyToTheWholeApplicationAtOnce)
 
 TEST(PhoneNavigation, ALogoutOnTheProjectListMakesDeviceHomeCurrent)
 {
-    shell::activateLanguage(shell::Language::en_US);
+    l10n::activateLanguage(l10n::Language::en_US);
     shell::LoginState login;
     login.setValue(true);
     shell::UnitPhoneNavigation phone(login);

@@ -171,7 +171,7 @@ TEST_F(StartFlow, TheLoadedConfigurationReplacesTheInitialOne)
         ASSERT_TRUE(prefs.setString(QStringLiteral("app-config"), QStringLiteral(R"({"languageIndex":3})")));
     }
     start();
-    EXPECT_EQ(starter->config().state().language, shell::Language::ru_RU);
+    EXPECT_EQ(starter->config().state().language, l10n::Language::ru_RU);
     EXPECT_EQ(starter->config().state().netConnect, app::NetConnect::ethernet);
     clock.advance(600);
 }

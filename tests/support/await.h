@@ -76,6 +76,31 @@ T await(QCoro::Task<T> task, int timeoutMs = 10000)
         return std::move(*state->result);
 }
 
+// The failure of type E that `task` ends with. A task that succeeds, or fails with
+// anything else, is a test failure and gives nullopt:
+//   const auto failure = failureOf<ApiException>(api.reboot());
+//   ASSERT_TRUE(failure);
+template <typename E, typename T>
+std::optional<E> failureOf(QCoro::Task<T> task, int timeoutMs = 10000)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            await(std::move(task), timeoutMs);
+        else
+            (void)await(std::move(task), timeoutMs);
+    } catch (const E& e) {
+        return e;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "expected a failure of the awaited type, got: " << e.what();
+        return std::nullopt;
+    } catch (...) {
+        ADD_FAILURE() << "expected a failure of the awaited type, got an unknown exception";
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "expected a failure, the task succeeded";
+    return std::nullopt;
+}
+
 // Spins the event loop until `condition` holds or `timeoutMs` passes.
 template <typename Condition>
 bool waitUntil(Condition condition, int timeoutMs = 5000)

@@ -16,6 +16,7 @@ public:
 
     qint64 nowMs() const override { return _nowMs; }
     qint64 elapsedMs() const override { return _nowMs - _startMs; }
+    using Clock::schedule;
     TimerId schedule(qint64 delayMs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
 

@@ -1,6 +1,7 @@
-// The main of every test program: an offscreen Qt application, the loopback guard
-// turned into test failures, and GoogleTest.
+// The main of every test program: an offscreen Qt application, English texts, the
+// loopback guard turned into test failures, and GoogleTest.
 
+#include "support/english_texts.h"
 #include "support/loopback_guard.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorvaneTests"));
     testing::UnitTest::GetInstance()->listeners().Append(new LoopbackListener);
+    // Failure texts and labels read the active string table: English, as a fresh run
+    // has once the root view activated it.
+    testing::AddGlobalTestEnvironment(new support::EnglishTexts);
     const int result = RUN_ALL_TESTS();
     return gReachedOutside ? 1 : result;
 }

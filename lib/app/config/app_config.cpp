@@ -63,7 +63,7 @@ AppConfig AppConfig::initial()
     c.showOverlayTool = true;
     c.themeMode = ThemeMode::light;
     c.netConnect = NetConnect::none;
-    c.language = shell::Language::zh_CN;
+    c.language = l10n::Language::zh_CN;
     return c;
 }
 
@@ -74,7 +74,7 @@ AppConfig AppConfig::fromPo(const AppConfigPo& po)
     c.themeColor = entryAt(kThemeColors, po.themeColorIndex, "themeColorIndex");
     // The stored mode is applied, so a dark choice survives a restart.
     c.themeMode = entryAt(kThemeModes, po.themeModeIndex, "themeModeIndex");
-    c.language = entryAt(shell::kLanguages, po.languageIndex, "languageIndex");
+    c.language = entryAt(l10n::kLanguages, po.languageIndex, "languageIndex");
     c.showBackGround = po.showBackGround;
     c.showOverlayTool = po.showOverlayTool;
     c.showPerformanceOverlay = po.showPerformanceOverlay;
@@ -92,7 +92,7 @@ AppConfigPo AppConfig::toAppConfigPo() const
     po.fontFamilyIndex = font >= 0 ? font : AppConfigPo{}.fontFamilyIndex;
     po.themeColorIndex = positionOf(kThemeColors, themeColor);
     po.themeModeIndex = positionOf(kThemeModes, themeMode);
-    po.languageIndex = shell::languageIndex(language);
+    po.languageIndex = l10n::languageIndex(language);
     po.showBackGround = showBackGround;
     po.showOverlayTool = showOverlayTool;
     po.showPerformanceOverlay = showPerformanceOverlay;

@@ -37,7 +37,7 @@ struct AppConfigChange {
     std::optional<ThemeColor> themeColor = std::nullopt;
     std::optional<ThemeMode> themeMode = std::nullopt;
     std::optional<NetConnect> netConnect = std::nullopt;
-    std::optional<shell::Language> language = std::nullopt;
+    std::optional<l10n::Language> language = std::nullopt;
     std::optional<bool> debugMode = std::nullopt;
     std::optional<bool> advancedMode = std::nullopt;
 };
@@ -50,7 +50,7 @@ struct AppConfig {
     bool showOverlayTool = false;
     ThemeMode themeMode = ThemeMode::light;
     NetConnect netConnect = NetConnect::none;
-    shell::Language language = shell::Language::zh_CN;
+    l10n::Language language = l10n::Language::zh_CN;
     std::optional<bool> debugMode;     // unset until first switched; unset counts as off
     std::optional<bool> advancedMode;  // unset until first switched; unset counts as off
 

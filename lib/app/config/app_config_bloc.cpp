@@ -26,7 +26,7 @@ void AppConfigBloc::publish(const AppConfig& config)
 void AppConfigBloc::switchFontFamily(const QString& fontFamily) { _switch({.fontFamily = fontFamily}); }
 void AppConfigBloc::switchThemeColor(ThemeColor color) { _switch({.themeColor = color}); }
 void AppConfigBloc::changeThemeMode(ThemeMode mode) { _switch({.themeMode = mode}); }
-void AppConfigBloc::switchLanguage(shell::Language language) { _switch({.language = language}); }
+void AppConfigBloc::switchLanguage(l10n::Language language) { _switch({.language = language}); }
 void AppConfigBloc::switchDebugMode(bool on) { _switch({.debugMode = on}); }
 void AppConfigBloc::switchAdvancedMode(bool on) { _switch({.advancedMode = on}); }
 

@@ -26,7 +26,7 @@ public:
     void switchFontFamily(const QString& fontFamily);
     void switchThemeColor(ThemeColor color);
     void changeThemeMode(ThemeMode mode);
-    void switchLanguage(shell::Language language);
+    void switchLanguage(l10n::Language language);
     void switchDebugMode(bool on);
     void switchAdvancedMode(bool on);
 

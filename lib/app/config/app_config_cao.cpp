@@ -14,14 +14,14 @@ std::optional<int> seededLanguageIndex(const QLocale& locale)
 {
     // QLocale keeps codes in their canonical forms ("iw" reads as Hebrew, "he").
     std::optional<int> result;
-    for (const shell::Language language : shell::kLanguages) {
-        const QLocale candidate = shell::languageLocale(language);
+    for (const l10n::Language language : l10n::kLanguages) {
+        const QLocale candidate = l10n::languageLocale(language);
         if (candidate.language() != locale.language())
             continue;
         if (!result)
-            result = shell::languageIndex(language);
+            result = l10n::languageIndex(language);
         if (candidate.territory() == locale.territory())
-            return shell::languageIndex(language);
+            return l10n::languageIndex(language);
     }
     return result;
 }

@@ -98,10 +98,10 @@ ThemeData themeFor(const AppConfig& config)
     return lightTheme(config);
 }
 
-QFont themeFont(const ThemeData& theme, shell::Language language)
+QFont themeFont(const ThemeData& theme, l10n::Language language)
 {
     QFont font = QApplication::font();
-    const QString cjk = language == shell::Language::zh_HK ? QStringLiteral("Noto Sans CJK HK")
+    const QString cjk = language == l10n::Language::zh_HK ? QStringLiteral("Noto Sans CJK HK")
                                                            : QStringLiteral("Noto Sans CJK SC");
     font.setFamilies({resolveFontFamily(theme.fontFamily, platformLook().fontFamily), cjk});
     return font;
@@ -138,7 +138,7 @@ QString themeStyleSheet(const ThemeData& t)
     return css;
 }
 
-void applyTheme(const ThemeData& theme, shell::Language language)
+void applyTheme(const ThemeData& theme, l10n::Language language)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)

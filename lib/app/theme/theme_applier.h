@@ -20,11 +20,11 @@ void registerAppFonts();
 [[nodiscard]] ThemeData themeFor(const AppConfig& config);
 
 // The application font: the theme's family, then a CJK family for Chinese glyphs.
-[[nodiscard]] QFont themeFont(const ThemeData& theme, shell::Language language);
+[[nodiscard]] QFont themeFont(const ThemeData& theme, l10n::Language language);
 
 // The style sheet for the theme's colours.
 [[nodiscard]] QString themeStyleSheet(const ThemeData& theme);
 
-void applyTheme(const ThemeData& theme, shell::Language language);
+void applyTheme(const ThemeData& theme, l10n::Language language);
 
 }  // namespace app

@@ -35,7 +35,7 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
     try {
         profile = dataObject(current);
     } catch (const JsonError& e) {
-        throw ApiException(shell::AppL10n::of().deviceProfileUnreadable(QString::fromUtf8(e.what())));
+        throw ApiException(l10n::AppL10n::of().deviceProfileUnreadable(QString::fromUtf8(e.what())));
     }
     const bool given = model && !model->trimmed().isEmpty();
     const QString ownModel = json::hasValue(profile, "model") && profile["model"].is_string()
@@ -43,7 +43,7 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
         : QString();
     const QString chosen = given ? *model : ownModel;
     if (chosen.trimmed().isEmpty())
-        throw ApiException(shell::AppL10n::of().deviceProfileNeedsModel());
+        throw ApiException(l10n::AppL10n::of().deviceProfileNeedsModel());
 
     // The write carries exactly these three members; anything else the instrument
     // reports about itself is not ours to write back.

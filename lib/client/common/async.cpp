@@ -1,25 +1,37 @@
 #include "client/common/async.h"
 
+#include "client/common/clock.h"
 #include "client/common/log.h"
-
-#include <exception>
+#include "client/common/user_text.h"
 
 namespace client {
 
-void detail::logFailure(const QString& what, const QString& reason)
+bool detail::isCancellation(const std::exception_ptr& failure)
 {
-    debugLog(QStringLiteral("%1 failed: %2").arg(what, reason));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Cancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void detail::logFailure(const QString& what, const std::exception_ptr& failure)
+{
+    debugLog(QStringLiteral("%1 failed: %2").arg(what, userText(failure)));
 }
 
 QCoro::Task<> detail::runLogged(QCoro::Task<> task, QString what)
 {
+    std::exception_ptr failure;
     try {
         co_await std::move(task);
-    } catch (const std::exception& e) {
-        logFailure(what, QString::fromUtf8(e.what()));
     } catch (...) {
-        logFailure(what, QStringLiteral("unknown exception"));
+        failure = std::current_exception();
     }
+    if (failure && !isCancellation(failure))
+        logFailure(what, failure);
 }
 
 void launch(QCoro::Task<> task, QString what)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory>
 
 namespace client {
 namespace {
@@ -18,6 +19,7 @@ public:
     qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
     qint64 elapsedMs() const override { return _elapsed.elapsed(); }
 
+    using Clock::schedule;
     TimerId schedule(qint64 delayMs, std::function<void()> callback) override
     {
         const TimerId id = _nextId++;
@@ -50,15 +52,50 @@ private:
     std::map<TimerId, QTimer*> _timers;
 };
 
+// Resumes at the end of the delay, or at once with Cancelled when the owner goes.
 struct SleepAwaiter {
+    struct State {
+        std::coroutine_handle<> handle;
+        QMetaObject::Connection ownerGone;
+        Clock::TimerId timer = 0;
+        bool done = false;
+        bool cancelled = false;
+    };
+
     Clock& clock;
     qint64 delayMs;
+    const QObject* owner;
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    static void finish(const std::shared_ptr<State>& s, bool cancelled)
+    {
+        if (s->done)
+            return;
+        s->done = true;
+        s->cancelled = cancelled;
+        QObject::disconnect(s->ownerGone);
+        s->handle.resume();
+    }
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        clock.schedule(delayMs, [handle] { handle.resume(); });
+        state->handle = handle;
+        auto s = state;
+        if (owner) {
+            Clock* c = &clock;
+            s->ownerGone = QObject::connect(owner, &QObject::destroyed, [s, c] {
+                c->cancel(s->timer);
+                finish(s, true);
+            });
+        }
+        s->timer = clock.schedule(delayMs, [s] { finish(s, false); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const
+    {
+        if (state->cancelled)
+            throw Cancelled();
+    }
 };
 
 }  // namespace
@@ -69,9 +106,19 @@ Clock& Clock::system()
     return clock;
 }
 
-QCoro::Task<> Clock::sleep(qint64 delayMs)
+Clock::TimerId Clock::schedule(qint64 delayMs, const QObject* owner, std::function<void()> callback)
 {
-    co_await SleepAwaiter{*this, delayMs};
+    return schedule(delayMs, [watched = QPointer<const QObject>(owner), cb = std::move(callback)] {
+        if (watched)
+            cb();
+    });
+}
+
+QCoro::Task<> Clock::sleep(qint64 delayMs, const QObject* owner)
+{
+    // A named awaiter: GCC 12 mishandles a braced temporary inside co_await.
+    SleepAwaiter wait{*this, delayMs, owner};
+    co_await wait;
 }
 
 void Timer::start(qint64 intervalMs, std::function<void()> callback, bool repeat)

@@ -4,14 +4,23 @@
 // minutes of heartbeat in milliseconds with a fake one.
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 namespace client {
+
+// How a wait ends when its owner is destroyed first: the waiting coroutine unwinds
+// without touching the owner. Launched tasks end quietly on it.
+class Cancelled final : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "cancelled: its owner is gone"; }
+};
 
 class Clock {
 public:
@@ -27,16 +36,22 @@ public:
     virtual TimerId schedule(qint64 delayMs, std::function<void()> callback) = 0;
     virtual void cancel(TimerId id) = 0;
 
+    // As schedule(), but the callback is dropped when `owner` is destroyed first.
+    TimerId schedule(qint64 delayMs, const QObject* owner, std::function<void()> callback);
+
     [[nodiscard]] QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
-    // co_await clock.sleep(ms)
-    [[nodiscard]] QCoro::Task<> sleep(qint64 delayMs);
+    // co_await clock.sleep(ms, this). When `owner` is destroyed before the time is up,
+    // the timer is cancelled and the sleep throws Cancelled at once, so the coroutine
+    // never resumes into a destroyed object.
+    [[nodiscard]] QCoro::Task<> sleep(qint64 delayMs, const QObject* owner = nullptr);
 
     // The real clock, backed by Qt timers; lives for the whole run.
     static Clock& system();
 };
 
-// A single-shot or repeating timer on a Clock; stops itself when destroyed.
+// A single-shot or repeating timer on a Clock; stops itself when destroyed, so a
+// member timer never calls into its destroyed owner.
 class Timer {
 public:
     explicit Timer(Clock& clock) : _clock(&clock) {}

@@ -11,11 +11,6 @@ namespace {
     throw JsonError(std::string(label) + what);
 }
 
-std::string keyLabel(std::string_view key)
-{
-    return "key \"" + std::string(key) + "\"";
-}
-
 [[noreturn]] void wrongKind(std::string_view label, std::string_view expected, const Json& value)
 {
     std::string got = kindName(value);
@@ -42,7 +37,22 @@ qint64 asInteger(const Json& value, std::string_view label)
     wrongKind(label, "integer", value);
 }
 
+const Json& present(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (!value)
+        fail("missing ", keyLabel(key));
+    if (value->is_null())
+        fail(keyLabel(key), " is null");
+    return *value;
+}
+
 }  // namespace
+
+std::string keyLabel(std::string_view key)
+{
+    return "key \"" + std::string(key) + "\"";
+}
 
 std::string kindName(const Json& value)
 {
@@ -158,6 +168,38 @@ std::optional<qint64> readTruncatedOpt(const Json& object, std::string_view key)
         return static_cast<qint64>(std::trunc(d));
     }
     wrongKind(keyLabel(key), "number", *value);
+}
+
+qint64 readWhole(const Json& object, std::string_view key)
+{
+    (void)present(object, key);
+    return *readTruncatedOpt(object, key);
+}
+
+const Json& readObject(const Json& object, std::string_view key)
+{
+    return expectObject(present(object, key), keyLabel(key));
+}
+
+const Json& readArray(const Json& object, std::string_view key)
+{
+    return expectArray(present(object, key), keyLabel(key));
+}
+
+const Json* readObjectOpt(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (!value || value->is_null())
+        return nullptr;
+    return &expectObject(*value, keyLabel(key));
+}
+
+const Json* readArrayOpt(const Json& object, std::string_view key)
+{
+    const Json* value = find(object, key);
+    if (!value || value->is_null())
+        return nullptr;
+    return &expectArray(*value, keyLabel(key));
 }
 
 bool has(const Json& object, std::string_view key) { return find(object, key) != nullptr; }

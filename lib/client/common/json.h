@@ -65,6 +65,18 @@ template <typename T>
 
 // Any JSON number as a whole number, truncated toward zero (the instrument's rule).
 [[nodiscard]] std::optional<qint64> readTruncatedOpt(const Json& object, std::string_view key);
+// The same for a required key: missing and null fail with the uniform texts.
+[[nodiscard]] qint64 readWhole(const Json& object, std::string_view key);
+
+// key "name": the label every failure text uses for a member.
+[[nodiscard]] std::string keyLabel(std::string_view key);
+
+// A member that must be an object or an array (present and not null).
+[[nodiscard]] const Json& readObject(const Json& object, std::string_view key);
+[[nodiscard]] const Json& readArray(const Json& object, std::string_view key);
+// Absent or null gives nullptr; a value of another kind still fails.
+[[nodiscard]] const Json* readObjectOpt(const Json& object, std::string_view key);
+[[nodiscard]] const Json* readArrayOpt(const Json& object, std::string_view key);
 
 [[nodiscard]] bool has(const Json& object, std::string_view key);          // present, maybe null
 [[nodiscard]] bool hasValue(const Json& object, std::string_view key);     // present and not null

@@ -5,77 +5,96 @@
 namespace client {
 namespace {
 
-template <typename T>
-T valueOr(const QSettings& s, const char* key, T fallback)
+using Row = SettingRow<NetworkSettings>;
+
+Row hostRow(const char* key, QString NetworkSettings::*member)
 {
-    const QVariant v = s.value(QLatin1String(key));
-    if (!v.isValid() || !v.canConvert<T>())
-        return fallback;
-    return v.value<T>();
+    return {key,
+            [member](NetworkSettings& s, const QVariant& v) {
+                const QString host = v.toString().trimmed();
+                if (!host.isEmpty())
+                    s.*member = host;
+            },
+            [member](const NetworkSettings& s) { return QVariant(s.*member); }};
 }
 
-quint16 portOr(const QSettings& s, const char* key, quint16 fallback)
+Row portRow(const char* key, quint16 NetworkSettings::*member)
 {
-    bool ok = false;
-    const int port = s.value(QLatin1String(key)).toInt(&ok);
-    return ok && port > 0 && port < 65536 ? static_cast<quint16>(port) : fallback;
+    return {key,
+            [member](NetworkSettings& s, const QVariant& v) {
+                bool ok = false;
+                const int port = v.toInt(&ok);
+                if (ok && port > 0 && port < 65536)
+                    s.*member = static_cast<quint16>(port);
+            },
+            [member](const NetworkSettings& s) { return QVariant(s.*member); }};
 }
 
-QString hostOr(const QSettings& s, const char* key, const QString& fallback)
+Row flagRow(const char* key, bool NetworkSettings::*member)
 {
-    const QString value = s.value(QLatin1String(key)).toString().trimmed();
-    return value.isEmpty() ? fallback : value;
+    return {key,
+            [member](NetworkSettings& s, const QVariant& v) {
+                if (v.canConvert<bool>())
+                    s.*member = v.toBool();
+            },
+            [member](const NetworkSettings& s) { return QVariant(s.*member); }};
 }
 
-int positiveOr(const QSettings& s, const char* key, int fallback)
+Row durationRow(const char* key, int NetworkSettings::*member)
 {
-    bool ok = false;
-    const int v = s.value(QLatin1String(key)).toInt(&ok);
-    return ok && v > 0 ? v : fallback;
+    return {key,
+            [member](NetworkSettings& s, const QVariant& v) {
+                bool ok = false;
+                const int ms = v.toInt(&ok);
+                if (ok && ms > 0)
+                    s.*member = ms;
+            },
+            [member](const NetworkSettings& s) { return QVariant(s.*member); }};
 }
 
 }  // namespace
 
-NetworkSettings NetworkSettings::load(const QSettings& s)
+const SettingTable<NetworkSettings>& NetworkSettings::keys()
 {
-    NetworkSettings n;
-    n.hotspotHost = hostOr(s, "network/hotspotHost", n.hotspotHost);
-    n.hotspotPort = portOr(s, "network/hotspotPort", n.hotspotPort);
-    n.hotspotProbeEnabled = valueOr(s, "network/hotspotProbeEnabled", n.hotspotProbeEnabled);
-    const QUrl base(valueOr(s, "network/platformBaseUrl", n.platformBaseUrl.toString()));
-    if (base.isValid() && !base.host().isEmpty())
-        n.platformBaseUrl = base;
-    const QHostAddress group(valueOr(s, "network/mdnsGroup", n.mdnsGroup.toString()));
-    if (!group.isNull())
-        n.mdnsGroup = group;
-    n.mdnsPort = portOr(s, "network/mdnsPort", n.mdnsPort);
-    n.mdnsEnabled = valueOr(s, "network/mdnsEnabled", n.mdnsEnabled);
-    n.newPlatformBrokerHost = hostOr(s, "network/newPlatformBrokerHost", n.newPlatformBrokerHost);
-    n.newPlatformBrokerPort = portOr(s, "network/newPlatformBrokerPort", n.newPlatformBrokerPort);
-    n.oldPlatformBrokerHost = hostOr(s, "network/oldPlatformBrokerHost", n.oldPlatformBrokerHost);
-    n.oldPlatformBrokerPort = portOr(s, "network/oldPlatformBrokerPort", n.oldPlatformBrokerPort);
-    n.cloudRequestTimeoutMs = positiveOr(s, "network/cloudRequestTimeoutMs", n.cloudRequestTimeoutMs);
-    n.instrumentRequestTimeoutMs = positiveOr(s, "network/instrumentRequestTimeoutMs", n.instrumentRequestTimeoutMs);
-    n.connectTimeoutMs = positiveOr(s, "network/connectTimeoutMs", n.connectTimeoutMs);
-    return n;
+    static const SettingTable<NetworkSettings> table = {
+        hostRow("network/hotspotHost", &NetworkSettings::hotspotHost),
+        portRow("network/hotspotPort", &NetworkSettings::hotspotPort),
+        flagRow("network/hotspotProbeEnabled", &NetworkSettings::hotspotProbeEnabled),
+        {"network/platformBaseUrl",
+         [](NetworkSettings& s, const QVariant& v) {
+             const QUrl base(v.toString());
+             if (base.isValid() && !base.host().isEmpty())
+                 s.platformBaseUrl = base;
+         },
+         [](const NetworkSettings& s) { return QVariant(s.platformBaseUrl.toString()); }},
+        {"network/mdnsGroup",
+         [](NetworkSettings& s, const QVariant& v) {
+             const QHostAddress group(v.toString());
+             if (!group.isNull())
+                 s.mdnsGroup = group;
+         },
+         [](const NetworkSettings& s) { return QVariant(s.mdnsGroup.toString()); }},
+        portRow("network/mdnsPort", &NetworkSettings::mdnsPort),
+        flagRow("network/mdnsEnabled", &NetworkSettings::mdnsEnabled),
+        hostRow("network/newPlatformBrokerHost", &NetworkSettings::newPlatformBrokerHost),
+        portRow("network/newPlatformBrokerPort", &NetworkSettings::newPlatformBrokerPort),
+        hostRow("network/oldPlatformBrokerHost", &NetworkSettings::oldPlatformBrokerHost),
+        portRow("network/oldPlatformBrokerPort", &NetworkSettings::oldPlatformBrokerPort),
+        durationRow("network/cloudRequestTimeoutMs", &NetworkSettings::cloudRequestTimeoutMs),
+        durationRow("network/instrumentRequestTimeoutMs", &NetworkSettings::instrumentRequestTimeoutMs),
+        durationRow("network/connectTimeoutMs", &NetworkSettings::connectTimeoutMs),
+    };
+    return table;
 }
 
-void NetworkSettings::save(QSettings& s) const
+NetworkSettings NetworkSettings::load(const QSettings& settings)
 {
-    s.setValue(QStringLiteral("network/hotspotHost"), hotspotHost);
-    s.setValue(QStringLiteral("network/hotspotPort"), hotspotPort);
-    s.setValue(QStringLiteral("network/hotspotProbeEnabled"), hotspotProbeEnabled);
-    s.setValue(QStringLiteral("network/platformBaseUrl"), platformBaseUrl.toString());
-    s.setValue(QStringLiteral("network/mdnsGroup"), mdnsGroup.toString());
-    s.setValue(QStringLiteral("network/mdnsPort"), mdnsPort);
-    s.setValue(QStringLiteral("network/mdnsEnabled"), mdnsEnabled);
-    s.setValue(QStringLiteral("network/newPlatformBrokerHost"), newPlatformBrokerHost);
-    s.setValue(QStringLiteral("network/newPlatformBrokerPort"), newPlatformBrokerPort);
-    s.setValue(QStringLiteral("network/oldPlatformBrokerHost"), oldPlatformBrokerHost);
-    s.setValue(QStringLiteral("network/oldPlatformBrokerPort"), oldPlatformBrokerPort);
-    s.setValue(QStringLiteral("network/cloudRequestTimeoutMs"), cloudRequestTimeoutMs);
-    s.setValue(QStringLiteral("network/instrumentRequestTimeoutMs"), instrumentRequestTimeoutMs);
-    s.setValue(QStringLiteral("network/connectTimeoutMs"), connectTimeoutMs);
+    return loadSettings(keys(), settings);
+}
+
+void NetworkSettings::save(QSettings& settings) const
+{
+    saveSettings(keys(), *this, settings);
 }
 
 }  // namespace client

@@ -1,8 +1,10 @@
 #pragma once
 
-// The one settings object for every fixed outside address and network time-out.
+// The one settings record for every fixed outside address and network time-out.
 // Read from the preference file's "network/" group; tests build one pointing at
-// loopback fakes, or with a source switched off.
+// loopback fakes, or with a source switched off. Shared as SharedNetworkSettings.
+
+#include "client/common/shared_settings.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -36,9 +38,14 @@ struct NetworkSettings {
 
     bool operator==(const NetworkSettings&) const = default;
 
+    // The keys under "network/", one row each.
+    [[nodiscard]] static const SettingTable<NetworkSettings>& keys();
+
     // Missing keys keep the defaults above; unreadable values too.
     [[nodiscard]] static NetworkSettings load(const QSettings& settings);
     void save(QSettings& settings) const;
 };
+
+using SharedNetworkSettings = SharedSettings<NetworkSettings>;
 
 }  // namespace client

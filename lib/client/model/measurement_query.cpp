@@ -22,7 +22,7 @@ bool MeasurementMetricGroupExtension::belongsTo(MeasurementMetricGroup group, Me
 
 QString FilterMethodLabels::getLabel(FilterMethod method)
 {
-    const shell::AppL10n& t = shell::AppL10n::of();
+    const l10n::AppL10n& t = l10n::AppL10n::of();
     switch (method) {
     case FilterMethod::none: return t.filterMethodNone();
     case FilterMethod::average: return t.filterMethodAverage();

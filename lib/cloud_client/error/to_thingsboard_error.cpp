@@ -17,7 +17,7 @@ QString failureText(const std::exception_ptr& failure)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return shell::AppL10n::of().cloudUnknownFailure();
+        return l10n::AppL10n::of().unknownFailure();
     }
 }
 

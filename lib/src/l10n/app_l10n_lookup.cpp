@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace shell {
+namespace l10n {
 namespace {
 
 QString languageCode(const QLocale& locale)
@@ -70,4 +70,4 @@ std::unique_ptr<AppL10n> tableForLanguage(Language language)
     return lookupAppL10n(QLocale(name));
 }
 
-}  // namespace shell
+}  // namespace l10n

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace shell {
+namespace l10n {
 
 // A locale the tables serve: a language code and, for one of them, a region.
 struct SupportedLocale {
@@ -35,4 +35,4 @@ struct SupportedLocale {
 // The table of the configured language, after matching.
 [[nodiscard]] std::unique_ptr<AppL10n> tableForLanguage(Language language);
 
-}  // namespace shell
+}  // namespace l10n

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace shell {
+namespace l10n {
 namespace {
 
 struct Scope {
@@ -55,4 +55,4 @@ std::optional<Language> activeLanguage()
     return scope().language;
 }
 
-}  // namespace shell
+}  // namespace l10n

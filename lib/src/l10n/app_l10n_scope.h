@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace shell {
+namespace l10n {
 
 // Makes `language`'s table the active one and its locale the default one, and
 // reinstalls the toolkit's text provider.
@@ -18,4 +18,4 @@ void activateLanguage(Language language);
 // The language last activated; nullopt before the first activation.
 [[nodiscard]] std::optional<Language> activeLanguage();
 
-}  // namespace shell
+}  // namespace l10n

@@ -98,7 +98,7 @@ def header(rows):
         "#include <optional>",
         "#include <span>",
         "",
-        "namespace shell {",
+        "namespace l10n {",
         "",
         "// The string table: one member per user-visible text.",
         "class AppL10n {",
@@ -139,7 +139,7 @@ def header(rows):
         "};",
         "[[nodiscard]] std::span<const AppL10nRow> appL10nRows();",
         "",
-        "}  // namespace shell",
+        "}  // namespace l10n",
         "",
     ]
     return "\n".join(out)
@@ -155,7 +155,7 @@ def source(rows, header_include):
         "#include <initializer_list>",
         "#include <utility>",
         "",
-        "namespace shell {",
+        "namespace l10n {",
         "namespace {",
         "",
         "// Replaces each {name} once, left to right, so a value is never read as a placeholder.",
@@ -208,7 +208,7 @@ def source(rows, header_include):
         f = r["forms"]
         out.append("        {%s, %s, %s, %s, %s}," % (literal(r["member"]), literal(f["en"]), literal(f["ru"]),
                                                   literal(f["zh"]), literal(f["zh_HK"])))
-    out += ["    }};", "    return rows;", "}", "", "}  // namespace shell", ""]
+    out += ["    }};", "    return rows;", "}", "", "}  // namespace l10n", ""]
     return "\n".join(out)
 
 

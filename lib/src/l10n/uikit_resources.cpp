@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace shell {
+namespace l10n {
 
 QString IntlResourceDelegate::translate(const char* context, const char* sourceText, const char*, int) const
 {
@@ -68,4 +68,4 @@ QString IntlResourceDelegate::monthName(int month)
 QString IntlResourceDelegate::yearSuffix() { return AppL10n::of().kitYearSuffix(); }
 QString IntlResourceDelegate::badgeZero() { return AppL10n::of().kitBadgeZero(); }
 
-}  // namespace shell
+}  // namespace l10n

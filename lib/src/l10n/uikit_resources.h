@@ -9,7 +9,7 @@
 
 #include <QTranslator>
 
-namespace shell {
+namespace l10n {
 
 class IntlResourceDelegate final : public QTranslator {
     Q_OBJECT
@@ -42,4 +42,4 @@ public:
     [[nodiscard]] static QString badgeZero();
 };
 
-}  // namespace shell
+}  // namespace l10n

@@ -25,7 +25,7 @@ QString appTabPath(AppTab tab)
 
 QString appTabLabel(AppTab tab)
 {
-    const AppL10n& t = AppL10n::of();
+    const l10n::AppL10n& t = l10n::AppL10n::of();
     switch (tab) {
     case AppTab::projectList:
         return t.tabProjectList();

@@ -41,13 +41,13 @@ MenuBarLeading::MenuBarLeading(QWidget* parent) : QWidget(parent)
     _brand->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
     layout->addWidget(_brand);
     layout->addWidget(railDivider(this));
-    _brand->setText(AppL10n::of().brandName());
+    _brand->setText(l10n::AppL10n::of().brandName());
 }
 
 void MenuBarLeading::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
-        _brand->setText(AppL10n::of().brandName());
+        _brand->setText(l10n::AppL10n::of().brandName());
     QWidget::changeEvent(event);
 }
 

@@ -29,14 +29,14 @@ LocaleChangeMenu::LocaleChangeMenu(app::AppConfigBloc& config, QWidget* parent) 
     layout->addWidget(arrow);
     _update();
     connect(&_config, &app::AppConfigBloc::stateChanged, this, [this](const app::AppConfig& c) {
-        if (_label->toolTip() != languageLabel(c.language))
+        if (_label->toolTip() != l10n::languageLabel(c.language))
             _update();
     });
 }
 
 QString LocaleChangeMenu::currentLabel() const
 {
-    return languageLabel(_config.state().language);
+    return l10n::languageLabel(_config.state().language);
 }
 
 void LocaleChangeMenu::_update()
@@ -65,9 +65,9 @@ void LocaleChangeMenu::openMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFixedWidth(width());
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 44px; padding: 0 12px; }"));
-    const Language current = _config.state().language;
-    for (const Language language : kLanguages) {
-        QAction* action = menu->addAction(languageLabel(language));
+    const l10n::Language current = _config.state().language;
+    for (const l10n::Language language : l10n::kLanguages) {
+        QAction* action = menu->addAction(l10n::languageLabel(language));
         action->setCheckable(true);
         action->setChecked(language == current);
         connect(action, &QAction::triggered, this, [this, language] { _config.switchLanguage(language); });

@@ -35,8 +35,8 @@ void Pavonis3::_apply(const app::AppConfig& config)
     if (_applied == look)
         return;
     _applied = look;
-    if (activeLanguage() != config.language)
-        activateLanguage(config.language);
+    if (l10n::activeLanguage() != config.language)
+        l10n::activateLanguage(config.language);
     app::applyTheme(theme, config.language);
     if (QWidget* w = window())
         w->setWindowTitle(QStringLiteral("Quorvane"));

@@ -30,7 +30,7 @@ private:
     void _apply(const app::AppConfig& config);
 
     AppRouteContext _context;
-    std::optional<std::pair<app::ThemeData, shell::Language>> _applied;  // the look in force
+    std::optional<std::pair<app::ThemeData, l10n::Language>> _applied;  // the look in force
     std::unique_ptr<Router> _router;
 };
 

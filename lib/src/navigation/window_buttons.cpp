@@ -128,7 +128,7 @@ bool WindowButtons::eventFilter(QObject* watched, QEvent* event)
 
 void WindowButtons::_rebuild()
 {
-    const AppL10n& t = AppL10n::of();
+    const l10n::AppL10n& t = l10n::AppL10n::of();
     const bool maximised = window()->isMaximized();
     const QColor ink = palette().color(QPalette::WindowText);
     const qreal dpr = devicePixelRatioF();

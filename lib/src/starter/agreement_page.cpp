@@ -122,7 +122,7 @@ void AgreementPage::changeEvent(QEvent* event)
 
 void AgreementPage::_retranslate()
 {
-    const AppL10n& t = AppL10n::of();
+    const l10n::AppL10n& t = l10n::AppL10n::of();
     _title->setTitle(t.userAgreement());
     _tabs->setTabText(0, t.termsOfService());
     _tabs->setTabText(1, t.privacyPolicy());

@@ -30,7 +30,7 @@ AgreementTexts startupAgreementTexts(const AssetStore& assets)
     try {
         return loadAgreementTexts(assets);
     } catch (const std::exception&) {
-        const AppL10n& t = AppL10n::of();
+        const l10n::AppL10n& t = l10n::AppL10n::of();
         return {t.failedToLoadTermsOfService(), t.failedToLoadPrivacyPolicy(), false};
     }
 }

@@ -25,7 +25,7 @@ QString refusalMessage(const HttpReply& reply)
 {
     if (auto message = getRpcError(reply))
         return *message;
-    return shell::AppL10n::of().instrumentRefusedRequest();
+    return l10n::AppL10n::of().instrumentRefusedRequest();
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ QCoro::Task<HttpReply> InstrumentHttp::_send(QByteArray verb, QUrl url, QByteArr
 {
     if (!usableUrl(url))
         throw HttpException(HttpException::Kind::connection,
-                            shell::AppL10n::of().instrumentNoAddress(url.toString()), url);
+                            l10n::AppL10n::of().instrumentNoAddress(url.toString()), url);
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -73,12 +73,12 @@ QCoro::Task<HttpReply> InstrumentHttp::_send(QByteArray verb, QUrl url, QByteArr
 
     if (*timedOut)
         throw HttpException(HttpException::Kind::timeout,
-                            shell::AppL10n::of().instrumentTimedOut(_timeoutMs), url);
+                            l10n::AppL10n::of().instrumentTimedOut(_timeoutMs), url);
 
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
         throw HttpException(HttpException::Kind::redirectRefused,
-                            shell::AppL10n::of().instrumentRedirectRefused(reply->errorString()), url);
+                            l10n::AppL10n::of().instrumentRedirectRefused(reply->errorString()), url);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
@@ -86,7 +86,7 @@ QCoro::Task<HttpReply> InstrumentHttp::_send(QByteArray verb, QUrl url, QByteArr
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         HttpReply failed = HttpReply::decode(status, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
                                              reply->readAll());
-        const QString text = shell::AppL10n::of().instrumentHttpStatus(status, reason).trimmed();
+        const QString text = l10n::AppL10n::of().instrumentHttpStatus(status, reason).trimmed();
         throw HttpException(HttpException::Kind::badStatus, text, url, std::move(failed));
     }
     if (error != QNetworkReply::NoError || status == 0)

@@ -30,7 +30,7 @@ void PlaceholderPage::changeEvent(QEvent* event)
 
 void PlaceholderPage::_retranslate()
 {
-    _note->setText(shell::AppL10n::of().pageNotReady(_name));
+    _note->setText(l10n::AppL10n::of().pageNotReady(_name));
 }
 
 }  // namespace client

@@ -1,6 +1,6 @@
 #include "src/l10n/enum/language.h"
 
-namespace shell {
+namespace l10n {
 
 QLocale languageLocale(Language language)
 {
@@ -37,4 +37,4 @@ int languageIndex(Language language)
     return static_cast<int>(language);
 }
 
-}  // namespace shell
+}  // namespace l10n

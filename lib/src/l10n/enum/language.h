@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace shell {
+namespace l10n {
 
 enum class Language { zh_CN, zh_HK, en_US, ru_RU };
 
@@ -21,4 +21,4 @@ inline constexpr std::array<Language, 4> kLanguages = {Language::zh_CN, Language
 [[nodiscard]] QString languageLabel(Language language);
 [[nodiscard]] int languageIndex(Language language);
 
-}  // namespace shell
+}  // namespace l10n

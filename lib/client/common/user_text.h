@@ -1,0 +1,22 @@
+#pragma once
+
+// The text a toast shows for any failure. Our own failures say it themselves; a
+// failure of unknown kind gets a fixed text from the string table.
+
+#include <QString>
+
+#include <exception>
+
+namespace client {
+
+// Implemented by every failure of ours that reaches a screen.
+class UserFacingError {
+public:
+    virtual ~UserFacingError() = default;
+    [[nodiscard]] virtual QString userText() const = 0;
+};
+
+[[nodiscard]] QString userText(const std::exception& failure);
+[[nodiscard]] QString userText(const std::exception_ptr& failure);
+
+}  // namespace client
