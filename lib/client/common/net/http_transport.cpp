@@ -1,13 +1,10 @@
 #include "client/common/net/http_transport.h"
 
 #include "client/common/clock.h"
+#include "client/common/net/proxy_choice.h"
 #include "client/common/net/transport_error.h"
 #include "src/l10n/gen/app_l10n.h"
 
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -20,46 +17,6 @@
 
 namespace client {
 namespace net_detail {
-
-// The application's proxy for everything but the origins of running exchanges
-// whose policy says direct. Qt asks when it opens a connection, on any thread.
-class ProxyChoice final : public QNetworkProxyFactory {
-public:
-    void goDirect(const QUrl& url)
-    {
-        const QMutexLocker lock(&_mutex);
-        ++_direct[origin(url)];
-    }
-
-    void release(const QUrl& url)
-    {
-        const QMutexLocker lock(&_mutex);
-        const QString key = origin(url);
-        if (--_direct[key] <= 0)
-            _direct.remove(key);
-    }
-
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
-    {
-        {
-            const QMutexLocker lock(&_mutex);
-            if (_direct.contains(origin(query.url())))
-                return {QNetworkProxy(QNetworkProxy::NoProxy)};
-        }
-        return QNetworkProxyFactory::proxyForQuery(query);
-    }
-
-private:
-    static QString origin(const QUrl& url)
-    {
-        const QString scheme = url.scheme().toLower();
-        return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
-            + QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
-    }
-
-    QMutex _mutex;
-    QHash<QString, int> _direct;
-};
 
 struct Exchange {
     enum class End { none, timeout, connectTimeout, tooLarge, cancelled, ownerGone, writeFailed };
@@ -273,7 +230,7 @@ QCoro::Task<Json> decodeOffThread(QByteArray rawBody, QByteArray contentType)
 }  // namespace
 
 HttpTransport::HttpTransport(Clock& clock, QObject* parent)
-    : QObject(parent), _clock(clock), _proxies(new net_detail::ProxyChoice)
+    : QObject(parent), _clock(clock), _proxies(new ProxyChoice)
 {
     _manager.setProxyFactory(_proxies);
     _manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);

@@ -54,10 +54,10 @@
 namespace client {
 
 class Clock;
+class ProxyChoice;
 
 namespace net_detail {
 struct Exchange;
-class ProxyChoice;
 }  // namespace net_detail
 
 struct OutgoingRequest {
@@ -107,7 +107,7 @@ private:
 
     Clock& _clock;
     QNetworkAccessManager _manager;
-    net_detail::ProxyChoice* _proxies;  // owned by _manager
+    ProxyChoice* _proxies;  // owned by _manager
     std::vector<std::weak_ptr<Exchange>> _running;
 };
 
