@@ -46,11 +46,20 @@ void ThingsboardClient::_warnIfInsecure() const
                         + base.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo));
 }
 
-QCoro::Task<HttpReply> ThingsboardClient::_request(HttpRequest request)
+QCoro::Task<HttpReply> ThingsboardClient::_request(QByteArray method, QString path, QueryParams query,
+                                                   RequestBody body, RequestOptions options)
 {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    request.options = std::move(options);
     std::exception_ptr failure;
     try {
         co_return co_await _httpClient.send(std::move(request));
+    } catch (const client::Cancelled&) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -59,34 +68,18 @@ QCoro::Task<HttpReply> ThingsboardClient::_request(HttpRequest request)
 
 QCoro::Task<HttpReply> ThingsboardClient::get(QString path, RequestOptions options, QueryParams query)
 {
-    HttpRequest request;
-    request.method = "GET";
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.options = std::move(options);
-    return _request(std::move(request));
+    return _request("GET", std::move(path), std::move(query), RequestBody(), std::move(options));
 }
 
 QCoro::Task<HttpReply> ThingsboardClient::post(QString path, RequestBody data, QueryParams query,
                                                RequestOptions options)
 {
-    HttpRequest request;
-    request.method = "POST";
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.body = std::move(data);
-    request.options = std::move(options);
-    return _request(std::move(request));
+    return _request("POST", std::move(path), std::move(query), std::move(data), std::move(options));
 }
 
 QCoro::Task<HttpReply> ThingsboardClient::deleteRequest(QString path, RequestOptions options, QueryParams query)
 {
-    HttpRequest request;
-    request.method = "DELETE";
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.options = std::move(options);
-    return _request(std::move(request));
+    return _request("DELETE", std::move(path), std::move(query), RequestBody(), std::move(options));
 }
 
 bool ThingsboardClient::_isTokenValid(const std::optional<QString>& token) const

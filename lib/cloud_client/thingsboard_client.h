@@ -98,7 +98,8 @@ public:
     [[nodiscard]] bool refreshTokenPending() const override { return _refreshTokenPending; }
 
 private:
-    [[nodiscard]] QCoro::Task<HttpReply> _request(HttpRequest request);
+    [[nodiscard]] QCoro::Task<HttpReply> _request(QByteArray method, QString path, QueryParams query, RequestBody body,
+                                                  RequestOptions options);
     [[nodiscard]] bool _isTokenValid(const std::optional<QString>& token) const;
     [[nodiscard]] QCoro::Task<> _setUserFromJwtToken(std::optional<QString> accessToken,
                                                      std::optional<QString> refreshToken, bool notify);
