@@ -50,8 +50,8 @@ QByteArray jsonOf(std::size_t targetBytes)
 class FixedServer {
 public:
     explicit FixedServer(const QByteArray& body)
-        : _reply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-                 + "\r\n\r\n" + body)
+        : _reply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                 + QByteArray::number(body.size()) + "\r\n\r\n" + body)
     {
         _server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
@@ -63,7 +63,10 @@ public:
             }
         });
     }
-    [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/api/rpc").arg(_server.serverPort())); }
+    [[nodiscard]] QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/api/rpc").arg(_server.serverPort()));
+    }
 
 private:
     QByteArray _reply;
