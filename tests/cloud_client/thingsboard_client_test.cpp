@@ -226,6 +226,37 @@ TEST_F(CloudFixture, LogoutEndsAfterItsDelayWithThePlatformDown)
     EXPECT_EQ(userLoaded, 1);
 }
 
+TEST_F(CloudFixture, ADestroyedClientsLogoutEndsWithoutTouchingIt)
+{
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::hang());
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+    auto task = client->logout();
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/logout")) == 1; }));
+    client.reset();
+    EXPECT_TRUE(failureOf<client::Cancelled>(std::move(task)));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    clock.advance(cloud::kLogoutDelayMs);
+    EXPECT_EQ(userLoaded, 0);
+}
+
+TEST_F(CloudFixture, ThePlatformAddressIsReadAtEachRequest)
+{
+    support::FakeHttpServer moved;
+    moved.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::text("moved"));
+    client::NetworkSettings values = settings.get();
+    values.platformBaseUrl = moved.baseUrl();
+    settings.set(values);
+    EXPECT_EQ(await(client->get(QStringLiteral("/api/noauth/ping"))).body, Json("moved"));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(ThingsboardErrorText, AToastShowsTheMessageOrAFixedText)
+{
+    EXPECT_EQ(client::userText(ThingsboardError(QStringLiteral(" Item not found "), std::nullopt)),
+              QStringLiteral("Item not found"));
+    EXPECT_EQ(client::userText(ThingsboardError()), QStringLiteral("Unknown failure"));
+}
+
 TEST_F(CloudFixture, LogoutTellsThePlatform)
 {
     server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::text(""));
