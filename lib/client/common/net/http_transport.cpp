@@ -238,7 +238,7 @@ HttpTransport::HttpTransport(Clock& clock, QObject* parent)
 
 HttpTransport::~HttpTransport()
 {
-    abort(nullptr);
+    _stopRunning(nullptr);
 }
 
 QCoro::Task<HttpReply> HttpTransport::send(OutgoingRequest request, HttpPolicy policy, const QObject* owner)
@@ -253,6 +253,12 @@ QCoro::Task<HttpReply> HttpTransport::download(OutgoingRequest request, HttpPoli
 }
 
 void HttpTransport::abort(const QObject* owner)
+{
+    if (owner)
+        _stopRunning(owner);
+}
+
+void HttpTransport::_stopRunning(const QObject* owner)
 {
     // Aborting resumes coroutines that may start or end other exchanges: work on a
     // snapshot that keeps each exchange alive.

@@ -104,6 +104,8 @@ private:
     [[nodiscard]] QCoro::Task<HttpReply> _run(OutgoingRequest request, HttpPolicy policy, QString filePath,
                                               QPointer<const QObject> owner, bool owned);
     void _watch(const std::shared_ptr<Exchange>& exchange);
+    // Those of `owner`, or all of them for nullptr.
+    void _stopRunning(const QObject* owner);
 
     Clock& _clock;
     QNetworkAccessManager _manager;
