@@ -1,5 +1,7 @@
 #include "services_fixture.h"
 
+#include "cloud_client/service/reply_body.h"
+
 #include <QTcpServer>
 
 #include <functional>
@@ -252,14 +254,24 @@ TEST_F(ServicesFixture, LatestTimeSeriesSkipsKeysWithoutData)
     EXPECT_EQ(latest[0]->getValue(), KvValue(1.5));
 }
 
-TEST_F(ServicesFixture, ValuesAsTextsWhenStrictTypesAreNotHonoured)
+TEST_F(ServicesFixture, ValuesAsTextsWithoutStrictTypes)
 {
-    cloud.failNext("GET", kTelemetry + QStringLiteral("/values/timeseries"),
-                   FakeResponse::json(Json::parse(R"({"dx":[{"ts":2,"value":"1.5"}],"on":[{"ts":2,"value":"true"}]})")));
-    const auto latest = await(services->attributes.getLatestTimeseries(device(), keys("dx,on")));
+    cloud.addPoint(QStringLiteral("DEVICE"), kDeviceId, QStringLiteral("dx"), 2, 1.5);
+    cloud.addPoint(QStringLiteral("DEVICE"), kDeviceId, QStringLiteral("on"), 2, true);
+    QueryParams query;
+    query.emplace_back(QStringLiteral("keys"), QStringLiteral("dx,on"));
+    const auto reply = await(client->get(kTelemetry + QStringLiteral("/values/timeseries"), defaultHttpOptions(), query));
+    const auto latest = RestJsonConverter::toTimeseries(replyJson(reply));
     ASSERT_EQ(latest.size(), 2);
     EXPECT_EQ(latest[0]->getValue(), KvValue(QStringLiteral("1.5")));
+    EXPECT_EQ(latest[1]->getValue(), KvValue(QStringLiteral("true")));
     EXPECT_EQ(latest[1]->getBooleanValue(), std::nullopt);
+
+    // The same reply where strict types were asked for but not honoured.
+    cloud.failNext("GET", kTelemetry + QStringLiteral("/values/timeseries"), FakeResponse::json(replyJson(reply)));
+    const auto served = await(services->attributes.getLatestTimeseries(device(), keys("dx,on")));
+    ASSERT_EQ(served.size(), 2);
+    EXPECT_EQ(served[0]->getValue(), KvValue(QStringLiteral("1.5")));
 }
 
 TEST_F(ServicesFixture, HistoryHonoursTheCallersLimitNewestFirst)

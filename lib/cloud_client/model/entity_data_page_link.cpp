@@ -97,12 +97,9 @@ QString AlarmDataPageLink::toString() const
 {
     TextForm form(QStringLiteral("AlarmDataPageLink"));
     addFields(form);
-    form.add("statusList", nameList(_statusList));
-    if (_severityList)
-        form.add("severityList", nameList(*_severityList));
-    else
-        form.add("severityList", std::optional<QString>());
-    form.add("startTs", _startTs)
+    form.add("statusList", nameList(_statusList))
+        .add("severityList", _severityList ? std::optional(nameList(*_severityList)) : std::nullopt)
+        .add("startTs", _startTs)
         .add("endTs", _endTs)
         .add("timeWindow", _timeWindow)
         .add("typeList", _typeList)
