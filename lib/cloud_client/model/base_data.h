@@ -28,22 +28,20 @@ struct AdditionalInfoBased : BaseData<Id> {
 
 namespace record {
 
-[[nodiscard]] std::string keyLabel(std::string_view key);
-
 [[nodiscard]] EntityId readAnyId(const client::Json& object, std::string_view key);
 [[nodiscard]] std::optional<EntityId> readAnyIdOpt(const client::Json& object, std::string_view key);
 
 template <typename Id>
 [[nodiscard]] Id readId(const client::Json& object, std::string_view key)
 {
-    return Id::from(readAnyId(object, key), keyLabel(key));
+    return Id::from(readAnyId(object, key), client::json::keyLabel(key));
 }
 
 template <typename Id>
 [[nodiscard]] std::optional<Id> readIdOpt(const client::Json& object, std::string_view key)
 {
     const auto any = readAnyIdOpt(object, key);
-    return any ? std::optional<Id>(Id::from(*any, keyLabel(key))) : std::nullopt;
+    return any ? std::optional<Id>(Id::from(*any, client::json::keyLabel(key))) : std::nullopt;
 }
 
 template <typename E>
@@ -60,8 +58,6 @@ template <typename E>
     return text ? std::optional<E>(fromString(*text)) : std::nullopt;
 }
 
-// A present value must be a JSON object.
-[[nodiscard]] std::optional<client::Json> readObjectOpt(const client::Json& object, std::string_view key);
 // A present value must be a list of texts.
 [[nodiscard]] std::optional<QStringList> readStringListOpt(const client::Json& object, std::string_view key);
 
@@ -97,13 +93,14 @@ void readBase(const client::Json& object, BaseData<Id>& base)
 {
     base.createdTime = client::json::readOpt<qint64>(object, "createdTime");
     if (client::json::hasValue(object, "id"))
-        base.id = Id::from(HasUuid::fromJson(object.at("id")), "key \"id\"");
+        base.id = Id::from(HasUuid::fromJson(object.at("id")), client::json::keyLabel("id"));
 }
 
 template <typename Id>
 void readBase(const client::Json& object, AdditionalInfoBased<Id>& base)
 {
-    base.additionalInfo = readObjectOpt(object, "additionalInfo");
+    const client::Json* info = client::json::readObjectOpt(object, "additionalInfo");
+    base.additionalInfo = info ? std::optional<client::Json>(*info) : std::nullopt;
     readBase(object, static_cast<BaseData<Id>&>(base));
 }
 
