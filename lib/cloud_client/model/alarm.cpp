@@ -1,7 +1,7 @@
 #include "cloud_client/model/alarm.h"
 
-#include "cloud_client/model/enum_names.h"
 #include "cloud_client/model/describe.h"
+#include "cloud_client/model/enum_names.h"
 
 namespace cloud {
 
@@ -79,9 +79,7 @@ namespace {
 
 client::TextForm& addAlarmFields(client::TextForm& form, const Alarm& a)
 {
-    return form.add("id", describe(a.id))
-        .add("createdTime", describe(a.createdTime))
-        .add("tenantId", describe(a.tenantId))
+    return form.add("tenantId", describe(a.tenantId))
         .add("customerId", describe(a.customerId))
         .add("type", describe(a.type))
         .add("originator", describe(a.originator))
@@ -106,7 +104,7 @@ client::TextForm& addAlarmFields(client::TextForm& form, const Alarm& a)
 
 QString Alarm::toString() const
 {
-    client::TextForm form = client::TextForm::braced(QStringLiteral("Alarm"));
+    client::TextForm form = record::baseForm(QStringLiteral("Alarm"), *this);
     return addAlarmFields(form, *this).text();
 }
 
@@ -146,7 +144,7 @@ AlarmInfo AlarmInfo::fromJson(const Json& map)
 
 QString AlarmInfo::toString() const
 {
-    client::TextForm form = client::TextForm::braced(QStringLiteral("AlarmInfo"));
+    client::TextForm form = record::baseForm(QStringLiteral("AlarmInfo"), *this);
     return addAlarmFields(form, *this)
         .add("originatorName", describe(originatorName))
         .add("originatorLabel", describe(originatorLabel))

@@ -42,10 +42,7 @@ Json Asset::toJson() const
 
 QString Asset::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("Asset"))
-        .add("id", describe(id))
-        .add("createdTime", describe(createdTime))
-        .add("additionalInfo", describe(additionalInfo))
+    return record::baseForm(QStringLiteral("Asset"), *this)
         .add("tenantId", describe(tenantId))
         .add("customerId", describe(customerId))
         .add("name", describe(name))

@@ -5,6 +5,8 @@
 // nothing is coerced. Failures are client::JsonError.
 
 #include "client/common/json.h"
+#include "client/common/text_form.h"
+#include "cloud_client/model/describe.h"
 #include "cloud_client/model/entity_id.h"
 
 #include <QString>
@@ -120,6 +122,24 @@ template <typename Id>
     client::Json out = writeBase(static_cast<const BaseData<Id>&>(base));
     putWhenSet(out, "additionalInfo", base.additionalInfo);
     return out;
+}
+
+// A record's text form begun with the base fields: "id", "createdTime", then
+// "additionalInfo"; the record adds its own after them.
+template <typename Id>
+[[nodiscard]] client::TextForm baseForm(QString name, const BaseData<Id>& base)
+{
+    client::TextForm form = client::TextForm::braced(std::move(name));
+    form.add("id", describe(base.id)).add("createdTime", describe(base.createdTime));
+    return form;
+}
+
+template <typename Id>
+[[nodiscard]] client::TextForm baseForm(QString name, const AdditionalInfoBased<Id>& base)
+{
+    client::TextForm form = baseForm(std::move(name), static_cast<const BaseData<Id>&>(base));
+    form.add("additionalInfo", describe(base.additionalInfo));
+    return form;
 }
 
 }  // namespace record

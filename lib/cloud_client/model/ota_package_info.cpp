@@ -1,7 +1,7 @@
 #include "cloud_client/model/ota_package_info.h"
 
-#include "cloud_client/model/enum_names.h"
 #include "cloud_client/model/describe.h"
+#include "cloud_client/model/enum_names.h"
 
 namespace cloud {
 
@@ -61,10 +61,7 @@ Json OtaPackageInfo::toJson() const
 
 QString OtaPackageInfo::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("OtaPackageInfo"))
-        .add("id", describe(id))
-        .add("createdTime", describe(createdTime))
-        .add("additionalInfo", describe(additionalInfo))
+    return record::baseForm(QStringLiteral("OtaPackageInfo"), *this)
         .add("tenantId", describe(tenantId))
         .add("deviceProfileId", describe(deviceProfileId))
         .add("type", describe(type))

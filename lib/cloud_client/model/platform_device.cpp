@@ -49,10 +49,7 @@ Json PlatformDevice::toJson() const
 
 QString PlatformDevice::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("PlatformDevice"))
-        .add("id", describe(id))
-        .add("createdTime", describe(createdTime))
-        .add("additionalInfo", describe(additionalInfo))
+    return record::baseForm(QStringLiteral("PlatformDevice"), *this)
         .add("tenantId", describe(tenantId))
         .add("customerId", describe(customerId))
         .add("name", describe(name))

@@ -1,7 +1,7 @@
 #include "cloud_client/model/push_notification.h"
 
-#include "cloud_client/model/enum_names.h"
 #include "cloud_client/model/describe.h"
+#include "cloud_client/model/enum_names.h"
 
 namespace cloud {
 
@@ -87,9 +87,7 @@ PushNotification PushNotification::fromJson(const Json& map)
 
 QString PushNotification::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("PushNotification"))
-        .add("id", describe(id))
-        .add("createdTime", describe(createdTime))
+    return record::baseForm(QStringLiteral("PushNotification"), *this)
         .add("requestId", describe(requestId))
         .add("recipientId", describe(recipientId))
         .add("subject", describe(subject))

@@ -117,10 +117,7 @@ Json User::toJson() const
 
 QString User::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("User"))
-        .add("id", describe(id))
-        .add("createdTime", describe(createdTime))
-        .add("additionalInfo", describe(additionalInfo))
+    return record::baseForm(QStringLiteral("User"), *this)
         .add("userId", describe(userId))
         .add("userName", describe(userName))
         .add("tenantId", describe(tenantId))
