@@ -43,8 +43,8 @@ TEST(TextForm, NamesFieldsInOrderInsideTheRecordsBrackets)
                   .add("port", std::optional<qint64>(80))
                   .text(),
               QStringLiteral("Device{name: n, on: true, freq: 1.0, ip: null, port: 80}"));
-    EXPECT_EQ(TextForm(QString(), QStringLiteral(","), QStringLiteral("}"), QStringLiteral(",")).add("a", 1).add("b", 2).text(),
-              QStringLiteral(",a: 1,b: 2}"));
+    TextForm tail(QString(), QStringLiteral(","), QStringLiteral("}"), QStringLiteral(","));
+    EXPECT_EQ(tail.add("a", 1).add("b", 2).text(), QStringLiteral(",a: 1,b: 2}"));
     EXPECT_EQ(TextForm(QStringLiteral("Empty")).text(), QStringLiteral("Empty()"));
 }
 
@@ -61,7 +61,8 @@ TEST(ValueText, WritesJsonTheWayRepliesAreLogged)
 {
     EXPECT_EQ(client::valueText(Json::parse(R"({"code":200,"t":"a b","v":[1.0,true,null],"m":{}})")),
               QStringLiteral("{code: 200, t: a b, v: [1.0, true, null], m: {}}"));
-    EXPECT_EQ(client::valueText(Json(std::numeric_limits<std::uint64_t>::max())), QStringLiteral("18446744073709551615"));
+    EXPECT_EQ(client::valueText(Json(std::numeric_limits<std::uint64_t>::max())),
+              QStringLiteral("18446744073709551615"));
 }
 
 }  // namespace

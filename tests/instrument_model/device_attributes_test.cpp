@@ -94,7 +94,8 @@ class AttributeReplyFailure : public testing::TestWithParam<FailCase> {};
 
 TEST_P(AttributeReplyFailure, FailsAsAWhole)
 {
-    const auto failure = support::failureOfCall<client::JsonError>([] { (void)DeviceAttributes::fromJson(GetParam().input); });
+    const auto failure =
+        support::failureOfCall<client::JsonError>([] { (void)DeviceAttributes::fromJson(GetParam().input); });
     ASSERT_TRUE(failure);
     EXPECT_NE(std::string(failure->what()).find(GetParam().error), std::string::npos) << failure->what();
 }

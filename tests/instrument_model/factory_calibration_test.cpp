@@ -38,7 +38,8 @@ TEST_P(CalibrationRead, ReadsRequiredAndOptionalKeys)
 {
     const ReadCase& c = GetParam();
     if (!c.expected) {
-        const auto failure = support::failureOfCall<client::JsonError>([&] { (void)FactoryCalibration::fromJson(calibration(c.changes)); });
+        const auto failure = support::failureOfCall<client::JsonError>(
+            [&] { (void)FactoryCalibration::fromJson(calibration(c.changes)); });
         ASSERT_TRUE(failure);
         EXPECT_NE(std::string(failure->what()).find(c.error), std::string::npos) << failure->what();
         return;

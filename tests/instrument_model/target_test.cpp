@@ -83,7 +83,8 @@ class TargetReadFailure : public testing::TestWithParam<FailCase> {};
 
 TEST_P(TargetReadFailure, Fails)
 {
-    const auto failure = support::failureOfCall<client::JsonError>([] { (void)Target::fromJson(Json::parse(GetParam().input)); });
+    const auto failure =
+        support::failureOfCall<client::JsonError>([] { (void)Target::fromJson(Json::parse(GetParam().input)); });
     ASSERT_TRUE(failure);
     EXPECT_NE(std::string(failure->what()).find(GetParam().error), std::string::npos) << failure->what();
 }
@@ -145,7 +146,8 @@ TEST(Target, CopyWithRules)
         "irAutoPolicy": {"controlWeight": 0.5}, "linkId": "L"})"));
 
     const Target moved = source.copyWith({.rect = DisplayRect{0, 0, 64, 48}});
-    EXPECT_TRUE(sameJson(moved.roi.toJson(), Json::parse(R"({"x": 0, "y": 0, "width": 384, "height": 216, "factorX": 1, "factorY": 1})")));
+    EXPECT_TRUE(sameJson(moved.roi.toJson(),
+                         Json::parse(R"({"x": 0, "y": 0, "width": 384, "height": 216, "factorX": 1, "factorY": 1})")));
     EXPECT_EQ(moved.wyCameraExposure, QStringLiteral("High"));
     EXPECT_EQ(moved.cruisingPath, 1);
     EXPECT_EQ(moved.cruisingPoint, 2);

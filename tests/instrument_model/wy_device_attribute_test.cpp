@@ -29,7 +29,8 @@ TEST_P(AttributeRead, ReadsByKindAndWritesBack)
     const ReadCase& c = GetParam();
     const Json input = Json::parse(c.input);
     if (!c.expected) {
-        const auto failure = support::failureOfCall<client::JsonError>([&] { (void)WyDeviceAttribute::fromJson(input); });
+        const auto failure =
+            support::failureOfCall<client::JsonError>([&] { (void)WyDeviceAttribute::fromJson(input); });
         ASSERT_TRUE(failure);
         EXPECT_NE(std::string(failure->what()).find(c.error), std::string::npos) << failure->what();
         return;

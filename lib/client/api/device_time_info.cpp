@@ -74,7 +74,11 @@ Json GetSysTimeResponse::toJson() const
 
 QString GetSysTimeResponse::toString() const
 {
-    return TextForm(QStringLiteral("GetSysTimeResponse")).add("code", code).add("msg", msg).add("data", data.toString()).text();
+    return TextForm(QStringLiteral("GetSysTimeResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", data.toString())
+        .text();
 }
 
 Json SetSysTimeParams::toJson() const
@@ -112,7 +116,11 @@ Json SetSysTimeResponse::toJson() const
 
 QString SetSysTimeResponse::toString() const
 {
-    return TextForm(QStringLiteral("SetSysTimeResponse")).add("code", code).add("msg", msg).add("data", valueText(data)).text();
+    return TextForm(QStringLiteral("SetSysTimeResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", valueText(data))
+        .text();
 }
 
 Json SetTimeZoneParams::toJson() const
@@ -143,7 +151,10 @@ Json SetTimeZoneData::toJson() const
 
 QString SetTimeZoneData::toString() const
 {
-    return TextForm(QStringLiteral("SetTimeZoneData")).add("timezone", timezone).add("deviceTime", deviceTime.toString()).text();
+    return TextForm(QStringLiteral("SetTimeZoneData"))
+        .add("timezone", timezone)
+        .add("deviceTime", deviceTime.toString())
+        .text();
 }
 
 SetTimeZoneResponse SetTimeZoneResponse::fromJson(const Json& json)
@@ -164,7 +175,11 @@ Json SetTimeZoneResponse::toJson() const
 
 QString SetTimeZoneResponse::toString() const
 {
-    return TextForm(QStringLiteral("SetTimeZoneResponse")).add("code", code).add("msg", msg).add("data", data.toString()).text();
+    return TextForm(QStringLiteral("SetTimeZoneResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", data.toString())
+        .text();
 }
 
 GetAvailableTimezonesData GetAvailableTimezonesData::fromJson(const Json& json)

@@ -7,7 +7,8 @@ namespace client {
 IspItem IspItem::fromJson(const Json& json)
 {
     json::expectObject(json, "isp");
-    return {json::readWholeInt(json, "cameraId"), json::readWholeInt(json, "expTime"), json::readWholeInt(json, "gain")};
+    return {json::readWholeInt(json, "cameraId"), json::readWholeInt(json, "expTime"),
+            json::readWholeInt(json, "gain")};
 }
 
 Json IspItem::toJson() const
@@ -21,7 +22,11 @@ Json IspItem::toJson() const
 
 QString IspItem::toString() const
 {
-    return TextForm(QStringLiteral("IspItem")).add("cameraId", cameraId).add("expTime", expTime).add("gain", gain).text();
+    return TextForm(QStringLiteral("IspItem"))
+        .add("cameraId", cameraId)
+        .add("expTime", expTime)
+        .add("gain", gain)
+        .text();
 }
 
 }  // namespace client

@@ -46,7 +46,10 @@ Json WyTestCameraTarget::toJson() const
 
 QString WyTestCameraTarget::toString() const
 {
-    return TextForm(QStringLiteral("WyTestCameraTarget")).add("cameraId", cameraId).add("targets", listText(targets)).text();
+    return TextForm(QStringLiteral("WyTestCameraTarget"))
+        .add("cameraId", cameraId)
+        .add("targets", listText(targets))
+        .text();
 }
 
 Json WyTestParams::toJson() const

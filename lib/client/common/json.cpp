@@ -287,7 +287,8 @@ std::size_t deepHash(const Json& value, std::size_t seed)
         return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     };
     // Signed and unsigned whole numbers are one kind here, as they are for equality.
-    const auto kind = value.is_number() ? (value.is_number_float() ? 1u : 2u) : 10u + static_cast<unsigned>(value.type());
+    const auto kind =
+        value.is_number() ? (value.is_number_float() ? 1u : 2u) : 10u + static_cast<unsigned>(value.type());
     std::size_t h = combine(seed, kind);
     if (value.is_object()) {
         // Order-free: a sum of the members' hashes.
@@ -305,7 +306,8 @@ std::size_t deepHash(const Json& value, std::size_t seed)
         const double d = value.get<double>();
         return combine(h, std::hash<double>{}(d == 0 ? 0.0 : d));  // -0.0 hashes as 0.0
     }
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+    constexpr auto kSignedMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > kSignedMax)
         return combine(h, std::hash<std::uint64_t>{}(value.get<std::uint64_t>()));
     if (value.is_number_integer())
         return combine(h, std::hash<std::int64_t>{}(value.get<std::int64_t>()));

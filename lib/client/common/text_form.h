@@ -59,7 +59,10 @@ public:
     }
 
     // "Name{a: 1}"
-    [[nodiscard]] static TextForm braced(QString name) { return TextForm(std::move(name), QStringLiteral("{"), QStringLiteral("}")); }
+    [[nodiscard]] static TextForm braced(QString name)
+    {
+        return TextForm(std::move(name), QStringLiteral("{"), QStringLiteral("}"));
+    }
 
     TextForm& add(QAnyStringView field, const QString& value);
     TextForm& add(QAnyStringView field, const char* value) { return add(field, QString::fromUtf8(value)); }

@@ -160,8 +160,9 @@ DeviceAttributes DeviceAttributes::fromJson(const Json& object)
         DeviceAttributes out;
         out.client = DeviceClientAttributes::fromJson(
             json::expectObject(json::read<Json>(object, "client"), json::keyLabel("client")));
-        out.shared = merge(out.client, WyDeviceAttribute::fromJson(
-                                           json::expectObject(json::read<Json>(object, "shared"), json::keyLabel("shared"))));
+        const Json shared = json::read<Json>(object, "shared");
+        json::expectObject(shared, json::keyLabel("shared"));
+        out.shared = merge(out.client, WyDeviceAttribute::fromJson(shared));
         return out;
     });
 }

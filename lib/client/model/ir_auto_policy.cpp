@@ -60,7 +60,8 @@ QString IrAutoPolicy::toString() const
 {
     return TextForm::braced(QStringLiteral("IrAutoPolicy"))
         .add("controlWeight", controlWeight)
-        .add("recoveryClass", recoveryClass ? IrRecoveryClassExtension::wireValue(*recoveryClass) : QStringLiteral("null"))
+        .add("recoveryClass",
+             recoveryClass ? IrRecoveryClassExtension::wireValue(*recoveryClass) : QStringLiteral("null"))
         .text();
 }
 

@@ -23,7 +23,10 @@ Json UserDepartment::toJson() const
 
 QString UserDepartment::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("UserDepartment")).add("deptId", describe(deptId)).add("deptName", describe(deptName)).text();
+    return client::TextForm::braced(QStringLiteral("UserDepartment"))
+        .add("deptId", describe(deptId))
+        .add("deptName", describe(deptName))
+        .text();
 }
 
 UserRoleInfo UserRoleInfo::fromJson(const Json& map)
@@ -42,7 +45,10 @@ Json UserRoleInfo::toJson() const
 
 QString UserRoleInfo::toString() const
 {
-    return client::TextForm::braced(QStringLiteral("UserRoleInfo")).add("roleId", describe(roleId)).add("roleName", describe(roleName)).text();
+    return client::TextForm::braced(QStringLiteral("UserRoleInfo"))
+        .add("roleId", describe(roleId))
+        .add("roleName", describe(roleName))
+        .text();
 }
 
 User User::fromJson(const Json& map)

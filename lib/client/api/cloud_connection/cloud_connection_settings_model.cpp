@@ -14,7 +14,8 @@ CloudConnectionSettingsModel CloudConnectionSettingsModel::fromJson(const Json& 
     json::expectObject(json, "cloud configuration");
     auto link = [&](const char* key) {
         const Json* value = json::readObjectOpt(json, key);
-        return value ? CloudConnectionConfig::fromJson(*value, defaultHost) : CloudConnectionConfig::defaults(defaultHost);
+        return value ? CloudConnectionConfig::fromJson(*value, defaultHost)
+                     : CloudConnectionConfig::defaults(defaultHost);
     };
     CloudConnectionSettingsModel m{link("cloud1"), link("cloud2"), std::nullopt};
     if (const Json* status = json::readObjectOpt(json, "cloud_connect_status"))
