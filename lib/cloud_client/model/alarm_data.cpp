@@ -1,7 +1,7 @@
 #include "cloud_client/model/alarm_data.h"
 
 #include "cloud_client/model/base_data.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -26,11 +26,11 @@ Json AlarmData::toJson() const
 
 QString AlarmData::toString() const
 {
-    return TextForm(QStringLiteral("AlarmData"))
-        .add("entityId", entityId)
-        .add("latest", cloud::toString(latest))
-        .add("alarm", AlarmInfo::toString())
-        .str();
+    return client::TextForm::braced(QStringLiteral("AlarmData"))
+        .add("entityId", describe(entityId))
+        .add("latest", describe(cloud::toString(latest)))
+        .add("alarm", describe(AlarmInfo::toString()))
+        .text();
 }
 
 }  // namespace cloud

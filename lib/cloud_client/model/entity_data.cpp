@@ -1,7 +1,7 @@
 #include "cloud_client/model/entity_data.h"
 
 #include "cloud_client/model/base_data.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 #include <QStringList>
 
@@ -151,12 +151,12 @@ QString EntityData::toString() const
     QStringList agg;
     for (const auto& [id, value] : _aggLatest)
         agg << QString::number(id) + QStringLiteral(": ") + value.toString();
-    return TextForm(QStringLiteral("EntityData"))
-        .add("entityId", _entityId)
-        .add("latest", cloud::toString(_latestValues))
-        .add("timeseries", QLatin1Char('{') + series.join(QStringLiteral(", ")) + QLatin1Char('}'))
-        .add("aggLatest", QLatin1Char('{') + agg.join(QStringLiteral(", ")) + QLatin1Char('}'))
-        .str();
+    return client::TextForm::braced(QStringLiteral("EntityData"))
+        .add("entityId", describe(_entityId))
+        .add("latest", describe(cloud::toString(_latestValues)))
+        .add("timeseries", describe(QLatin1Char('{') + series.join(QStringLiteral(", ")) + QLatin1Char('}')))
+        .add("aggLatest", describe(QLatin1Char('{') + agg.join(QStringLiteral(", ")) + QLatin1Char('}')))
+        .text();
 }
 
 }  // namespace cloud

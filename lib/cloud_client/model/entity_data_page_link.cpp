@@ -1,6 +1,6 @@
 #include "cloud_client/model/entity_data_page_link.h"
 
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -53,20 +53,20 @@ Json EntityDataPageLink::toJson() const
     return out;
 }
 
-void EntityDataPageLink::addFields(TextForm& form) const
+void EntityDataPageLink::addFields(client::TextForm& form) const
 {
-    form.add("pageSize", qint64(_pageSize))
-        .add("page", qint64(_page))
-        .add("textSearch", _textSearch)
-        .add("sortOrder", _sortOrder)
-        .add("dynamic", _dynamic);
+    form.add("pageSize", describe(qint64(_pageSize)))
+        .add("page", describe(qint64(_page)))
+        .add("textSearch", describe(_textSearch))
+        .add("sortOrder", describe(_sortOrder))
+        .add("dynamic", describe(_dynamic));
 }
 
 QString EntityDataPageLink::toString() const
 {
-    TextForm form(QStringLiteral("EntityDataPageLink"));
+    auto form = client::TextForm::braced(QStringLiteral("EntityDataPageLink"));
     addFields(form);
-    return form.str();
+    return form.text();
 }
 
 AlarmDataPageLink::AlarmDataPageLink(int pageSize, int page, QList<AlarmSearchStatus> statusList,
@@ -95,16 +95,16 @@ Json AlarmDataPageLink::toJson() const
 
 QString AlarmDataPageLink::toString() const
 {
-    TextForm form(QStringLiteral("AlarmDataPageLink"));
+    auto form = client::TextForm::braced(QStringLiteral("AlarmDataPageLink"));
     addFields(form);
-    form.add("statusList", nameList(_statusList))
-        .add("severityList", _severityList ? std::optional(nameList(*_severityList)) : std::nullopt)
-        .add("startTs", _startTs)
-        .add("endTs", _endTs)
-        .add("timeWindow", _timeWindow)
-        .add("typeList", _typeList)
-        .add("searchPropagatedAlarms", _searchPropagatedAlarms);
-    return form.str();
+    form.add("statusList", describe(nameList(_statusList)))
+        .add("severityList", describe(_severityList ? std::optional(nameList(*_severityList)) : std::nullopt))
+        .add("startTs", describe(_startTs))
+        .add("endTs", describe(_endTs))
+        .add("timeWindow", describe(_timeWindow))
+        .add("typeList", describe(_typeList))
+        .add("searchPropagatedAlarms", describe(_searchPropagatedAlarms));
+    return form.text();
 }
 
 }  // namespace cloud

@@ -3,6 +3,7 @@
 // Page links of entity and alarm queries. A link is never changed: the following
 // page is a new link from nextPageLink().
 
+#include "client/common/text_form.h"
 #include "client/common/json.h"
 #include "cloud_client/model/alarm.h"
 #include "cloud_client/model/entity_key.h"
@@ -14,7 +15,6 @@
 
 namespace cloud {
 
-class TextForm;
 
 class EntityDataPageLink {
 public:
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QString toString() const;
 
 protected:
-    void addFields(TextForm& form) const;
+    void addFields(client::TextForm& form) const;
 
 private:
     int _pageSize;

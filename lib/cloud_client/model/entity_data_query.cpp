@@ -1,6 +1,6 @@
 #include "cloud_client/model/entity_data_query.h"
 
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 #include <QStringList>
 
@@ -37,26 +37,26 @@ Json EntityCountQuery::toJson() const
     return out;
 }
 
-void EntityCountQuery::addFields(TextForm& form) const
+void EntityCountQuery::addFields(client::TextForm& form) const
 {
-    form.add("entityFilter", _entityFilter->toString()).add("keyFilters", listText(_keyFilters));
+    form.add("entityFilter", describe(_entityFilter->toString())).add("keyFilters", describe(listText(_keyFilters)));
 }
 
 QString EntityCountQuery::toString() const
 {
-    TextForm form(QStringLiteral("EntityCountQuery"));
+    auto form = client::TextForm::braced(QStringLiteral("EntityCountQuery"));
     addFields(form);
-    return form.str();
+    return form.text();
 }
 
 QString EntityDataQuery::toString() const
 {
-    TextForm form(QStringLiteral("EntityDataQuery"));
+    auto form = client::TextForm::braced(QStringLiteral("EntityDataQuery"));
     addFields(form);
-    form.add("pageLink", pageLink())
-        .add("entityFields", listText(entityFields()))
-        .add("latestValues", listText(latestValues()));
-    return form.str();
+    form.add("pageLink", describe(pageLink()))
+        .add("entityFields", describe(listText(entityFields())))
+        .add("latestValues", describe(listText(latestValues())));
+    return form.text();
 }
 
 AlarmDataQuery::AlarmDataQuery(std::shared_ptr<const EntityFilter> entityFilter, AlarmDataPageLink pageLink,
@@ -77,13 +77,13 @@ Json AlarmDataQuery::toJson() const
 
 QString AlarmDataQuery::toString() const
 {
-    TextForm form(QStringLiteral("AlarmDataQuery"));
+    auto form = client::TextForm::braced(QStringLiteral("AlarmDataQuery"));
     addFields(form);
-    form.add("pageLink", pageLink())
-        .add("entityFields", listText(entityFields()))
-        .add("latestValues", listText(latestValues()))
-        .add("alarmFields", listText(_alarmFields));
-    return form.str();
+    form.add("pageLink", describe(pageLink()))
+        .add("entityFields", describe(listText(entityFields())))
+        .add("latestValues", describe(listText(latestValues())))
+        .add("alarmFields", describe(listText(_alarmFields)));
+    return form.text();
 }
 
 }  // namespace cloud

@@ -5,6 +5,7 @@
 // order "entityFilter", "keyFilters", "pageLink", "entityFields", "latestValues"
 // and, for alarms, "alarmFields".
 
+#include "client/common/text_form.h"
 #include "client/common/json.h"
 #include "cloud_client/model/entity_data_page_link.h"
 #include "cloud_client/model/entity_filter.h"
@@ -17,7 +18,6 @@
 
 namespace cloud {
 
-class TextForm;
 
 class EntityCountQuery {
 public:
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] QString toString() const;
 
 protected:
-    void addFields(TextForm& form) const;
+    void addFields(client::TextForm& form) const;
 
 private:
     std::shared_ptr<const EntityFilter> _entityFilter;

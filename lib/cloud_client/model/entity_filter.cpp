@@ -2,7 +2,7 @@
 
 #include "cloud_client/model/base_data.h"
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -52,10 +52,10 @@ Json AssetTypeFilter::toJson() const
 
 QString AssetTypeFilter::toString() const
 {
-    return TextForm(QStringLiteral("AssetTypeFilter"))
-        .add("assetNameFilter", _assetNameFilter)
-        .add("assetTypes", _assetTypes)
-        .str();
+    return client::TextForm::braced(QStringLiteral("AssetTypeFilter"))
+        .add("assetNameFilter", describe(_assetNameFilter))
+        .add("assetTypes", describe(_assetTypes))
+        .text();
 }
 
 Json DeviceTypeFilter::toJson() const
@@ -67,7 +67,7 @@ Json DeviceTypeFilter::toJson() const
 
 QString DeviceTypeFilter::toString() const
 {
-    return TextForm(QStringLiteral("DeviceTypeFilter")).add("deviceTypes", _deviceTypes).str();
+    return client::TextForm::braced(QStringLiteral("DeviceTypeFilter")).add("deviceTypes", describe(_deviceTypes)).text();
 }
 
 Json EntityNameFilter::toJson() const
@@ -80,10 +80,10 @@ Json EntityNameFilter::toJson() const
 
 QString EntityNameFilter::toString() const
 {
-    return TextForm(QStringLiteral("EntityNameFilter"))
-        .add("entityType", _entityType)
-        .add("entityNameFilter", _entityNameFilter)
-        .str();
+    return client::TextForm::braced(QStringLiteral("EntityNameFilter"))
+        .add("entityType", describe(_entityType))
+        .add("entityNameFilter", describe(_entityNameFilter))
+        .text();
 }
 
 Json EntityTypeFilter::toJson() const
@@ -95,7 +95,7 @@ Json EntityTypeFilter::toJson() const
 
 QString EntityTypeFilter::toString() const
 {
-    return TextForm(QStringLiteral("EntityTypeFilter")).add("entityType", _entityType).str();
+    return client::TextForm::braced(QStringLiteral("EntityTypeFilter")).add("entityType", describe(_entityType)).text();
 }
 
 Json RelationsQueryFilter::toJson() const
@@ -110,12 +110,12 @@ Json RelationsQueryFilter::toJson() const
 
 QString RelationsQueryFilter::toString() const
 {
-    return TextForm(QStringLiteral("RelationsQueryFilter"))
-        .add("rootEntity", _rootEntity)
-        .add("direction", _direction)
-        .add("maxLevel", qint64(_maxLevel))
-        .add("fetchLastLevelOnly", _fetchLastLevelOnly)
-        .str();
+    return client::TextForm::braced(QStringLiteral("RelationsQueryFilter"))
+        .add("rootEntity", describe(_rootEntity))
+        .add("direction", describe(_direction))
+        .add("maxLevel", describe(qint64(_maxLevel)))
+        .add("fetchLastLevelOnly", describe(_fetchLastLevelOnly))
+        .text();
 }
 
 }  // namespace cloud

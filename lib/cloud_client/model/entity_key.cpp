@@ -1,7 +1,7 @@
 #include "cloud_client/model/entity_key.h"
 
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -34,7 +34,7 @@ Json EntityKey::toJson() const
 
 QString EntityKey::toString() const
 {
-    return TextForm(QStringLiteral("EntityKey")).add("type", _type).add("key", _key).str();
+    return client::TextForm::braced(QStringLiteral("EntityKey")).add("type", describe(_type)).add("key", describe(_key)).text();
 }
 
 Json toJson(const QList<EntityKey>& keys)
@@ -55,7 +55,7 @@ Json EntityDataSortOrder::toJson() const
 
 QString EntityDataSortOrder::toString() const
 {
-    return TextForm(QStringLiteral("EntityDataSortOrder")).add("key", _key).add("direction", _direction).str();
+    return client::TextForm::braced(QStringLiteral("EntityDataSortOrder")).add("key", describe(_key)).add("direction", describe(_direction)).text();
 }
 
 }  // namespace cloud

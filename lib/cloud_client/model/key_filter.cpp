@@ -1,7 +1,7 @@
 #include "cloud_client/model/key_filter.h"
 
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -36,11 +36,11 @@ Json DynamicValue::toJson() const
 
 QString DynamicValue::toString() const
 {
-    return TextForm(QStringLiteral("DynamicValue"))
-        .add("sourceType", _sourceType)
-        .add("sourceAttribute", _sourceAttribute)
-        .add("inherit", _inherit)
-        .str();
+    return client::TextForm::braced(QStringLiteral("DynamicValue"))
+        .add("sourceType", describe(_sourceType))
+        .add("sourceAttribute", describe(_sourceAttribute))
+        .add("inherit", describe(_inherit))
+        .text();
 }
 
 Json FilterPredicateValue::toJson() const
@@ -53,11 +53,11 @@ Json FilterPredicateValue::toJson() const
 
 QString FilterPredicateValue::toString() const
 {
-    return TextForm(QStringLiteral("FilterPredicateValue"))
-        .add("defaultValue", _defaultValue)
-        .add("userValue", _userValue)
-        .add("dynamicValue", _dynamicValue)
-        .str();
+    return client::TextForm::braced(QStringLiteral("FilterPredicateValue"))
+        .add("defaultValue", describe(_defaultValue))
+        .add("userValue", describe(_userValue))
+        .add("dynamicValue", describe(_dynamicValue))
+        .text();
 }
 
 Json StringFilterPredicate::toJson() const
@@ -72,11 +72,11 @@ Json StringFilterPredicate::toJson() const
 
 QString StringFilterPredicate::toString() const
 {
-    return TextForm(QStringLiteral("StringFilterPredicate"))
-        .add("operation", _operation)
-        .add("value", _value)
-        .add("ignoreCase", _ignoreCase)
-        .str();
+    return client::TextForm::braced(QStringLiteral("StringFilterPredicate"))
+        .add("operation", describe(_operation))
+        .add("value", describe(_value))
+        .add("ignoreCase", describe(_ignoreCase))
+        .text();
 }
 
 KeyFilter KeyFilter::equalsCurrentUser(EntityKey key, QString sourceAttribute)
@@ -97,11 +97,11 @@ Json KeyFilter::toJson() const
 
 QString KeyFilter::toString() const
 {
-    return TextForm(QStringLiteral("KeyFilter"))
-        .add("key", _key)
-        .add("valueType", _valueType)
-        .add("predicate", _predicate)
-        .str();
+    return client::TextForm::braced(QStringLiteral("KeyFilter"))
+        .add("key", describe(_key))
+        .add("valueType", describe(_valueType))
+        .add("predicate", describe(_predicate))
+        .text();
 }
 
 }  // namespace cloud

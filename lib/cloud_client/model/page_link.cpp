@@ -1,7 +1,7 @@
 #include "cloud_client/model/page_link.h"
 
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -14,7 +14,7 @@ QString toString(Direction value) { return QStringLiteral("Direction.") + toShor
 
 QString SortOrder::toString() const
 {
-    return TextForm(QStringLiteral("SortOrder")).add("property", property).add("direction", direction).str();
+    return client::TextForm::braced(QStringLiteral("SortOrder")).add("property", describe(property)).add("direction", describe(direction)).text();
 }
 
 PageLink::PageLink(int pageSize, int page, std::optional<SortOrder> sortOrder, std::optional<QString> textSearch)
@@ -40,12 +40,12 @@ PageLink PageLink::nextPageLink() const { return PageLink(_pageSize, _page + 1, 
 
 QString PageLink::toString() const
 {
-    return TextForm(QStringLiteral("PageLink"))
-        .add("pageSize", qint64(_pageSize))
-        .add("page", qint64(_page))
-        .add("textSearch", _textSearch)
-        .add("sortOrder", _sortOrder)
-        .str();
+    return client::TextForm::braced(QStringLiteral("PageLink"))
+        .add("pageSize", describe(qint64(_pageSize)))
+        .add("page", describe(qint64(_page)))
+        .add("textSearch", describe(_textSearch))
+        .add("sortOrder", describe(_sortOrder))
+        .text();
 }
 
 }  // namespace cloud
