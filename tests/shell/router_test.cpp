@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "client/view/components/placeholder_page.h"
+#include "client/view/pages/video/video_player.h"
+#include "client/view/pages/video/video_routes.h"
 #include "src/starter/app_start_error_page.h"
 #include "support/await.h"
 
@@ -127,12 +129,25 @@ TEST_F(ShellFixture, APageRemovedByGoCompletesItsPushEmpty)
     EXPECT_EQ(router().depth(), 1);
 }
 
-TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSetting)
+// The stream is read when the page opens: the stored one, else the default on the
+// hotspot host in force at that moment.
+TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSettingInForce)
 {
-    router().go(QStringLiteral("/wy_device_video"));
-    auto* page = router().currentPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->metaObject()->className(), std::string("client::VideoPlayer"));
+    const auto openedStream = [this] {
+        router().go(QStringLiteral("/wy_device_video"));
+        auto* page = qobject_cast<client::VideoPlayer*>(router().currentPage());
+        return page ? page->streamUrl() : QStringLiteral("no video page");
+    };
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:554/live"));
+
+    client::NetworkSettings moved = services->network().get();
+    moved.hotspotHost = QStringLiteral("127.0.0.9");
+    services->network().set(moved);
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.9:554/live"));
+
+    ASSERT_TRUE(services->preferences().setString(QString::fromLatin1(client::kVideoStreamKey),
+                                                  QStringLiteral("rtsp://127.0.0.1:8554/cam")));
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:8554/cam"));
 }
 
 }  // namespace
