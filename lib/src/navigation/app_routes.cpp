@@ -25,10 +25,18 @@ using AreaRoutes = std::vector<Route> (*)(client::AppServices&);
 
 // The areas whose routes show inside the shell, in the order the table lists them.
 constexpr AreaRoutes kShellAreas[] = {
-    &app::settingsRoutes,          &client::accountRoutes,      &app::aboutRoutes,
-    &client::manualRoutes,         &client::appLogRoutes,       &client::userPreferenceRoutes,
-    &client::notificationRoutes,   &client::workorderRoutes,    &client::projectRoutes,
-    &client::dataCenterRoutes,     &client::deviceDiscoveryRoutes, &client::videoRoutes,
+    &app::settingsRoutes,
+    &client::accountRoutes,
+    &app::aboutRoutes,
+    &client::manualRoutes,
+    &client::appLogRoutes,
+    &client::userPreferenceRoutes,
+    &client::notificationRoutes,
+    &client::workorderRoutes,
+    &client::projectRoutes,
+    &client::dataCenterRoutes,
+    &client::deviceDiscoveryRoutes,
+    &client::videoRoutes,
 };
 
 }  // namespace
