@@ -137,7 +137,7 @@ TEST_F(Rail, ThemeSwitchesApplyToTheWholeApplicationAtOnce)
 TEST(PhoneNavigation, ALogoutOnTheProjectListMakesDeviceHomeCurrent)
 {
     l10n::activateLanguage(l10n::Language::en_US);
-    shell::LoginState login;
+    client::SettableLoginState login;
     login.setValue(true);
     shell::UnitPhoneNavigation phone(login);
     EXPECT_EQ(phone.currentTab(), shell::AppTab::projectList);

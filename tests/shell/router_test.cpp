@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "client/view/components/placeholder_page.h"
+#include "client/view/pages/video/video_player.h"
+#include "client/view/pages/video/video_routes.h"
 #include "src/starter/app_start_error_page.h"
 #include "support/await.h"
 
@@ -61,6 +63,55 @@ INSTANTIATE_TEST_SUITE_P(
                     GuardRow{"/notification", false, false, "/notification", "NotificationPage"},
                     GuardRow{"/data_center", false, false, "/data_center", "DataCenterPage"},
                     GuardRow{"/wy_home", false, false, "/wy_home", "DeviceDiscoveryPage"}));
+
+// Every unguarded path of the table opens its own page (the guarded ones are above).
+struct PathRow {
+    const char* path;
+    const char* pageClass;
+};
+
+void PrintTo(const PathRow& row, std::ostream* os)
+{
+    *os << row.path;
+}
+
+class EveryPath : public ShellFixture, public testing::WithParamInterface<PathRow> {};
+
+TEST_P(EveryPath, OpensItsPage)
+{
+    const PathRow& row = GetParam();
+    router().go(QString::fromLatin1(row.path));
+    EXPECT_EQ(router().location(), QString::fromLatin1(row.path));
+    QWidget* page = router().currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->metaObject()->className(), row.pageClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryPath,
+    testing::Values(PathRow{"/start_error", "shell::AppStartErrorPage"}, PathRow{"/404", "shell::AppStartErrorPage"},
+                    PathRow{"/phone_tabs", "shell::UnitPhoneNavigation"}, PathRow{"/settings", "app::SettingPage"},
+                    PathRow{"/settings/dark_mode", "app::ThemeModelSetting"},
+                    PathRow{"/settings/theme_color", "app::ThemeColorSettingPage"},
+                    PathRow{"/settings/font_setting", "app::FontSettingPage"},
+                    PathRow{"/settings/version", "app::VersionInfo"}, PathRow{"/account", "client::UserPage"},
+                    PathRow{"/about_app", "app::AboutAppPage"}, PathRow{"/about_me", "app::AboutMePage"},
+                    PathRow{"/term_of_service", "client::TermOfServicePage"},
+                    PathRow{"/privacy_policy", "client::PrivacyPolicyPage"}, PathRow{"/manual", "client::ManualPage"},
+                    PathRow{"/app_log", "client::AppLogPage"}, PathRow{"/notification", "client::NotificationPage"},
+                    PathRow{"/data_center", "client::DataCenterPage"}, PathRow{"/wy_home", "client::DeviceDiscoveryPage"},
+                    PathRow{"/wy_device_video", "client::VideoPlayer"}));
+
+TEST_F(ShellFixture, TheStartPagesComeFromTheStartUp)
+{
+    const std::pair<const char*, const char*> pages[] = {{"/splash", "splash"}, {"/user_agreement", "agreement"}};
+    for (const auto& [path, text] : pages) {
+        router().go(QString::fromLatin1(path));
+        auto* label = qobject_cast<QLabel*>(router().currentPage());
+        ASSERT_NE(label, nullptr) << path;
+        EXPECT_EQ(label->text(), QString::fromLatin1(text));
+    }
+}
 
 TEST_F(ShellFixture, GuardsReadTheCurrentValueNotASnapshot)
 {
@@ -127,12 +178,25 @@ TEST_F(ShellFixture, APageRemovedByGoCompletesItsPushEmpty)
     EXPECT_EQ(router().depth(), 1);
 }
 
-TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSetting)
+// The stream is read when the page opens: the stored one, else the default on the
+// hotspot host in force at that moment.
+TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSettingInForce)
 {
-    router().go(QStringLiteral("/wy_device_video"));
-    auto* page = router().currentPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->metaObject()->className(), std::string("client::VideoPlayer"));
+    const auto openedStream = [this] {
+        router().go(QStringLiteral("/wy_device_video"));
+        auto* page = qobject_cast<client::VideoPlayer*>(router().currentPage());
+        return page ? page->streamUrl() : QStringLiteral("no video page");
+    };
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:554/live"));
+
+    client::NetworkSettings moved = services->network().get();
+    moved.hotspotHost = QStringLiteral("127.0.0.9");
+    services->network().set(moved);
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.9:554/live"));
+
+    ASSERT_TRUE(services->preferences().setString(QString::fromLatin1(client::kVideoStreamKey),
+                                                  QStringLiteral("rtsp://127.0.0.1:8554/cam")));
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:8554/cam"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app/config/app_config_bloc.h"
 #include "src/starter/agreement_page.h"
 #include "src/starter/app_start_error_page.h"
 #include "src/starter/app_starter.h"
@@ -6,6 +7,7 @@
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
+#include "support/test_services.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +23,6 @@
 
 namespace {
 
-class FakeMonitor final : public app::ConnectivityMonitor {
-public:
-    QCoro::Task<app::ConnectivityList> checkConnectivity() override { co_return current; }
-    app::ConnectivityList current;
-};
-
 class FailingRepo final : public shell::StartRepo {
 public:
     QCoro::Task<app::AppConfig> initApp() override
@@ -37,9 +33,11 @@ public:
 };
 
 // A cloud login restore that fails after a while, as an unreachable platform would.
-class SlowFailingLogin final : public shell::LoginState {
+class SlowFailingLogin final : public client::LoginState {
 public:
     explicit SlowFailingLogin(client::Clock& clock) : _clock(clock) {}
+
+    bool value() const override { return false; }
 
     QCoro::Task<> initialize() override
     {
@@ -54,8 +52,8 @@ private:
 const QByteArray kTerms = "# Terms\n\nUse it well.\n";
 const QByteArray kPrivacy = "# Privacy\n\nNothing leaves this computer.\n";
 
-// A whole start: the real start repository over temporary preferences and assets,
-// time on a fake clock.
+// A whole start: the real start repository over the services built with fakes and
+// temporary assets, time on a fake clock.
 class StartFlow : public testing::Test {
 protected:
     StartFlow()
@@ -72,7 +70,7 @@ protected:
         f.write(bytes);
     }
 
-    [[nodiscard]] QString prefsPath() const { return dir.filePath(QStringLiteral("prefs.ini")); }
+    [[nodiscard]] QString prefsPath() const { return services.preferencePath(); }
 
     void storeDigests(const QByteArray& terms, const QByteArray& privacy)
     {
@@ -81,19 +79,15 @@ protected:
         ASSERT_TRUE(prefs.setString(QStringLiteral("pp"), shell::sha256Hex(QString::fromUtf8(privacy))));
     }
 
-    void start(shell::StartRepo* repo = nullptr, shell::LoginState* login = nullptr)
+    void start(shell::StartRepo* repo = nullptr, client::LoginState* login = nullptr)
     {
         shell::AppStarterOptions options;
-        options.preferencePath = prefsPath();
-        options.systemLocale = QLocale(QStringLiteral("en_US"));
         options.nativeLibraryPath = dir.filePath(QStringLiteral("missing/libwydata.so"));
         options.assetRoot = dir.path();
-        options.clock = &clock;
-        options.monitor = &monitor;
         options.repo = repo;
-        options.login = login;
         options.exitProcess = [this](int code) { exitCode = code; };
-        starter = new shell::AppStarter(&window, &window, std::move(options));
+        services.otherLogin = login;
+        starter = new shell::AppStarter(&window, &window, std::move(options), &*services);
         starter->run();
     }
 
@@ -106,8 +100,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    support::FakeClock clock;
-    FakeMonitor monitor;
+    support::TestServices services;
+    support::FakeClock& clock = services.clock;
+    support::FakeConnectivityMonitor& monitor = services.monitor;
     QWidget window;
     shell::AppStarter* starter = nullptr;  // owned by the window
     std::optional<int> exitCode;

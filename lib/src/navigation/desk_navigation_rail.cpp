@@ -3,7 +3,7 @@
 #include "src/l10n/gen/app_l10n.h"
 #include "src/navigation/brand_icon.h"
 #include "src/navigation/locale_change_menu.h"
-#include "src/navigation/login_state.h"
+#include "client/services/login_state.h"
 #include "src/navigation/pavonis_menu_cell.h"
 #include "src/navigation/router.h"
 #include "src/navigation/window_buttons.h"
@@ -62,7 +62,7 @@ MenuBarTail::MenuBarTail(app::AppConfigBloc& config, QWidget* parent) : QWidget(
     layout->addWidget(menu, 0, Qt::AlignHCenter);
 }
 
-DeskNavigationRail::DeskNavigationRail(Router& router, LoginState& login, app::AppConfigBloc& config,
+DeskNavigationRail::DeskNavigationRail(Router& router, client::LoginState& login, app::AppConfigBloc& config,
                                        QWidget* parent)
     : QWidget(parent), _router(router), _login(login)
 {
@@ -81,7 +81,7 @@ DeskNavigationRail::DeskNavigationRail(Router& router, LoginState& login, app::A
     layout->addWidget(new MenuBarTail(config, this));
     makeWindowDragArea(this);
 
-    connect(&_login, &LoginState::valueChanged, this, &DeskNavigationRail::_rebuild);
+    connect(&_login, &client::LoginState::valueChanged, this, &DeskNavigationRail::_rebuild);
     connect(&_router, &Router::locationChanged, this, &DeskNavigationRail::_rebuild);
     _rebuild();
 }

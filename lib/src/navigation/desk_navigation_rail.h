@@ -16,9 +16,12 @@ namespace app {
 class AppConfigBloc;
 }
 
+namespace client {
+class LoginState;
+}
+
 namespace shell {
 
-class LoginState;
 class PavonisMenuCell;
 class Router;
 
@@ -45,7 +48,7 @@ class DeskNavigationRail final : public QWidget {
 public:
     static constexpr int kWidth = 140;
 
-    DeskNavigationRail(Router& router, LoginState& login, app::AppConfigBloc& config, QWidget* parent = nullptr);
+    DeskNavigationRail(Router& router, client::LoginState& login, app::AppConfigBloc& config, QWidget* parent = nullptr);
 
     [[nodiscard]] std::vector<PavonisMenuCell*> cells() const;
 
@@ -58,7 +61,7 @@ private:
     void _onTapped(AppTab tab);
 
     Router& _router;
-    LoginState& _login;
+    client::LoginState& _login;
     QVBoxLayout* _cells;
 };
 

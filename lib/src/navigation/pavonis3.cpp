@@ -2,6 +2,7 @@
 
 #include "app/config/app_config_bloc.h"
 #include "app/theme/theme_applier.h"
+#include "client/services/app_services.h"
 #include "src/l10n/app_l10n_scope.h"
 #include "src/navigation/app_desk_navigation.h"
 #include "src/navigation/router.h"
@@ -10,14 +11,15 @@
 
 namespace shell {
 
-Pavonis3::Pavonis3(AppRouteContext context, QWidget* parent) : QWidget(parent), _context(std::move(context))
+Pavonis3::Pavonis3(client::AppServices& services, StartPages start, QWidget* parent)
+    : QWidget(parent), _services(services)
 {
     setObjectName(QStringLiteral("pavonis3"));
-    _apply(_context.config->state());
-    connect(_context.config, &app::AppConfigBloc::stateChanged, this, &Pavonis3::_apply);
+    _apply(_services.config().state());
+    connect(&_services.config(), &app::AppConfigBloc::stateChanged, this, &Pavonis3::_apply);
 
-    _router = std::make_unique<Router>(buildAppRoutes(_context), [this](QStackedWidget* content) -> QWidget* {
-        return new AppDeskNavigation(content, *_router, *_context.login, *_context.config);
+    _router = std::make_unique<Router>(buildAppRoutes(_services, std::move(start)), [this](QStackedWidget* content) -> QWidget* {
+        return new AppDeskNavigation(content, *_router, _services.login(), _services.config());
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,10 @@
 #include <optional>
 #include <utility>
 
+namespace client {
+class AppServices;
+}
+
 namespace shell {
 
 class Router;
@@ -20,8 +24,8 @@ class Router;
 class Pavonis3 final : public QWidget {
     Q_OBJECT
 public:
-    // `context` must name the login state and the configuration holder.
-    explicit Pavonis3(AppRouteContext context, QWidget* parent = nullptr);
+    // The services must outlive the view.
+    Pavonis3(client::AppServices& services, StartPages start, QWidget* parent = nullptr);
     ~Pavonis3() override;
 
     [[nodiscard]] Router& router() const { return *_router; }
@@ -29,7 +33,7 @@ public:
 private:
     void _apply(const app::AppConfig& config);
 
-    AppRouteContext _context;
+    client::AppServices& _services;
     std::optional<std::pair<app::ThemeData, l10n::Language>> _applied;  // the look in force
     std::unique_ptr<Router> _router;
 };

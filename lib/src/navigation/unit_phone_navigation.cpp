@@ -1,7 +1,7 @@
 #include "src/navigation/unit_phone_navigation.h"
 
 #include "src/navigation/app_routes.h"
-#include "src/navigation/login_state.h"
+#include "client/services/login_state.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 
 namespace shell {
 
-UnitPhoneNavigation::UnitPhoneNavigation(LoginState& login, QWidget* parent)
+UnitPhoneNavigation::UnitPhoneNavigation(client::LoginState& login, QWidget* parent)
     : QWidget(parent), _login(login), _pages(new QStackedWidget(this)), _bar(new QWidget(this)),
       _current(deskTabs(login.value()).front())
 {
@@ -25,7 +25,7 @@ UnitPhoneNavigation::UnitPhoneNavigation(LoginState& login, QWidget* parent)
     _bar->setObjectName(QStringLiteral("bottomBar"));
     _barLayout = new QHBoxLayout(_bar);
     layout->addWidget(_bar);
-    connect(&_login, &LoginState::valueChanged, this, &UnitPhoneNavigation::_rebuild);
+    connect(&_login, &client::LoginState::valueChanged, this, &UnitPhoneNavigation::_rebuild);
     _rebuild();
 }
 
