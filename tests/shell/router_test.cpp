@@ -12,11 +12,10 @@ namespace {
 
 using shelltest::ShellFixture;
 
+// The page's class without its namespace.
 QString pageName(QWidget* page)
 {
-    if (auto* placeholder = qobject_cast<client::PlaceholderPage*>(page))
-        return placeholder->name();
-    return page ? QString::fromLatin1(page->metaObject()->className()) : QString();
+    return page ? QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
 }
 
 TEST_F(ShellFixture, StartsAtTheSplashWithoutTheShell)
@@ -144,6 +143,20 @@ TEST_F(ShellFixture, AnUnknownPathShowsTheErrorPageWithThatPath)
     }
 }
 
+TEST_F(ShellFixture, PushingAnUnknownPathReplacesThePagesByTheErrorPage)
+{
+    router().go(QStringLiteral("/account"));
+    auto pushed = router().push(QStringLiteral("/nowhere"));
+    EXPECT_EQ(router().location(), QStringLiteral("/404"));
+    EXPECT_EQ(router().depth(), 1) << "the error page must not sit on top of the account tab";
+    auto* page = qobject_cast<shell::AppStartErrorPage*>(router().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->errorText(), QStringLiteral("/nowhere"));
+    EXPECT_FALSE(support::await(std::move(pushed)).isValid());
+    router().pop();
+    EXPECT_EQ(router().location(), QStringLiteral("/404"));
+}
+
 TEST_F(ShellFixture, NestedSettingsRoutesStack)
 {
     router().go(QStringLiteral("/settings/version"));
@@ -198,5 +211,57 @@ TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSettingInForce)
                                                   QStringLiteral("rtsp://127.0.0.1:8554/cam")));
     EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:8554/cam"));
 }
+
+struct TitleRow {
+    const char* path;
+    const char* english;
+    const char* chinese;
+};
+
+void PrintTo(const TitleRow& row, std::ostream* os) { *os << row.path; }
+
+class PlaceholderTitles : public ShellFixture, public testing::WithParamInterface<TitleRow> {};
+
+// A page not built yet names itself by its title in the active language, never by
+// its class.
+TEST_P(PlaceholderTitles, ShowThePageTitleInTheActiveLanguage)
+{
+    login.setValue(true);
+    config.switchDebugMode(true);
+    router().go(QString::fromLatin1(GetParam().path));
+    auto* page = qobject_cast<client::PlaceholderPage*>(router().currentPage());
+    ASSERT_NE(page, nullptr) << router().location().toStdString();
+    EXPECT_EQ(page->title(), QString::fromUtf8(GetParam().english));
+    EXPECT_TRUE(page->note().contains(page->title()));
+    EXPECT_FALSE(page->note().contains(pageName(page)));
+    config.switchLanguage(l10n::Language::zh_CN);
+    support::processEvents();
+    EXPECT_EQ(page->title(), QString::fromUtf8(GetParam().chinese));
+    EXPECT_TRUE(page->note().contains(page->title())) << page->note().toStdString();
+    config.switchLanguage(l10n::Language::en_US);
+    support::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PlaceholderTitles,
+    testing::Values(TitleRow{"/wy_home", "Devices Discover", "Quorvane设备发现"},
+                    TitleRow{"/data_center", "Data Center", "数据中心"},
+                    TitleRow{"/project_list", "My Projects", "我的项目"},
+                    TitleRow{"/account", "Other", "其他"},
+                    TitleRow{"/settings", "Settings", "设置"},
+                    TitleRow{"/settings/dark_mode", "Dark Mode", "深色模式"},
+                    TitleRow{"/settings/theme_color", "主题色设置", "主题色设置"},
+                    TitleRow{"/settings/font_setting", "字体设置 - font setting", "字体设置 - font setting"},
+                    TitleRow{"/settings/version", "Version Info", "版本信息"},
+                    TitleRow{"/about_app", "About App", "关于应用"},
+                    TitleRow{"/about_me", "Contact Us", "联系我们"},
+                    TitleRow{"/term_of_service", "Terms of Service", "服务条款"},
+                    TitleRow{"/privacy_policy", "Privacy Policy", "隐私政策"},
+                    TitleRow{"/manual", "User Manual", "用户手册"},
+                    TitleRow{"/app_log", "Log Viewer", "日志查看器"},
+                    TitleRow{"/user_preference_keys", "User Preference Keys", "用户偏好设置键"},
+                    TitleRow{"/notification", "Message Center", "消息中心"},
+                    TitleRow{"/workorder", "Work Orders", "工单"},
+                    TitleRow{"/wy_device_video", "Live Video", "实时视频"}));
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
 // A root view with its router and shell over the run's services built with fakes: a
-// settable login state and the configuration holder on a temporary preference file.
+// settable login state, the configuration holder on a temporary preference file, a
+// fake clock and a platform appearance the test sets.
 
 #include "app/config/app_config_bloc.h"
+#include "app/theme/platform_appearance.h"
 #include "src/navigation/pavonis3.h"
 #include "src/navigation/router.h"
 #include "support/test_services.h"
@@ -16,6 +18,21 @@
 
 namespace shelltest {
 
+class FakeAppearance final : public app::PlatformAppearance {
+public:
+    [[nodiscard]] bool dark() const override { return _dark; }
+    void setDark(bool dark)
+    {
+        if (dark == _dark)
+            return;
+        _dark = dark;
+        Q_EMIT changed(dark);
+    }
+
+private:
+    bool _dark = false;
+};
+
 class ShellFixture : public testing::Test {
 protected:
     ShellFixture()
@@ -24,17 +41,26 @@ protected:
         shell::StartPages pages;
         pages.splash = [] { return new QLabel(QStringLiteral("splash")); };
         pages.agreement = [] { return new QLabel(QStringLiteral("agreement")); };
-        root = std::make_unique<shell::Pavonis3>(*services, std::move(pages));
+        root = std::make_unique<shell::Pavonis3>(*services, std::move(pages), appearance);
         root->resize(920, 680);
         root->show();
     }
 
+    ~ShellFixture() override
+    {
+        // The next test starts from the initial look, as a new run does.
+        config.publish(app::AppConfig::fromPo(app::AppConfigPo{.languageIndex = 2}));
+        root.reset();
+    }
+
     [[nodiscard]] shell::Router& router() { return root->router(); }
 
+    FakeAppearance appearance;
     support::TestServices services;
     client::SettableLoginState& login = services.login;
     app::AppConfigBloc& config = services->config();
     app::SpStorage& storage = services->storage();
+    support::FakeClock& clock = services.clock;
     std::unique_ptr<shell::Pavonis3> root;
 };
 

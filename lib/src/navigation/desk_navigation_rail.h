@@ -2,7 +2,8 @@
 
 // The dark rail at the left of the shell: the brand head, one cell per tab of
 // deskTabs() and the language control. It rebuilds when the login flag or the
-// location changes, and moves a logged-out user off "/project_list".
+// location changes, and moves a logged-out user off "/project_list". In a low window
+// the head and the cells scroll above the language control.
 
 #include "src/navigation/app_tab.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace app {
@@ -51,6 +53,7 @@ public:
     DeskNavigationRail(Router& router, client::LoginState& login, app::AppConfigBloc& config, QWidget* parent = nullptr);
 
     [[nodiscard]] std::vector<PavonisMenuCell*> cells() const;
+    [[nodiscard]] QScrollArea* scrollArea() const { return _scroll; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -62,6 +65,7 @@ private:
 
     Router& _router;
     client::LoginState& _login;
+    QScrollArea* _scroll;
     QVBoxLayout* _cells;
 };
 

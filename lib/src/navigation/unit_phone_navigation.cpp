@@ -2,6 +2,7 @@
 
 #include "src/navigation/app_routes.h"
 #include "client/services/login_state.h"
+#include "src/navigation/app_tab_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -73,10 +74,12 @@ void UnitPhoneNavigation::_rebuild()
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         auto* item = new QToolButton(_bar);
         item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        item->setIcon(appTabIcon(tabs[i]));
+        const bool selected = tabs[i] == _current;
+        const QColor ink = palette().color(selected ? QPalette::Highlight : QPalette::WindowText);
+        item->setIcon(appTabIcon(tabs[i], ink));
         item->setText(appTabLabel(tabs[i]));
         item->setCheckable(true);
-        item->setChecked(tabs[i] == _current);
+        item->setChecked(selected);
         connect(item, &QToolButton::clicked, this, [this, i] { selectIndex(static_cast<int>(i)); });
         _barLayout->addWidget(item, 1);
     }

@@ -84,13 +84,8 @@ void AppStarter::onStartFailed(const QString& error)
 
 QCoro::Task<> AppStarter::_startSuccess()
 {
-    try {
-        initMediaEngine();
-    } catch (const std::exception& e) {
-        client::consolePrint(QString::fromLatin1(kMediaEngineName) + QStringLiteral(" 初始化失败: ")
-                             + QString::fromUtf8(e.what()));
-    }
-    runGuarded(initializeNative(_options.nativeLibraryPath));
+    startMediaEngine();
+    runGuarded(initializeNative(assignNativeSignal(), _options.nativeLibraryPath));
 
     const AgreementTexts texts = startupAgreementTexts(_assets);
     const QString target = agreementRoute(_services->preferences(), texts);
