@@ -92,6 +92,22 @@ public:
     [[nodiscard]] std::optional<std::pair<qint64, client::Json>> latestPoint(const QString& type, const QString& id,
                                                                             const QString& key) const;
 
+    // ---- ZIV methods ----------------------------------------------------------------
+
+    // Answers POST "/r/<method>" (behind the token check) with what `handler` makes of
+    // the posted arguments; a body that is no JSON object is answered 400. Methods
+    // nobody serves are answered 404.
+    using ZivHandler = std::function<FakeResponse(const client::Json& arguments)>;
+    void serveZiv(const QString& method, ZivHandler handler);
+    // Answers every call of `method` with `response`.
+    void serveZiv(const QString& method, FakeResponse response);
+    // The platform's ZIV forms, both under HTTP 200: {"status": 0, "msg": "success",
+    // "data": data} and {"status": status, "msg": msg, "data": null}.
+    [[nodiscard]] static FakeResponse zivOk(const client::Json& data);
+    [[nodiscard]] static FakeResponse zivRefusal(int status, const QString& msg);
+    // The posted arguments of every call of `method` so far, in order.
+    [[nodiscard]] QList<client::Json> zivCalls(const QString& method) const;
+
     // ---- faults and extension -------------------------------------------------------
 
     // The next `times` requests to exactly (method, path) get `response` instead,

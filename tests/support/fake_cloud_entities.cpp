@@ -51,6 +51,14 @@ std::optional<FakeResponse> FakeCloud::_entities(const RecordedRequest& request)
         if (slash > 0)
             return _otaPackagePage(rest->left(slash), rest->mid(slash + 1), request);
     }
+    // The info forms carry what the plain read does, the owner department ("ownerOrg") included.
+    for (auto [prefix, store] :
+         {std::pair{"/api/asset/info/", &_assets}, std::pair{"/api/device/info/", &_devices}}) {
+        if (const auto id = tail(path, prefix); id && method == "GET") {
+            const Json* record = findById(*store, *id);
+            return record ? FakeResponse::json(*record) : notFound();
+        }
+    }
     for (auto [prefix, store] : {std::pair{"/api/asset/", &_assets}, std::pair{"/api/device/", &_devices}}) {
         const auto id = tail(path, prefix);
         if (!id)
