@@ -6,6 +6,7 @@
 #include "client/api/wy_api_client.h"
 #include "client/common/app_paths.h"
 #include "client/common/net/http_transport.h"
+#include "client/common/net/transport_error.h"
 #include "client/common/network_settings.h"
 #include "client/repository/device_database.h"
 #include "client/repository/wy_device_repository.h"

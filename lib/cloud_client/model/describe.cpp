@@ -1,11 +1,11 @@
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
 QString describe(const QString& value) { return value; }
-QString describe(const QStringList& value) { return QLatin1Char('[') + value.join(QStringLiteral(", ")) + QLatin1Char(']'); }
+QString describe(const QStringList& value) { return client::listText(value); }
 QString describe(const client::Json& value) { return client::json::dumpString(value); }
-QString describe(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString describe(bool value) { return client::boolText(value); }
 QString describe(qint64 value) { return QString::number(value); }
 QString describe(const EntityId& value) { return value.toString(); }
 

@@ -1,8 +1,11 @@
 #pragma once
 
-// Diagnostic text of a record: "Asset{name: a, type: b, label: null}".
+// How a cloud record's fields appear in its diagnostic text, built with
+// client::TextForm::braced: "Asset{name: a, type: b, label: null}". Texts as they
+// are, JSON as compact JSON, ids and enums by their own text, absent as "null".
 
 #include "client/common/json.h"
+#include "client/common/text_form.h"
 #include "cloud_client/model/entity_id.h"
 
 #include <QString>
@@ -39,26 +42,5 @@ template <typename T>
 {
     return value ? describe(*value) : QStringLiteral("null");
 }
-
-class TextForm {
-public:
-    explicit TextForm(QString className) : _className(std::move(className)) {}
-
-    template <typename T>
-    TextForm& add(const char* name, const T& value)
-    {
-        _parts << QString::fromLatin1(name) + QStringLiteral(": ") + describe(value);
-        return *this;
-    }
-
-    [[nodiscard]] QString str() const
-    {
-        return _className + QLatin1Char('{') + _parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-    }
-
-private:
-    QString _className;
-    QStringList _parts;
-};
 
 }  // namespace cloud
