@@ -7,19 +7,9 @@
 #include "client/api/wy_api_calls.h"
 #include "client/common/clock.h"
 #include "client/common/log.h"
+#include "client/common/text_form.h"
 
 namespace client {
-namespace {
-
-QString targetsText(const QList<Target>& targets)
-{
-    QStringList parts;
-    for (const auto& target : targets)
-        parts << target.toString();
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-}  // namespace
 
 QCoro::Task<QList<Target>> WyApiClient::getTargets()
 {
@@ -28,7 +18,7 @@ QCoro::Task<QList<Target>> WyApiClient::getTargets()
 
 QCoro::Task<HttpReply> WyApiClient::setTargets(QList<Target> targets)
 {
-    debugLog(QStringLiteral("setTargets: ") + targetsText(targets));
+    debugLog(QStringLiteral("setTargets: ") + listText(targets));
     Json items = Json::array();
     for (const auto& target : targets)
         items.push_back(target.convertToJson());
