@@ -53,7 +53,7 @@ TEST_F(FakeCloudLogin, TokenEndpointAndSingleSignOn)
         return await(client->post(QString::fromLatin1(path), body));
     };
     const auto refreshed = post("/api/auth/token", "refreshToken", pair.refreshToken);
-    EXPECT_TRUE(cloud.isValidAccessToken(client::qs(refreshed.data.value("token", ""))));
+    EXPECT_TRUE(cloud.isValidAccessToken(client::qs(refreshed.body.value("token", ""))));
 
     // An access token is no refresh token, and a refresh token opens nothing else.
     EXPECT_EQ(failureOf<ThingsboardError>(client->post(QStringLiteral("/api/auth/token"),
@@ -63,7 +63,7 @@ TEST_F(FakeCloudLogin, TokenEndpointAndSingleSignOn)
     EXPECT_FALSE(cloud.isValidAccessToken(pair.refreshToken));
 
     const auto sso = post("/api/auth/sso-callback", "code", cloud.ssoCode);
-    EXPECT_TRUE(cloud.isValidAccessToken(client::qs(sso.data.value("token", ""))));
+    EXPECT_TRUE(cloud.isValidAccessToken(client::qs(sso.body.value("token", ""))));
     const auto wrong = failureOf<ThingsboardError>(
         client->post(QStringLiteral("/api/auth/sso-callback"), Json::parse(R"({"code":"guess"})")));
     ASSERT_TRUE(wrong);

@@ -3,6 +3,7 @@
 // A logged-in cloud client against a FakeCloud on loopback, with every service of
 // the entity, query and attribute families built on it.
 
+#include "client/common/net/http_transport.h"
 #include "cloud_client/secure_token_storage.h"
 #include "cloud_client/service/alarm_service.h"
 #include "cloud_client/service/asset_service.h"
@@ -60,10 +61,11 @@ protected:
 
     std::unique_ptr<cloud::ThingsboardClient> makeClient(const QUrl& base)
     {
-        client::NetworkSettings settings;
-        settings.platformBaseUrl = base;
-        settings.cloudRequestTimeoutMs = 5000;
-        return std::make_unique<cloud::ThingsboardClient>(settings, storage, [] {}, clock);
+        client::NetworkSettings values;
+        values.platformBaseUrl = base;
+        values.cloudRequestTimeoutMs = 5000;
+        settings.set(values);
+        return std::make_unique<cloud::ThingsboardClient>(transport, settings, clock, storage, [] {});
     }
 
     void logIn(cloud::ThingsboardClient& c)
@@ -84,6 +86,8 @@ protected:
     [[nodiscard]] static client::Json parse(const char* text) { return client::Json::parse(text); }
 
     support::FakeClock clock;
+    client::HttpTransport transport{clock};
+    client::SharedNetworkSettings settings;
     support::FakeCloud cloud{clock};
     support::FakeSecureStore secure;
     support::TempPreferences prefs;

@@ -300,7 +300,7 @@ TEST_F(StoreTest, SaveDeviceAttributesSendsTheMap)
     EXPECT_TRUE(logs.contains(QStringLiteral(R"(saveDeviceAttributes-request: {"method":"wySetAttributes","params":{"showTs":false}})")));
 
     instrument.onRpc(QStringLiteral("wySetAttributes"), support::FakeResponse::drop());
-    EXPECT_TRUE(support::failureOf<client::ApiException>(repository.saveDeviceAttributes(Json{{"showTs", true}})));
+    EXPECT_TRUE(support::failureOf<client::TransportError>(repository.saveDeviceAttributes(Json{{"showTs", true}})));
 }
 
 client::FactoryCalibration calibration()

@@ -5,6 +5,7 @@
 #include "client/api/wy_api_client.h"
 #include "client/common/clock.h"
 #include "client/common/keychain_secure_store.h"
+#include "client/common/net/http_transport.h"
 #include "client/services/settable_login_state.h"
 #include "cloud_client/secure_token_storage.h"
 #include "cloud_client/thingsboard_client.h"
@@ -44,13 +45,15 @@ AppServices::AppServices(AppServicesOptions options)
 
 AppServices::~AppServices() = default;
 
-// The clients copy the settings they use when they are built.
+// Both clients send through the one transport and read the shared settings at each
+// request.
 void AppServices::_buildClients()
 {
-    _instrument = std::make_unique<WyApiClient>(_network.get(), _clock);
+    _transport = std::make_unique<HttpTransport>(_clock);
+    _instrument = std::make_unique<WyApiClient>(*_transport, _network, _clock);
     _tokens = std::make_unique<cloud::SecureTokenStorage>(*_secure, _storage.store());
     // The cloud login state takes over the user-loaded reaction when it exists.
-    _cloud = std::make_unique<cloud::ThingsboardClient>(_network.get(), *_tokens, [] {}, _clock);
+    _cloud = std::make_unique<cloud::ThingsboardClient>(*_transport, _network, _clock, *_tokens, [] {});
 }
 
 }  // namespace client

@@ -26,6 +26,7 @@ class ThingsboardClient;
 namespace client {
 
 class Clock;
+class HttpTransport;
 class LoginState;
 class SecureStore;
 class WyApiClient;
@@ -57,6 +58,8 @@ public:
     [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
     [[nodiscard]] LoginState& login() { return *_login; }
 
+    // The one HTTP transport of the run, under both clients and every download.
+    [[nodiscard]] HttpTransport& transport() { return *_transport; }
     // The one instrument RPC client and the one cloud client of the run.
     [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
     [[nodiscard]] cloud::ThingsboardClient& cloud() { return *_cloud; }
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<LoginState> _ownLogin;
     LoginState* _login;
     // Destroyed first: the clients hold references to everything above.
+    std::unique_ptr<HttpTransport> _transport;
     std::unique_ptr<cloud::SecureTokenStorage> _tokens;
     std::unique_ptr<WyApiClient> _instrument;
     std::unique_ptr<cloud::ThingsboardClient> _cloud;

@@ -3,7 +3,7 @@
 // The one place the services look into a reply of ThingsboardClient.
 
 #include "client/common/json.h"
-#include "cloud_client/error/http_failure.h"
+#include "cloud_client/http_request.h"
 #include "cloud_client/error/to_thingsboard_error.h"
 
 #include <exception>
@@ -12,7 +12,7 @@ namespace cloud {
 
 // The decoded body: JSON when the reply declared JSON, a JSON string of the text
 // otherwise, null without a body.
-[[nodiscard]] inline const client::Json& replyJson(const HttpReply& reply) { return reply.data; }
+[[nodiscard]] inline const client::Json& replyJson(const HttpReply& reply) { return reply.body; }
 
 // `reader(body)`; a body it cannot read fails the call as a ThingsboardError with the
 // reader's text.
