@@ -220,7 +220,9 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
         }
         if (superseded) {
             client::debugLog(QStringLiteral("A token refresh ended after the session it belonged to; its outcome is dropped"));
-            failure = options.interceptRefreshToken
+            // A request waiting on it goes out once more with a login made meanwhile;
+            // after a log-out it has none to go with.
+            failure = options.interceptRefreshToken && !isJwtTokenValid()
                 ? std::make_exception_ptr(
                       ThingsboardError(QStringLiteral("Session expired!"), ThingsBoardErrorCode::jwtTokenExpired))
                 : nullptr;

@@ -270,6 +270,8 @@ TEST_F(CloudFixture, LogoutTellsThePlatform)
 }
 
 // A session that ends while a refresh reply is on its way must not come back with it.
+// A request waiting on that refresh fails after a log-out, and goes out once with the
+// token of a login made meanwhile.
 struct SupersededCase {
     const char* name;
     std::function<void(CloudFixture&)> endSession;
@@ -298,14 +300,24 @@ TEST_P(SupersededRefresh, DropsTheLateTokens)
         return FakeResponse::json(body).delayed(300);
     });
     server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::json(Json::object()));
+    server.route("GET", QStringLiteral("/api/auth/user"), FakeResponse::json(Json::object()));
     holdTokens(expired(QStringLiteral("a")), valid(QStringLiteral("r")));
 
     auto request = client->get(QStringLiteral("/api/auth/user"));
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/token")) == 1; }));
     c.endSession(*this);
-    const auto failure = failureOf<ThingsboardError>(std::move(request));
-    ASSERT_TRUE(failure) << "the request went out with the late tokens";
-    EXPECT_EQ(failure->message, QStringLiteral("Session expired!"));
+    const bool loggedInMeanwhile = *c.heldAfter != '\0';
+    if (loggedInMeanwhile) {
+        EXPECT_NO_THROW(await(std::move(request)));
+        const auto sent = server.requestsTo(QStringLiteral("/api/auth/user"));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(tokenName(sent.first()), QString::fromUtf8(c.heldAfter));
+    } else {
+        const auto failure = failureOf<ThingsboardError>(std::move(request));
+        ASSERT_TRUE(failure) << "the request went out with the late tokens";
+        EXPECT_EQ(failure->message, QStringLiteral("Session expired!"));
+        EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/user")), 0);
+    }
     ASSERT_TRUE(support::waitUntil([&] { return !client->refreshTokenPending(); }));
     support::processEvents();
 
@@ -315,7 +327,6 @@ TEST_P(SupersededRefresh, DropsTheLateTokens)
     EXPECT_EQ(held, QString::fromUtf8(c.heldAfter));
     EXPECT_EQ(secure.values.value(kJwtKey), client->accessToken().value_or(QString()));
     EXPECT_EQ(secure.values.contains(kJwtKey), client->accessToken().has_value());
-    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/user")), 0);
 }
 
 void logOut(CloudFixture& f)
