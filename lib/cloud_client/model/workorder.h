@@ -65,9 +65,12 @@ struct WorkorderAttachmentDownloadUrl {
     [[nodiscard]] static WorkorderAttachmentDownloadUrl fromJson(const client::Json& map);
 };
 
+// A downloaded attachment. The bytes are streamed to `filePath` rather than held, so
+// `bytes` stays empty; `fileName` is the platform's name for it.
 struct WorkorderAttachmentFile {
     QByteArray bytes;
     std::optional<QString> fileName;
+    QString filePath;
 };
 
 }  // namespace cloud

@@ -1,7 +1,14 @@
 #include "cloud_client/service/workorder_service.h"
 
+#include "client/common/net/http_policy.h"
+#include "client/common/net/http_transport.h"
+#include "client/common/network_settings.h"
+#include "client/common/safe_path.h"
+#include "cloud_client/error/to_thingsboard_error.h"
+#include "cloud_client/service/workorder_attachment_download.h"
 #include "cloud_client/service/ziv_reply.h"
 #include "cloud_client/service/ziv_service.h"
+#include "src/l10n/gen/app_l10n.h"
 
 namespace cloud {
 
@@ -92,6 +99,37 @@ QCoro::Task<WorkorderAttachmentDownloadUrl> WorkorderService::getAttachmentDownl
     const Json result = co_await _ziv.call(QStringLiteral("QevWorkorder__getAttachmentDownloadUrl"),
                                            std::move(arguments));
     co_return readZivObject(result, &WorkorderAttachmentDownloadUrl::fromJson);
+}
+
+QCoro::Task<WorkorderAttachmentFile> WorkorderService::downloadAttachment(QString id, QString eventId,
+                                                                          client::HttpTransport& transport,
+                                                                          const client::SharedNetworkSettings& settings,
+                                                                          QString folder)
+{
+    const WorkorderAttachmentDownloadUrl where = co_await getAttachmentDownloadUrl(std::move(id), std::move(eventId));
+    const auto url = attachmentDownloadUrl(where.downloadUrl);
+    const auto target = client::resolveInside(folder, attachmentFileName(where.fileName));
+    if (!url || !target)
+        throw ThingsboardError(l10n::AppL10n::of().attachmentAddressRefused(), ThingsBoardErrorCode::invalidArguments);
+
+    // Built apart from the platform's client: its base address, interceptor and token
+    // have no business with another host.
+    client::OutgoingRequest request;
+    request.url = *url;
+    client::HttpPolicy policy = client::cloudPolicy(settings.get());
+    policy.maxBodyBytes = kAttachmentMaxBytes;
+    std::exception_ptr failure;
+    try {
+        (void)co_await transport.download(std::move(request), policy, *target);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw toThingsboardError(failure);
+    WorkorderAttachmentFile file;
+    file.fileName = where.fileName;
+    file.filePath = *target;
+    co_return file;
 }
 
 QCoro::Task<ZivPageData<WorkorderUserInfo>> WorkorderService::findDeptUsers(std::optional<QString> keyword)

@@ -8,6 +8,7 @@
 // Every failure is a ThingsboardError: those of ZivService::call, and a reply that
 // is not a JSON object where a record is expected.
 
+#include "client/common/network_settings.h"
 #include "cloud_client/model/workorder.h"
 #include "cloud_client/model/workorder_requests.h"
 #include "cloud_client/model/workorder_view.h"
@@ -19,6 +20,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+
+namespace client {
+class HttpTransport;
+}  // namespace client
 
 namespace cloud {
 
@@ -40,6 +45,14 @@ public:
     // Where the attachment of one event can be fetched; the fetch itself must not
     // carry the platform's token (see workorder_attachment_download.h).
     [[nodiscard]] QCoro::Task<WorkorderAttachmentDownloadUrl> getAttachmentDownloadUrl(QString id, QString eventId);
+    // Fetches that attachment into `folder` under its safe base name: a plain GET of
+    // the address the platform gives (http or https only, no header of ours, no
+    // redirect to another origin), at most kAttachmentMaxBytes, written to a
+    // temporary file that is renamed when complete.
+    [[nodiscard]] QCoro::Task<WorkorderAttachmentFile> downloadAttachment(QString id, QString eventId,
+                                                                          client::HttpTransport& transport,
+                                                                          const client::SharedNetworkSettings& settings,
+                                                                          QString folder);
     // The keyword is trimmed and left out when blank.
     [[nodiscard]] QCoro::Task<ZivPageData<WorkorderUserInfo>> findDeptUsers(std::optional<QString> keyword);
     [[nodiscard]] QCoro::Task<> deleteWorkorder(QString id);
