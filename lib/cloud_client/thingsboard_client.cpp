@@ -1,4 +1,5 @@
 #include "cloud_client/thingsboard_client.h"
+#include "cloud_client/thingsboard_client_services.h"
 
 #include "client/common/async.h"
 #include "client/common/log.h"
@@ -19,7 +20,8 @@ ThingsboardClient::ThingsboardClient(client::HttpTransport& transport, const cli
       _onUserLoaded(std::move(onUserLoaded)),
       _clock(clock),
       _httpClient(HttpClientConfig{&_transport, &_settings, &_context, &_closing}),
-      _interceptor(*this, _httpClient)
+      _interceptor(*this, _httpClient),
+      _services(std::make_unique<Services>())
 {
     _httpClient.setInterceptor(&_interceptor);
     _warnIfInsecure();

@@ -26,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cloud {
@@ -38,6 +39,17 @@ struct RefreshTokenOptions {
     CloudHttpClient* internalHttpClient = nullptr;  // default: the client's own
     bool interceptRefreshToken = false;             // "Session expired!" when the token is not valid
 };
+
+class AlarmService;
+class AssetService;
+class AttributeService;
+class DeviceService;
+class EntityQueryService;
+class EntityRelationService;
+class OtaPackageService;
+class UserService;
+class WorkorderService;
+class ZivService;
 
 class ThingsboardClient final : public TokenSource {
 public:
@@ -80,6 +92,23 @@ public:
     // Ends the login on the platform (not waited for) and, after kLogoutDelayMs,
     // locally. Never fails.
     [[nodiscard]] QCoro::Task<> logout();
+
+    // Posts the password change through the ZIV reply rule; the passwords never
+    // reach a log line.
+    [[nodiscard]] QCoro::Task<> changePassword(QString oldPassword, QString newPassword);
+
+    // The entity, attribute, ZIV and work-order services: each made on first use and
+    // then shared; they live as long as the client.
+    [[nodiscard]] AssetService& getAssetService();
+    [[nodiscard]] DeviceService& getDeviceService();
+    [[nodiscard]] UserService& getUserService();
+    [[nodiscard]] AlarmService& getAlarmService();
+    [[nodiscard]] EntityQueryService& getEntityQueryService();
+    [[nodiscard]] EntityRelationService& getEntityRelationService();
+    [[nodiscard]] OtaPackageService& getOtaPackageService();
+    [[nodiscard]] AttributeService& getAttributeService();
+    [[nodiscard]] ZivService& getZivService();
+    [[nodiscard]] WorkorderService& getWorkorderService();
 
     // Runs a reply parser in line (no worker threads).
     template <typename Parser, typename Input>
@@ -128,6 +157,9 @@ private:
     std::optional<QString> _accessToken;
     std::optional<QString> _refreshToken;
     std::optional<AuthUser> _authUser;
+
+    struct Services;
+    std::unique_ptr<Services> _services;
 };
 
 }  // namespace cloud
