@@ -127,21 +127,21 @@ QCoro::Task<> WyDeviceRepository::saveDeviceAttributes(Json attributes)
     request["method"] = "wySetAttributes";
     request["params"] = std::move(attributes);
     const HttpReply reply = co_await _api.postRpc(request);
-    debugLog(QStringLiteral("saveDeviceAttributes-request: ") + json::dumpString(request));
-    debugLog(QStringLiteral("saveDeviceAttributes: ") + reply.logText());
+    debugLog(QStringLiteral("saveDeviceAttributes-request: "), request);
+    debugLog(QStringLiteral("saveDeviceAttributes: "), reply);
 }
 
 QCoro::Task<Json> WyDeviceRepository::startFactoryCalibration(FactoryCalibration calibration)
 {
     const Json params = calibration.toMap();
-    debugLog(QStringLiteral("startFactoryCalibration param => ") + json::dumpString(params));
+    debugLog(QStringLiteral("startFactoryCalibration param => "), params);
     Json request = Json::object();
     request["method"] = "wyFactoryCalibration";
     request["params"] = params;
     QString failure;
     try {
         const HttpReply reply = co_await _api.postRpc(request);
-        debugLog(QStringLiteral("Factory calibration response: ") + reply.logText());
+        debugLog(QStringLiteral("Factory calibration response: "), reply);
         co_return reply.body;
     } catch (const std::exception& e) {
         failure = rpcFailureText(e);
