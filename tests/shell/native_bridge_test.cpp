@@ -1,43 +1,45 @@
+#include "src/bindings/native_bridge.h"
 #include "src/starter/native_bridge_start.h"
 #include "support/await.h"
+#include "support/log_capture.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace {
 
-TEST(NativeBridge, TheStartedBridgeHandsEachSignalToTheHandlerOfItsName)
+using namespace bindings;
+
+// The start-up's own start, with the library built beside the program: it answers
+// a stop of either kind with a stopped progress on the run's streams.
+TEST(NativeBridge, TheStartedLibraryAnswersStopsOnTheRunsStreams)
 {
     const QString path = shell::defaultNativeLibraryPath();
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    QByteArray received;
-    shell::NativeSignalTable handlers;
-    handlers[QStringLiteral("ExportProgress")] = [&](const QByteArray& message) { received = message; };
-    EXPECT_NO_THROW(support::await(shell::initializeNative(std::move(handlers), path)));
+    support::ConsoleCapture console;
+    shell::startNativeBridge(path);
+    EXPECT_FALSE(console.take().contains(QStringLiteral("native data library"))) << "started without a failure";
 
-    EXPECT_TRUE(shell::dispatchNativeSignal(QStringLiteral("ExportProgress"), QByteArray("\x01\x02", 2)));
-    EXPECT_EQ(received, QByteArray("\x01\x02", 2));
-    received.clear();
-    EXPECT_FALSE(shell::dispatchNativeSignal(QStringLiteral("SyncProgress"), QByteArray("\x03", 1)));
-    EXPECT_TRUE(received.isEmpty());
+    std::vector<ExportProgress> exported;
+    std::vector<SyncProgress> synced;
+    auto exportListener =
+        nativeSignalStream<ExportProgress>().listen([&](const auto& pack) { exported.push_back(pack.message); });
+    auto syncListener =
+        nativeSignalStream<SyncProgress>().listen([&](const auto& pack) { synced.push_back(pack.message); });
+    sendSignalToNative(ExportCommand(ExportCommandStop{}));
+    sendSignalToNative(SyncCommand(SyncCommandStop{}));
+    sendSignalToNative(SyncCommand(SyncCommandStop{}));
+    ASSERT_TRUE(support::waitUntil([&] { return exported.size() == 1 && synced.size() == 2; }));
+    EXPECT_EQ(exported[0], ExportProgress{.state = ExportState::stopped});
+    EXPECT_EQ(synced[1], SyncProgress{.state = SyncState::stopped});
 }
 
-TEST(NativeBridge, RefusesARelativePathAndAFileThatIsNoLibrary)
+TEST(NativeBridge, AStartThatFailsIsPrintedByTheHandlerOfUncaughtErrors)
 {
-    EXPECT_THROW(support::await(shell::initializeNative(shell::assignNativeSignal(), QStringLiteral("libwydata.so"))),
-                 std::runtime_error);
-    QTemporaryDir dir;
-    const QString fake = dir.filePath(QStringLiteral("libwydata.so"));
-    QFile f(fake);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a library");
-    f.close();
-    EXPECT_THROW(support::await(shell::initializeNative(shell::assignNativeSignal(), fake)), std::runtime_error);
+    support::ConsoleCapture console;
+    EXPECT_NO_THROW(shell::startNativeBridge(QStringLiteral("libwydata.so")));
+    EXPECT_EQ(console.take(), QStringLiteral("native data library path is not absolute: libwydata.so\n"));
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void AppStarter::onStartFailed(const QString& error)
 QCoro::Task<> AppStarter::_startSuccess()
 {
     startMediaEngine();
-    runGuarded(initializeNative(assignNativeSignal(), _options.nativeLibraryPath));
+    startNativeBridge(_options.nativeLibraryPath);
 
     const AgreementTexts texts = startupAgreementTexts(_assets);
     const QString target = agreementRoute(_services->preferences(), texts);

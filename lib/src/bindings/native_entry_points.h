@@ -1,0 +1,36 @@
+#pragma once
+
+// The four entry points of the native data library, as the bridge takes them: from
+// the opened library in the run, from a fake in tests.
+
+#include "wydata.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace bindings {
+
+// A missing or unusable native library, or a missing entry point in it.
+class NativeLibraryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A send entry point: (message, length, binary, length); the buffers are valid only
+// during the call.
+using NativeSendFunction = std::function<void(const std::uint8_t*, std::size_t, const std::uint8_t*, std::size_t)>;
+
+class NativeEntryPoints {
+public:
+    virtual ~NativeEntryPoints() = default;
+
+    virtual void prepareIsolate(WydataPost post, std::int64_t port) = 0;
+    virtual void startLogic() = 0;
+    // Throws NativeLibraryError when there is no entry point of that name.
+    [[nodiscard]] virtual NativeSendFunction sendFunction(const std::string& name) = 0;
+};
+
+}  // namespace bindings

@@ -1,0 +1,23 @@
+#include "src/bindings/signals/displacement_record.h"
+
+#include "src/bindings/signals/trait_helpers.h"
+
+namespace bindings {
+
+void DisplacementRecord::serialize(BinarySerializer& writer) const
+{
+    writer.increaseContainerDepth();
+    TraitHelpers::serializeVectorDisplacementRecordModel(records, writer);
+    writer.decreaseContainerDepth();
+}
+
+DisplacementRecord DisplacementRecord::deserialize(BinaryDeserializer& reader)
+{
+    reader.increaseContainerDepth();
+    DisplacementRecord value;
+    value.records = TraitHelpers::deserializeVectorDisplacementRecordModel(reader);
+    reader.decreaseContainerDepth();
+    return value;
+}
+
+}  // namespace bindings

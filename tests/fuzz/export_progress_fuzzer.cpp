@@ -1,0 +1,4 @@
+#include "src/bindings/signals/export_progress.h"
+#include "wire_fuzz.h"
+
+QUORVANE_WIRE_FUZZER(bindings::ExportProgress)
