@@ -6,24 +6,42 @@
 
 namespace client {
 
-DeviceDatabases::DeviceDatabases(AppPaths paths, QString fileName, QString logPrefix, SqliteDatabase::Schema schema)
-    : _paths(std::move(paths)), _fileName(std::move(fileName)), _logPrefix(std::move(logPrefix)), _schema(std::move(schema))
+DeviceDatabases::DeviceDatabases(QString fileName, QString logPrefix, SqliteDatabase::Schema schema)
+    : _fileName(std::move(fileName)), _logPrefix(std::move(logPrefix)), _schema(std::move(schema))
 {
 }
 
-SqliteDatabase& DeviceDatabases::open(const QString& deviceId)
+QString DeviceDatabases::_path(const AppPaths& paths, const QString& deviceId) const
 {
-    if (auto it = _open.find(deviceId); it != _open.end())
+    return QDir(paths.getDatabasePath(deviceId)).filePath(_fileName);
+}
+
+SqliteDatabase& DeviceDatabases::open(const AppPaths& paths, const QString& deviceId)
+{
+    const QString path = _path(paths, deviceId);
+    if (auto it = _open.find(path); it != _open.end())
         return *it->second;
-    const QString path = QDir(_paths.getDatabasePath(deviceId)).filePath(_fileName);
     debugLog(_logPrefix + path);
     auto db = SqliteDatabase::open(path, _schema);
-    return *_open.emplace(deviceId, std::move(db)).first->second;
+    return *_open.emplace(path, std::move(db)).first->second;
 }
 
-void DeviceDatabases::close(const QString& deviceId)
+void DeviceDatabases::close(const AppPaths& paths, const QString& deviceId)
 {
-    _open.erase(deviceId);
+    try {
+        _open.erase(_path(paths, deviceId));
+    } catch (const PathError&) {
+        // An id that names no folder was never opened.
+    }
+}
+
+bool DeviceDatabases::isOpen(const AppPaths& paths, const QString& deviceId) const
+{
+    try {
+        return _open.count(_path(paths, deviceId)) != 0;
+    } catch (const PathError&) {
+        return false;
+    }
 }
 
 }  // namespace client

@@ -1,8 +1,13 @@
 #pragma once
 
 // The open connections to one kind of per-instrument database file (such as
-// "telemetry.db" in each instrument's folder), by instrument id. A connection opens
-// at the first use for an id and stays until close().
+// "telemetry.db" in each instrument's folder). A repository class keeps one of these
+// for all its instances, so any instance reaches the same connections and closing an
+// instrument's file through one closes it for all. A connection opens at the first
+// use for an instrument and stays until close(). UI thread only.
+//
+// Entries are keyed by the file's path, not by the id alone: instances on other
+// roots (tests run many) must not reach each other's files.
 
 #include "client/common/app_paths.h"
 #include "client/common/sqlite_database.h"
@@ -15,16 +20,18 @@ namespace client {
 class DeviceDatabases final {
 public:
     // `logPrefix` starts the debug-log line naming the path of a file being opened.
-    DeviceDatabases(AppPaths paths, QString fileName, QString logPrefix, SqliteDatabase::Schema schema);
+    DeviceDatabases(QString fileName, QString logPrefix, SqliteDatabase::Schema schema);
 
-    // Throws PathError or SqliteError.
-    [[nodiscard]] SqliteDatabase& open(const QString& deviceId);
-    void close(const QString& deviceId);
+    // Throws PathError, or SqliteError when the folder cannot be made.
+    [[nodiscard]] SqliteDatabase& open(const AppPaths& paths, const QString& deviceId);
+    // Nothing happens for an instrument without an open file.
+    void close(const AppPaths& paths, const QString& deviceId);
 
-    [[nodiscard]] bool isOpen(const QString& deviceId) const { return _open.count(deviceId) != 0; }
+    [[nodiscard]] bool isOpen(const AppPaths& paths, const QString& deviceId) const;
 
 private:
-    AppPaths _paths;
+    [[nodiscard]] QString _path(const AppPaths& paths, const QString& deviceId) const;
+
     QString _fileName;
     QString _logPrefix;
     SqliteDatabase::Schema _schema;

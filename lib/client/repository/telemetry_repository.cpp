@@ -2,6 +2,10 @@
 
 #include "client/common/log.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace client {
 namespace {
 
@@ -9,7 +13,7 @@ SqliteDatabase::Schema telemetrySchema()
 {
     SqliteDatabase::Schema schema;
     schema.version = 1;
-    schema.onCreate = [](SqliteDatabase& db) {
+    schema.onCreate = [](SqliteConnection& db) {
         db.execute(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS displacement ("
             " target_id varchar NOT NULL, ts bigint NOT NULL,"
@@ -25,102 +29,190 @@ SqliteDatabase::Schema telemetrySchema()
     // primary key starts with the target and cannot serve that. The native library may
     // have made the file, so the index is checked on every open. It only speeds reads:
     // while the native library holds the file for writing it is left for a later open.
-    schema.onOpen = [](SqliteDatabase& db) {
+    schema.onOpen = [](SqliteConnection& db) {
         try {
             db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS displacement_ts ON displacement (ts)"));
         } catch (const SqliteError& e) {
-            debugLog(QStringLiteral("displacement_ts index not made: ") + QString::fromUtf8(e.what()));
+            db.log(QStringLiteral("displacement_ts index not made: ") + QString::fromUtf8(e.what()));
         }
     };
     return schema;
 }
 
-QVariantMap displacementRow(const QVariant& targetId, const QVariantMap& row)
+DeviceDatabases& deviceDatabases()
 {
-    QVariantMap out;
-    out.insert(QStringLiteral("targetId"), targetId);
-    out.insert(QStringLiteral("ts"), row.value(QStringLiteral("ts")));
-    out.insert(QStringLiteral("sigmaX"), row.value(QStringLiteral("sigma_x")));
-    out.insert(QStringLiteral("sigmaY"), row.value(QStringLiteral("sigma_y")));
-    out.insert(QStringLiteral("x"), row.value(QStringLiteral("x")));
-    out.insert(QStringLiteral("y"), row.value(QStringLiteral("y")));
-    out.insert(QStringLiteral("r"), row.value(QStringLiteral("r")));
+    // Never destroyed: a worker may still close a file while the process ends.
+    static auto* databases =
+        new DeviceDatabases(QStringLiteral("telemetry.db"), QStringLiteral("数据库路径: "), telemetrySchema());
+    return *databases;
+}
+
+// Parameters: ?1 target, ?2 start, ?3 end, ?4 limit.
+constexpr std::string_view kReadingsOfTarget =
+    "SELECT ts, sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE target_id = ?1 AND ts >= ?2 AND ts <= ?3 ORDER BY ts DESC LIMIT ?4";
+// Parameters: ?1 start, ?2 end, ?3 limit.
+constexpr std::string_view kReadingsOfAll =
+    "SELECT target_id, ts, sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE ts >= ?1 AND ts <= ?2 ORDER BY ts DESC LIMIT ?3";
+
+// The bucket statements take ?1 bucket length, ?2 target, ?3 start, ?4 end, ?5 limit
+// and give the bucket's time and the five values.
+constexpr std::string_view kAverage =
+    "SELECT ts - (ts % ?1) AS bucket, AVG(sigma_x), AVG(sigma_y), AVG(x), AVG(y), AVG(r)"
+    " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
+    " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
+constexpr std::string_view kMax =
+    "SELECT ts - (ts % ?1) AS bucket, MAX(sigma_x), MAX(sigma_y), MAX(x), MAX(y), MAX(r)"
+    " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
+    " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
+constexpr std::string_view kMin =
+    "SELECT ts - (ts % ?1) AS bucket, MIN(sigma_x), MIN(sigma_y), MIN(x), MIN(y), MIN(r)"
+    " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
+    " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
+// With exactly one MIN or MAX, SQLite takes the other columns from the row holding
+// it: the earliest or latest reading of each bucket, without ranking every row.
+constexpr std::string_view kFirst =
+    "SELECT MIN(ts), sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY 1 DESC LIMIT ?5";
+constexpr std::string_view kLast =
+    "SELECT MAX(ts), sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY 1 DESC LIMIT ?5";
+
+std::string_view bucketStatement(FilterMethod method)
+{
+    switch (method) {
+    case FilterMethod::average: return kAverage;
+    case FilterMethod::max: return kMax;
+    case FilterMethod::min: return kMin;
+    case FilterMethod::first: return kFirst;
+    case FilterMethod::last: return kLast;
+    case FilterMethod::none: break;
+    }
+    return {};
+}
+
+// Columns `first`.. of a row: ts, sigma_x, sigma_y, x, y, r.
+DisplacementRow rowAt(const SqliteStatement& st, const QString& targetId, int first)
+{
+    return {targetId,          st.int64(first),       st.real(first + 1), st.real(first + 2),
+            st.real(first + 3), st.real(first + 4), st.real(first + 5)};
+}
+
+// One text per target id, so rows of the same target share it.
+class TargetIds {
+public:
+    const QString& of(std::string_view utf8)
+    {
+        auto it = _ids.find(utf8);
+        if (it == _ids.end())
+            it = _ids.emplace(std::string(utf8), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
+                     .first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> _ids;
+};
+
+struct Window {
+    qint64 start;
+    qint64 end;
+    qint64 limit;
+};
+
+QList<DisplacementRow> readings(SqliteConnection& db, const Window& w, const std::optional<QString>& targetId)
+{
+    QList<DisplacementRow> rows;
+    if (targetId) {
+        SqliteStatement st = db.statement(kReadingsOfTarget);
+        st.bind(1, *targetId);
+        st.bind(2, w.start);
+        st.bind(3, w.end);
+        st.bind(4, w.limit);
+        while (st.step())
+            rows.append(rowAt(st, *targetId, 0));
+        return rows;
+    }
+    SqliteStatement st = db.statement(kReadingsOfAll);
+    st.bind(1, w.start);
+    st.bind(2, w.end);
+    st.bind(3, w.limit);
+    TargetIds ids;
+    while (st.step())
+        rows.append(rowAt(st, ids.of(st.bytes(0)), 1));
+    return rows;
+}
+
+// The rows read before a failure are kept with it.
+struct Buckets {
+    QList<DisplacementRow> rows;
+    std::optional<QString> failure;
+};
+
+Buckets buckets(SqliteConnection& db, FilterMethod method, qint64 bucketMs, const QString& targetId, const Window& w)
+{
+    Buckets out;
+    try {
+        SqliteStatement st = db.statement(bucketStatement(method));
+        st.bind(1, bucketMs);
+        st.bind(2, targetId);
+        st.bind(3, w.start);
+        st.bind(4, w.end);
+        st.bind(5, w.limit);
+        while (st.step())
+            out.rows.append(rowAt(st, targetId, 0));
+    } catch (const std::exception& e) {
+        out.failure = QString::fromUtf8(e.what());
+    }
     return out;
-}
-
-// The reduction is chosen from our own enum, never from outside text.
-QString aggregateQuery(FilterMethod method)
-{
-    const QString fn = method == FilterMethod::average ? QStringLiteral("AVG")
-        : method == FilterMethod::max                  ? QStringLiteral("MAX")
-                                                       : QStringLiteral("MIN");
-    return QStringLiteral(
-               "SELECT ts - (ts % ?1) AS bucket, %1(sigma_x) AS sigma_x, %1(sigma_y) AS sigma_y,"
-               " %1(x) AS x, %1(y) AS y, %1(r) AS r"
-               " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
-               " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5")
-        .arg(fn);
-}
-
-QString rankedQuery(FilterMethod method)
-{
-    const QString order = method == FilterMethod::first ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    return QStringLiteral(
-               "SELECT ts, sigma_x, sigma_y, x, y, r FROM ("
-               " SELECT ts, sigma_x, sigma_y, x, y, r,"
-               " ROW_NUMBER() OVER (PARTITION BY target_id, ts / ?1 ORDER BY ts %1) AS rank"
-               " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4)"
-               " WHERE rank = 1 ORDER BY ts DESC LIMIT ?5")
-        .arg(order);
 }
 
 }  // namespace
 
-TelemetryRepository::TelemetryRepository(AppPaths paths)
-    : _databases(std::move(paths), QStringLiteral("telemetry.db"), QStringLiteral("数据库路径: "), telemetrySchema())
+SqliteDatabase& TelemetryRepository::database(const QString& deviceId)
 {
+    return deviceDatabases().open(_paths, deviceId);
 }
 
-QList<QVariantMap> TelemetryRepository::queryTargetDisplacement(const QString& deviceId, qint64 endTs,
-                                                                FilterMethod filterMethod, qint64 bucketMs,
-                                                                qint64 limit, qint64 startTs,
-                                                                const std::optional<QString>& targetId)
+void TelemetryRepository::closeDeviceDatabase(const QString& deviceId)
 {
+    deviceDatabases().close(_paths, deviceId);
+}
+
+QCoro::Task<QList<DisplacementRow>> TelemetryRepository::queryTargetDisplacement(
+    QString deviceId, qint64 endTs, FilterMethod filterMethod, qint64 bucketMs, qint64 limit, qint64 startTs,
+    std::optional<QString> targetId)
+{
+    const Window window{startTs, endTs, limit};
     if (!targetId || filterMethod == FilterMethod::none) {
-        SqliteDatabase& db = _databases.open(deviceId);
-        QList<QVariantMap> rows;
-        const auto collect = [&](const QVariantMap& row) {
-            rows.append(displacementRow(row.value(QStringLiteral("target_id")), row));
-        };
-        if (targetId) {
-            db.forEachRow(QStringLiteral("SELECT target_id, ts, sigma_x, sigma_y, x, y, r FROM displacement"
-                                         " WHERE target_id = ? AND ts >= ? AND ts <= ? ORDER BY ts DESC LIMIT ?"),
-                          {*targetId, startTs, endTs, limit}, collect);
-        } else {
-            db.forEachRow(QStringLiteral("SELECT target_id, ts, sigma_x, sigma_y, x, y, r FROM displacement"
-                                         " WHERE ts >= ? AND ts <= ? ORDER BY ts DESC LIMIT ?"),
-                          {startTs, endTs, limit}, collect);
-        }
+        // Tasks are made before they are awaited: GCC 12 mishandles temporaries inside
+        // a co_await expression.
+        auto reading = database(deviceId).run(
+            [window, targetId](SqliteConnection& c) { return readings(c, window, targetId); });
+        QList<DisplacementRow> rows = co_await std::move(reading);
         debugLog(QStringLiteral("查询结果: %1").arg(rows.size()));
-        return rows;
+        co_return rows;
     }
 
-    QList<QVariantMap> rows;
+    Buckets result;
     try {
-        SqliteDatabase& db = _databases.open(deviceId);
-        const bool ranked = filterMethod == FilterMethod::first || filterMethod == FilterMethod::last;
-        const QString sql = ranked ? rankedQuery(filterMethod) : aggregateQuery(filterMethod);
-        db.forEachRow(sql, {bucketMs, *targetId, startTs, endTs, limit}, [&](const QVariantMap& row) {
-            QVariantMap labelled = row;
-            if (!ranked)
-                labelled.insert(QStringLiteral("ts"), row.value(QStringLiteral("bucket")));
-            rows.append(displacementRow(*targetId, labelled));
+        auto reading = database(deviceId).run([filterMethod, bucketMs, target = *targetId, window](SqliteConnection& c) {
+            return buckets(c, filterMethod, bucketMs, target, window);
         });
-        debugLog(QStringLiteral("查询结果总数: %1").arg(rows.size()));
+        result = co_await std::move(reading);
     } catch (const std::exception& e) {
-        debugLog(QStringLiteral("查询标靶数据失败：") + QString::fromUtf8(e.what()));
+        result.failure = QString::fromUtf8(e.what());
     }
-    return rows;
+    if (result.failure)
+        debugLog(QStringLiteral("查询标靶数据失败：") + *result.failure);
+    else
+        debugLog(QStringLiteral("查询结果总数: %1").arg(result.rows.size()));
+    co_return result.rows;
 }
 
 }  // namespace client
