@@ -128,10 +128,9 @@ TEST(TelemetryRepository, OpensWithTablesAndClosesPerInstrument)
     EXPECT_TRUE(QFileInfo(file).isFile()) << "the first open makes the instrument's folder";
     EXPECT_TRUE(log.contains(QStringLiteral("数据库路径: ") + file));
     EXPECT_TRUE(log.contains(QStringLiteral("查询结果: 0")));
-    EXPECT_EQ(await(repository.database(kId).query(
-                      QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sync_chain'")))
-                  .size(),
-              1);
+    const auto names = await(repository.database(kId).query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE name IN ('sync_chain', 'displacement_ts', 'displacement_target_values')")));
+    EXPECT_EQ(names.size(), 3) << "the tables and the app's read indexes";
 
     const std::size_t open = client::SqliteDatabase::openCount();
     repository.closeDeviceDatabase(kId);

@@ -241,12 +241,11 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, co
     // Switching to WAL needs the file to itself. While another program holds it in
     // rollback mode the switch is left for a later open instead of failing this one
     // or waiting for the other program's transaction.
-    sqlite3_busy_timeout(db, 0);
     try {
         connection->_exec("PRAGMA journal_mode=WAL");
     } catch (const SqliteError&) {
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    connection->setBusyTimeout(kBusyTimeoutMs);
     // Room for a bulk write's pages until it commits (the default holds 2 MB).
     connection->_exec("PRAGMA cache_size=-16384");
     connection->_applySchema(schema);
@@ -360,6 +359,11 @@ void SqliteConnection::transaction(const std::function<void()>& body, bool immed
             sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void SqliteConnection::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(_db, ms);
 }
 
 int SqliteConnection::userVersion()

@@ -136,6 +136,9 @@ public:
 
     [[nodiscard]] int userVersion();
 
+    // How long a statement waits for another program's lock before it fails.
+    void setBusyTimeout(int ms);
+
     // A debug-log line. The log belongs to the UI thread, so the line is kept and
     // written there just before the result of the work that wrote it arrives.
     void log(const QString& line) { _logs.append(line); }

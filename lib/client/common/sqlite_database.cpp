@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -19,6 +21,8 @@ namespace detail {
 // first open of the file and kept for the process, so a later open finds the same
 // queue even while the thread still finishes work given before a close.
 struct SqliteFile {
+    static constexpr std::chrono::microseconds kLinger{200};
+
     using Job = std::function<void(SqliteConnection*, const std::exception_ptr&)>;
     // Work for the connection; an entry without a job closes it.
     struct Entry {
@@ -32,6 +36,7 @@ struct SqliteFile {
     {
         std::lock_guard lock(mutex);
         jobs.push_back({std::move(job), std::move(schema)});
+        queued.store(true, std::memory_order_release);
         if (!running) {
             // The previous thread has left its loop and only returns.
             if (thread.joinable())
@@ -50,8 +55,10 @@ struct SqliteFile {
     {
         std::lock_guard lock(mutex);
         holders += change;
-        if (holders == 0 && running)
+        if (holders == 0 && running) {
             jobs.push_back({});
+            queued.store(true, std::memory_order_release);
+        }
         wake.notify_one();
     }
 
@@ -61,6 +68,7 @@ struct SqliteFile {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Entry> jobs;
+    std::atomic<bool> queued{false};  // jobs is not empty; read without the lock
     int holders = 0;
     bool running = false;
     std::thread thread;
@@ -71,6 +79,16 @@ private:
         std::unique_ptr<SqliteConnection> connection;  // this thread's only
         std::unique_lock lock(mutex);
         for (;;) {
+            if (jobs.empty() && holders > 0) {
+                // Work tends to come in runs (a chart asks for one series after the
+                // other): a short look before sleeping saves the wake-up, which costs
+                // more than most small reads.
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kLinger;
+                while (!queued.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                lock.lock();
+            }
             wake.wait(lock, [this] { return !jobs.empty() || holders == 0; });
             if (jobs.empty()) {
                 // Released and nothing left to do. Closed before leaving, so a post
@@ -85,6 +103,7 @@ private:
             }
             Entry entry = std::move(jobs.front());
             jobs.pop_front();
+            queued.store(!jobs.empty(), std::memory_order_relaxed);
             lock.unlock();
             if (!entry.job) {
                 connection.reset();

@@ -11,37 +11,32 @@ DeviceDatabases::DeviceDatabases(QString fileName, QString logPrefix, SqliteData
 {
 }
 
-QString DeviceDatabases::_path(const AppPaths& paths, const QString& deviceId) const
+QString DeviceDatabases::_key(const AppPaths& paths, const QString& deviceId)
 {
-    return QDir(paths.getDatabasePath(deviceId)).filePath(_fileName);
+    // The root and the id name the file without touching the disk (the path itself
+    // makes the databases folder on every call).
+    return paths.roots().appSupport + QChar(0) + deviceId;
 }
 
 SqliteDatabase& DeviceDatabases::open(const AppPaths& paths, const QString& deviceId)
 {
-    const QString path = _path(paths, deviceId);
-    if (auto it = _open.find(path); it != _open.end())
+    const QString key = _key(paths, deviceId);
+    if (auto it = _open.find(key); it != _open.end())
         return *it->second;
+    const QString path = QDir(paths.getDatabasePath(deviceId)).filePath(_fileName);
     debugLog(_logPrefix + path);
     auto db = SqliteDatabase::open(path, _schema);
-    return *_open.emplace(path, std::move(db)).first->second;
+    return *_open.emplace(key, std::move(db)).first->second;
 }
 
 void DeviceDatabases::close(const AppPaths& paths, const QString& deviceId)
 {
-    try {
-        _open.erase(_path(paths, deviceId));
-    } catch (const PathError&) {
-        // An id that names no folder was never opened.
-    }
+    _open.erase(_key(paths, deviceId));
 }
 
 bool DeviceDatabases::isOpen(const AppPaths& paths, const QString& deviceId) const
 {
-    try {
-        return _open.count(_path(paths, deviceId)) != 0;
-    } catch (const PathError&) {
-        return false;
-    }
+    return _open.count(_key(paths, deviceId)) != 0;
 }
 
 }  // namespace client

@@ -6,8 +6,8 @@
 // instrument's file through one closes it for all. A connection opens at the first
 // use for an instrument and stays until close(). UI thread only.
 //
-// Entries are keyed by the file's path, not by the id alone: instances on other
-// roots (tests run many) must not reach each other's files.
+// Entries are keyed by the app-support root and the id, not by the id alone:
+// instances on other roots (tests run many) must not reach each other's files.
 
 #include "client/common/app_paths.h"
 #include "client/common/sqlite_database.h"
@@ -30,12 +30,12 @@ public:
     [[nodiscard]] bool isOpen(const AppPaths& paths, const QString& deviceId) const;
 
 private:
-    [[nodiscard]] QString _path(const AppPaths& paths, const QString& deviceId) const;
+    [[nodiscard]] static QString _key(const AppPaths& paths, const QString& deviceId);
 
     QString _fileName;
     QString _logPrefix;
     SqliteDatabase::Schema _schema;
-    std::map<QString, std::shared_ptr<SqliteDatabase>> _open;
+    std::map<QString, std::shared_ptr<SqliteDatabase>> _open;  // by _key
 };
 
 }  // namespace client

@@ -64,9 +64,10 @@ std::string sqlFor(FilterMethod method)
     case FilterMethod::first:
     case FilterMethod::last:
         // With exactly one MIN or MAX, SQLite takes the other columns from the row
-        // holding it: the earliest or latest reading of each bucket.
+        // holding it: the earliest or latest reading of each bucket. Buckets follow
+        // each other in time, so the bucket order is the readings' order.
         sql = QStringLiteral("SELECT %1(ts), %2 FROM envstatus WHERE ts >= ?2 AND ts <= ?3"
-                             " GROUP BY ts / ?1 ORDER BY 1 DESC LIMIT ?4")
+                             " GROUP BY ts / ?1 ORDER BY ts / ?1 DESC LIMIT ?4")
                   .arg(method == FilterMethod::first ? QStringLiteral("MIN") : QStringLiteral("MAX"), extracted());
         break;
     }

@@ -2,12 +2,19 @@
 
 #include "client/common/log.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace client {
 namespace {
+
+constexpr int kIndexWaitMs = 200;
+const std::array<std::pair<QString, QString>, 2> kIndexes{{
+    {QStringLiteral("displacement_ts"), QStringLiteral("ts")},
+    {QStringLiteral("displacement_target_values"), QStringLiteral("target_id, ts, sigma_x, sigma_y, x, y, r")},
+}};
 
 SqliteDatabase::Schema telemetrySchema()
 {
@@ -25,16 +32,25 @@ SqliteDatabase::Schema telemetrySchema()
             " target_id varchar NOT NULL, start_ts bigint NOT NULL, end_ts bigint NOT NULL,"
             " PRIMARY KEY (target_id, start_ts))"));
     };
-    // Readings of all targets in a window are read newest first by time alone; the
-    // primary key starts with the target and cannot serve that. The native library may
-    // have made the file, so the index is checked on every open. It only speeds reads:
-    // while the native library holds the file for writing it is left for a later open.
+    // Indexes of the app's own, checked on every open since the native library may
+    // have made the file. They only speed reads: while the native library holds the
+    // file for writing they are left for a later open, after a short wait rather than
+    // the full busy timeout, so the first read is not held up.
+    //  - displacement_ts: readings of all targets in a window are read newest first
+    //    by time alone, which the primary key (target first) cannot serve.
+    //  - displacement_target_values: one target's readings with all their values, so
+    //    a target's reads never visit the table; the native library's bulk ingest
+    //    keeps more than half the rate it has without it (see the store bench).
     schema.onOpen = [](SqliteConnection& db) {
-        try {
-            db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS displacement_ts ON displacement (ts)"));
-        } catch (const SqliteError& e) {
-            db.log(QStringLiteral("displacement_ts index not made: ") + QString::fromUtf8(e.what()));
+        db.setBusyTimeout(kIndexWaitMs);
+        for (const auto& [name, columns] : kIndexes) {
+            try {
+                db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON displacement (%2)").arg(name, columns));
+            } catch (const SqliteError& e) {
+                db.log(QStringLiteral("%1 index not made: ").arg(name) + QString::fromUtf8(e.what()));
+            }
         }
+        db.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
     };
     return schema;
 }
@@ -72,12 +88,14 @@ constexpr std::string_view kMin =
     " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
 // With exactly one MIN or MAX, SQLite takes the other columns from the row holding
 // it: the earliest or latest reading of each bucket, without ranking every row.
+// Buckets follow each other in time, so the bucket order is the readings' order and
+// the grouping's own sort serves it.
 constexpr std::string_view kFirst =
     "SELECT MIN(ts), sigma_x, sigma_y, x, y, r FROM displacement"
-    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY 1 DESC LIMIT ?5";
+    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY ts / ?1 DESC LIMIT ?5";
 constexpr std::string_view kLast =
     "SELECT MAX(ts), sigma_x, sigma_y, x, y, r FROM displacement"
-    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY 1 DESC LIMIT ?5";
+    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY ts / ?1 DESC LIMIT ?5";
 
 std::string_view bucketStatement(FilterMethod method)
 {

@@ -38,6 +38,13 @@ struct DisplacementRow {
     bool operator==(const DisplacementRow&) const = default;
 };
 
+}  // namespace client
+
+// Moved in memory as it is when a result list grows.
+Q_DECLARE_TYPEINFO(client::DisplacementRow, Q_RELOCATABLE_TYPE);
+
+namespace client {
+
 class TelemetryRepository final {
 public:
     explicit TelemetryRepository(AppPaths paths) : _paths(std::move(paths)) {}
