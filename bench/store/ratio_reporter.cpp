@@ -14,14 +14,12 @@ void RatioReporter::ReportRuns(const std::vector<Run>& reports)
     ConsoleReporter::ReportRuns(reports);
 }
 
-double RatioReporter::_median(const std::string& name) const
+double RatioReporter::_fastest(const std::string& name) const
 {
     const auto it = _times.find(name);
     if (it == _times.end() || it->second.empty())
         return 0;
-    std::vector<double> sorted = it->second;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
+    return *std::min_element(it->second.begin(), it->second.end());
 }
 
 void RatioReporter::Finalize()
@@ -30,17 +28,19 @@ void RatioReporter::Finalize()
     std::printf("\n%-32s %10s %10s %10s %9s %9s  %s\n", "case", "store ms", "bare ms", "best ms", "ratio", "vs best",
                 "goal");
     for (const Row& row : _rows) {
-        const double measured = _median(row.measured);
-        const double anchor = _median(row.anchor);
-        const double best = row.best.empty() ? 0 : _median(row.best);
+        const double measured = _fastest(row.measured);
+        const double anchor = _fastest(row.anchor);
+        const double best = row.best.empty() ? 0 : _fastest(row.best);
         if (measured <= 0 || anchor <= 0)
             continue;
         const double ratio = row.rate ? anchor / measured : measured / anchor;
         const double vsBest = best > 0 ? measured / best : 0;
-        const bool met = row.rate ? ratio >= row.goal : ratio <= row.goal;
+        const bool met = row.goal <= 0 || (row.rate ? ratio >= row.goal : ratio <= row.goal);
         const bool bestMet = row.bestGoal <= 0 || best <= 0 || vsBest <= row.bestGoal;
         char goal[64];
-        if (row.bestGoal > 0)
+        if (row.goal <= 0)
+            std::snprintf(goal, sizeof goal, "(for reading)");
+        else if (row.bestGoal > 0)
             std::snprintf(goal, sizeof goal, "<= %.2f, best <= %.2f", row.goal, row.bestGoal);
         else
             std::snprintf(goal, sizeof goal, "%s %.2f%s", row.rate ? ">=" : "<=", row.goal, row.rate ? " of the rate" : "");

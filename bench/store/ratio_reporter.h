@@ -2,7 +2,9 @@
 
 // Prints the usual benchmark lines, then one table that sets each store figure
 // beside its bare-SQLite anchors with the ratios and their goals. Benchmarks are
-// named "<side>/<case>"; the median of the repetitions counts.
+// named "<side>/<case>"; the fastest repetition counts, since a busy machine only
+// ever adds time (run with --benchmark_repetitions and, for alternating rounds,
+// --benchmark_enable_random_interleaving).
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +25,7 @@ public:
         std::string anchor;
         std::string best;
         bool rate = false;
-        double goal = 0;      // against the anchor
+        double goal = 0;      // against the anchor, 0: a figure to read, no goal
         double bestGoal = 0;  // against the best, 0: none
     };
 
@@ -33,7 +35,7 @@ public:
     void Finalize() override;
 
 private:
-    [[nodiscard]] double _median(const std::string& name) const;
+    [[nodiscard]] double _fastest(const std::string& name) const;
 
     std::vector<Row> _rows;
     std::map<std::string, std::vector<double>> _times;  // ms per iteration

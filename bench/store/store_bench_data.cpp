@@ -9,12 +9,16 @@ std::vector<Reading> makeReadings(int targets, qint64 startMs, qint64 spanMs, qi
 {
     const qint64 perTarget = count / targets;
     const qint64 stepMs = spanMs / perTarget;
+    std::vector<std::string> names;
+    for (int t = 0; t < targets; ++t)
+        names.push_back(QStringLiteral("T%1").arg(t).toStdString());
     std::vector<Reading> out;
     out.reserve(static_cast<std::size_t>(perTarget * targets));
     const auto add = [&](qint64 target, qint64 n) {
         const qint64 i = n * targets + target;
         const double v = static_cast<double>(i % 977) * 0.01;
-        out.push_back({"T" + std::to_string(target), startMs + n * stepMs + target, v, -v, 1000.0 + v, 2000.0 - v, 3.5});
+        out.push_back({names[static_cast<std::size_t>(target)], startMs + n * stepMs + target, v, -v, 1000.0 + v,
+                       2000.0 - v, 3.5});
     };
     if (order == Order::byTime) {
         for (qint64 n = 0; n < perTarget; ++n)

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -55,26 +56,30 @@ Sizes sizes(bool isShort)
 
 // Runs a store task to its end on this thread's event loop.
 template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, std::optional<T>* out, bool* done)
+QCoro::Task<> drive(QCoro::Task<T> task, std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>* out)
 {
     try {
-        out->emplace(co_await std::move(task));
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            out->emplace(true);
+        } else {
+            out->emplace(co_await std::move(task));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "store task failed: %s\n", e.what());
         std::abort();
     }
-    *done = true;
 }
 
 template <typename T>
 T finish(QCoro::Task<T> task)
 {
-    std::optional<T> out;
-    bool done = false;
-    auto driver = drive(std::move(task), &out, &done);
-    while (!done)
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> out;
+    auto driver = drive(std::move(task), &out);
+    while (!out)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return std::move(*out);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*out);
 }
 
 QString telemetryFile(const QString& root)
@@ -211,6 +216,78 @@ QString freshStoreFile(const QTemporaryDir& dir)
     return file;
 }
 
+// The files the native library's ingest is timed into.
+enum class Layout {
+    store,          // as the store makes it
+    timeIndexOnly,  // the store's layout without the covering index
+    native,         // the library's own tables, no index of the app's
+};
+
+const char* layoutSide(Layout layout)
+{
+    switch (layout) {
+    case Layout::store: return "bare";
+    case Layout::timeIndexOnly: return "ts-only";
+    case Layout::native: return "native";
+    }
+    return "?";
+}
+
+const QString kInsert = QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)");
+
+QList<QList<client::DisplacementRow>> recordChunks(const std::vector<bench::Reading>& readings)
+{
+    QList<QList<client::DisplacementRow>> chunks;
+    for (std::size_t begin = 0; begin < readings.size(); begin += bench::kChunk) {
+        QList<client::DisplacementRow> chunk;
+        for (std::size_t i = begin; i < std::min(begin + bench::kChunk, readings.size()); ++i) {
+            const bench::Reading& r = readings[i];
+            chunk.append({QString::fromStdString(r.target), r.ts, r.sigmaX, r.sigmaY, r.x, r.y, r.r});
+        }
+        chunks.append(std::move(chunk));
+    }
+    return chunks;
+}
+
+void insertRecords(client::SqliteConnection& c, const QList<client::DisplacementRow>& chunk)
+{
+    c.transaction([&] {
+        client::SqliteStatement st = c.statement(kInsert);
+        for (const client::DisplacementRow& row : chunk) {
+            st.bind(1, row.targetId);
+            st.bind(2, row.ts);
+            st.bind(3, row.sigmaX);
+            st.bind(4, row.sigmaY);
+            st.bind(5, row.x);
+            st.bind(6, row.y);
+            st.bind(7, row.r);
+            st.run();
+        }
+    });
+}
+
+// Times `write` into a fresh file of the store's layout, opened by the store first.
+template <typename Configure, typename Write>
+void registerStoreWrite(const char* name, const Configure& configure, Write write)
+{
+    configure(benchmark::RegisterBenchmark(name, [write](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            QTemporaryDir dir;
+            const QString file = freshStoreFile(dir);
+            TelemetryRepository repository(client::AppPaths(client::AppRoots{dir.path(), dir.path()}));
+            client::SqliteDatabase& db = repository.database(kDevice);
+            (void)finish(db.userVersion());
+            state.ResumeTiming();
+            write(db);
+            state.PauseTiming();
+            repository.closeDeviceDatabase(kDevice);
+            drain(file);
+            state.ResumeTiming();
+        }
+    }));
+}
+
 void registerWrites(const Sizes& s, std::vector<bench::RatioReporter::Row>& rows)
 {
     const auto configure = [&s](benchmark::internal::Benchmark* b) {
@@ -224,42 +301,38 @@ void registerWrites(const Sizes& s, std::vector<bench::RatioReporter::Row>& rows
             bench::makeReadings(8, kStartMs, 30 * kDayMs, s.insertRows, order));
         const auto chunks = std::make_shared<const QList<QList<QVariantList>>>(bench::storeChunks(*readings));
 
-        // The store's own bulk write against the same rows written bare into the same layout.
-        configure(benchmark::RegisterBenchmark(("store/insert " + suffix).c_str(), [chunks](benchmark::State& state) {
-            for (auto _ : state) {
-                state.PauseTiming();
-                QTemporaryDir dir;
-                const QString file = freshStoreFile(dir);
-                TelemetryRepository repository(client::AppPaths(client::AppRoots{dir.path(), dir.path()}));
-                client::SqliteDatabase& db = repository.database(kDevice);
-                (void)finish(db.userVersion());
-                state.ResumeTiming();
-                for (const auto& chunk : *chunks)
-                    (void)finish(db.executeBatch(
-                        QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"), chunk));
-                state.PauseTiming();
-                repository.closeDeviceDatabase(kDevice);
-                drain(file);
-                state.ResumeTiming();
-            }
-        }));
-        // The native library's ingest: into the store's layout, and into its own.
-        for (const bool storeLayout : {true, false}) {
-            const std::string name = (storeLayout ? "bare/insert " : "native/insert ") + suffix;
-            configure(benchmark::RegisterBenchmark(name.c_str(), [readings, storeLayout](benchmark::State& state) {
+        // The store's bulk writes against the same rows written bare into the same
+        // layout: the generic one (a list of values per row) and a job that binds
+        // typed rows to the kept statement.
+        const auto records = std::make_shared<const QList<QList<client::DisplacementRow>>>(recordChunks(*readings));
+        registerStoreWrite(("store/insert " + suffix).c_str(), configure, [chunks](client::SqliteDatabase& db) {
+            for (const auto& chunk : *chunks)
+                (void)finish(db.executeBatch(kInsert, chunk));
+        });
+        registerStoreWrite(("store/insert typed " + suffix).c_str(), configure, [records](client::SqliteDatabase& db) {
+            for (const auto& chunk : *records)
+                finish(db.run([chunk](client::SqliteConnection& c) { insertRecords(c, chunk); }));
+        });
+        // The native library's ingest: into the store's layout, into the layout the
+        // store had before the covering index, and into the library's own.
+        for (const Layout layout : {Layout::store, Layout::timeIndexOnly, Layout::native}) {
+            const std::string name = std::string(layoutSide(layout)) + "/insert " + suffix;
+            configure(benchmark::RegisterBenchmark(name.c_str(), [readings, layout](benchmark::State& state) {
                 for (auto _ : state) {
                     state.PauseTiming();
                     QTemporaryDir dir;
                     QString file;
-                    if (storeLayout) {
+                    if (layout == Layout::store) {
                         file = freshStoreFile(dir);
                     } else {
                         file = telemetryFile(dir.path());
                         QDir().mkpath(QFileInfo(file).absolutePath());
                     }
                     sqlite3* db = bench::openBare(file);
-                    if (!storeLayout)
+                    if (layout != Layout::store)
                         bench::makeNativeLayout(db);
+                    if (layout == Layout::timeIndexOnly)
+                        bench::exec(db, "CREATE INDEX displacement_ts ON displacement (ts)");
                     state.ResumeTiming();
                     bench::insertBare(db, *readings);
                     state.PauseTiming();
@@ -269,8 +342,12 @@ void registerWrites(const Sizes& s, std::vector<bench::RatioReporter::Row>& rows
             }));
         }
         rows.push_back({"bulk insert " + suffix, "store/insert " + suffix, "bare/insert " + suffix, "", true, 0.8, 0});
-        rows.push_back({"native ingest, store layout " + suffix, "bare/insert " + suffix, "native/insert " + suffix, "",
-                        true, 0.5, 0});
+        rows.push_back({"bulk insert typed " + suffix, "store/insert typed " + suffix, "bare/insert " + suffix, "", true,
+                        0.8, 0});
+        rows.push_back({"ingest, covering index " + suffix, "bare/insert " + suffix, "ts-only/insert " + suffix, "", true,
+                        0.5, 0});
+        rows.push_back({"ingest, store vs own layout " + suffix, "bare/insert " + suffix, "native/insert " + suffix, "",
+                        true, 0, 0});
     }
 }
 

@@ -130,6 +130,17 @@ void writeSqliteLogs(const QStringList& lines)
         debugLog(line);
 }
 
+QObject* threadResumer()
+{
+    thread_local const auto resumer = std::make_unique<QObject>();
+    return resumer.get();
+}
+
+void resumeLater(QObject* receiver, std::coroutine_handle<> handle)
+{
+    QMetaObject::invokeMethod(receiver, [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
 }  // namespace detail
 
 namespace {

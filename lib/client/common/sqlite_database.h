@@ -3,8 +3,9 @@
 // The one way the app talks to SQLite. Every database file has one worker thread
 // that owns its one connection (SqliteConnection) and runs the work given to it in
 // the order it was given; results come back to the caller's thread as coroutine
-// results, so the UI thread never waits on SQLite. Opening an open file gives the
-// same SqliteDatabase.
+// results, so the UI thread never waits on SQLite. The calling thread needs a
+// running event loop, where the results arrive. Opening an open file gives the same
+// SqliteDatabase.
 //
 // The file itself opens on the worker before the first statement runs (parent
 // folders created, WAL switched on at an open that finds the file free, a busy
@@ -17,16 +18,16 @@
 
 #include "client/common/sqlite_connection.h"
 
-#include <QFuture>
-#include <QPromise>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
+#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -39,27 +40,55 @@ namespace detail {
 struct SqliteFile;
 // Writes the lines to the debug log (on the calling thread).
 void writeSqliteLogs(const QStringList& lines);
+// A receiver living in the calling thread, which resumes coroutines there.
+QObject* threadResumer();
+// Resumes `handle` in a later turn of the receiver's event loop.
+void resumeLater(QObject* receiver, std::coroutine_handle<> handle);
+
+// Where a job's outcome, filled on the worker, meets the coroutine waiting for it.
+template <typename R>
+struct SqliteOutcome {
+    std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
+    std::exception_ptr failure;
+    QStringList logs;
+    std::atomic<int> phase{0};  // 0 running, 1 awaited, 2 done
+    std::coroutine_handle<> waiting;
+    QObject* resumer = nullptr;
+
+    // On the worker, once value or failure and logs are set.
+    void complete()
+    {
+        if (phase.exchange(2, std::memory_order_acq_rel) == 1)
+            resumeLater(resumer, waiting);
+    }
+};
 
 template <typename R>
-QCoro::Task<R> sqliteResult(QFuture<R> future, std::shared_ptr<QStringList> logs)
-{
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
-    try {
-        if constexpr (std::is_void_v<R>) {
-            co_await future;
-            value.emplace(true);
-        } else {
-            value.emplace(co_await future);
-        }
-    } catch (...) {
-        failure = std::current_exception();
+struct SqliteAwaiter {
+    std::shared_ptr<SqliteOutcome<R>> outcome;
+
+    [[nodiscard]] bool await_ready() const noexcept { return outcome->phase.load(std::memory_order_acquire) == 2; }
+    bool await_suspend(std::coroutine_handle<> handle)
+    {
+        outcome->waiting = handle;
+        outcome->resumer = threadResumer();
+        int running = 0;
+        // False when the job ended meanwhile: carry on without suspending.
+        return outcome->phase.compare_exchange_strong(running, 1, std::memory_order_acq_rel);
     }
-    writeSqliteLogs(*logs);
-    if (failure)
-        std::rethrow_exception(failure);
+    void await_resume() const noexcept {}
+};
+
+template <typename R>
+QCoro::Task<R> sqliteResult(std::shared_ptr<SqliteOutcome<R>> outcome)
+{
+    SqliteAwaiter<R> done{outcome};
+    co_await done;
+    writeSqliteLogs(outcome->logs);
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
     if constexpr (!std::is_void_v<R>)
-        co_return std::move(*value);
+        co_return std::move(*outcome->value);
 }
 }  // namespace detail
 
@@ -117,28 +146,27 @@ template <typename F>
 auto SqliteDatabase::run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>
 {
     using R = std::invoke_result_t<F&, SqliteConnection&>;
-    auto promise = std::make_shared<QPromise<R>>();
-    auto logs = std::make_shared<QStringList>();
-    QFuture<R> future = promise->future();
-    promise->start();
-    _post([promise, logs, job = std::move(job)](SqliteConnection* connection,
-                                                const std::exception_ptr& openFailure) mutable {
+    auto outcome = std::make_shared<detail::SqliteOutcome<R>>();
+    _post([outcome, job = std::move(job)](SqliteConnection* connection,
+                                          const std::exception_ptr& openFailure) mutable {
         if (openFailure) {
-            promise->setException(openFailure);
+            outcome->failure = openFailure;
         } else {
             try {
-                if constexpr (std::is_void_v<R>)
+                if constexpr (std::is_void_v<R>) {
                     job(*connection);
-                else
-                    promise->addResult(job(*connection));
+                    outcome->value.emplace(true);
+                } else {
+                    outcome->value.emplace(job(*connection));
+                }
             } catch (...) {
-                promise->setException(std::current_exception());
+                outcome->failure = std::current_exception();
             }
-            *logs = connection->takeLogs();
+            outcome->logs = connection->takeLogs();
         }
-        promise->finish();
+        outcome->complete();
     });
-    return detail::sqliteResult<R>(std::move(future), std::move(logs));
+    return detail::sqliteResult<R>(std::move(outcome));
 }
 
 }  // namespace client
