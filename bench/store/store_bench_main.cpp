@@ -149,9 +149,9 @@ void checkSameRows(HistoryFiles& files, const std::vector<Query>& queries, const
                                                                             q.startTs, q.target));
         const auto bare = files.bare->query(q.endTs, q.method, q.bucketMs, kLimit, q.startTs, bareTarget(q));
         const auto best = files.best->query(q.endTs, q.method, q.bucketMs, kLimit, q.startTs, bareTarget(q));
-        if (static_cast<std::size_t>(store.size()) != bare.size() || bare.size() != best.size() || bare.empty()) {
+        if (static_cast<std::size_t>(store.rows.size()) != bare.size() || bare.size() != best.size() || bare.empty()) {
             std::fprintf(stderr, "%s: store %lld rows, bare %zu, best %zu\n", name.c_str(),
-                         static_cast<long long>(store.size()), bare.size(), best.size());
+                         static_cast<long long>(store.rows.size()), bare.size(), best.size());
             std::abort();
         }
     }
@@ -235,26 +235,32 @@ const char* layoutSide(Layout layout)
 
 const QString kInsert = QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)");
 
-QList<QList<client::DisplacementRow>> recordChunks(const std::vector<bench::Reading>& readings)
+QList<client::DisplacementHistory> recordChunks(const std::vector<bench::Reading>& readings)
 {
-    QList<QList<client::DisplacementRow>> chunks;
+    QList<client::DisplacementHistory> chunks;
     for (std::size_t begin = 0; begin < readings.size(); begin += bench::kChunk) {
-        QList<client::DisplacementRow> chunk;
+        client::DisplacementHistory chunk;
         for (std::size_t i = begin; i < std::min(begin + bench::kChunk, readings.size()); ++i) {
             const bench::Reading& r = readings[i];
-            chunk.append({QString::fromStdString(r.target), r.ts, r.sigmaX, r.sigmaY, r.x, r.y, r.r});
+            const QString target = QString::fromStdString(r.target);
+            qsizetype index = chunk.targetIds.indexOf(target);
+            if (index < 0) {
+                chunk.targetIds.append(target);
+                index = chunk.targetIds.size() - 1;
+            }
+            chunk.rows.append({static_cast<qint32>(index), r.ts, r.sigmaX, r.sigmaY, r.x, r.y, r.r});
         }
         chunks.append(std::move(chunk));
     }
     return chunks;
 }
 
-void insertRecords(client::SqliteConnection& c, const QList<client::DisplacementRow>& chunk)
+void insertRecords(client::SqliteConnection& c, const client::DisplacementHistory& chunk)
 {
     c.transaction([&] {
         client::SqliteStatement st = c.statement(kInsert);
-        for (const client::DisplacementRow& row : chunk) {
-            st.bind(1, row.targetId);
+        for (const client::DisplacementRow& row : chunk.rows) {
+            st.bind(1, chunk.targetId(row));
             st.bind(2, row.ts);
             st.bind(3, row.sigmaX);
             st.bind(4, row.sigmaY);
@@ -304,7 +310,7 @@ void registerWrites(const Sizes& s, std::vector<bench::RatioReporter::Row>& rows
         // The store's bulk writes against the same rows written bare into the same
         // layout: the generic one (a list of values per row) and a job that binds
         // typed rows to the kept statement.
-        const auto records = std::make_shared<const QList<QList<client::DisplacementRow>>>(recordChunks(*readings));
+        const auto records = std::make_shared<const QList<client::DisplacementHistory>>(recordChunks(*readings));
         registerStoreWrite(("store/insert " + suffix).c_str(), configure, [chunks](client::SqliteDatabase& db) {
             for (const auto& chunk : *chunks)
                 (void)finish(db.executeBatch(kInsert, chunk));

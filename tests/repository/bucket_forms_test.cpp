@@ -18,7 +18,6 @@
 
 namespace {
 
-using client::DisplacementRow;
 using client::EnvstatusRow;
 using client::FilterMethod;
 using client::Json;
@@ -89,7 +88,7 @@ protected:
     }
     ~Telemetry() override { repository.closeDeviceDatabase(kId); }
 
-    [[nodiscard]] QList<DisplacementRow> ranked(FilterMethod method, const QString& target, const Window& w) const
+    [[nodiscard]] client::DisplacementHistory ranked(FilterMethod method, const QString& target, const Window& w) const
     {
         SQLite::Database db((client::AppPaths(temp.roots).getDatabasePath(kId) + "/telemetry.db").toStdString());
         SQLite::Statement st(db, std::string("SELECT ts, sigma_x, sigma_y, x, y, r FROM ("
@@ -103,11 +102,13 @@ protected:
         st.bind(3, static_cast<int64_t>(kBase + w.start));
         st.bind(4, static_cast<int64_t>(kBase + w.end));
         st.bind(5, static_cast<int64_t>(w.limit));
-        QList<DisplacementRow> rows;
+        client::DisplacementHistory history;
         while (st.executeStep())
-            rows.append({target, st.getColumn(0).getInt64(), st.getColumn(1).getDouble(), st.getColumn(2).getDouble(),
-                         st.getColumn(3).getDouble(), st.getColumn(4).getDouble(), st.getColumn(5).getDouble()});
-        return rows;
+            history.rows.append({0, st.getColumn(0).getInt64(), st.getColumn(1).getDouble(), st.getColumn(2).getDouble(),
+                                 st.getColumn(3).getDouble(), st.getColumn(4).getDouble(), st.getColumn(5).getDouble()});
+        if (!history.rows.isEmpty())
+            history.targetIds.append(target);
+        return history;
     }
 
     support::TempRoots temp;
@@ -127,7 +128,7 @@ TEST_F(Telemetry, FirstAndLastAreTheRowsARankingWouldPick)
                 const auto want = ranked(method, target, w);
                 EXPECT_EQ(got, want) << toString(method).toStdString() << " " << name << " bucket " << w.bucket
                                      << " from " << w.start << " limit " << w.limit;
-                compared += static_cast<std::size_t>(want.size());
+                compared += static_cast<std::size_t>(want.rows.size());
             }
         }
     }

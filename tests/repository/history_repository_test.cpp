@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -66,13 +67,16 @@ protected:
 TEST_P(Displacement, ReducesEachBucket)
 {
     const DisplacementCase& c = GetParam();
-    const auto rows = await(
+    const auto history = await(
         repository.queryTargetDisplacement(kId, kBase + c.end, c.method, c.bucket, c.limit, kBase + c.start, c.target));
+    const auto& rows = history.rows;
+    EXPECT_EQ(QSet<QString>(history.targetIds.begin(), history.targetIds.end()).size(), history.targetIds.size())
+        << "each target is listed once";
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.expected.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Point& want = c.expected[static_cast<std::size_t>(i)];
         const DisplacementRow& got = rows[i];
-        EXPECT_EQ(got.targetId, QString::fromLatin1(want.target)) << "row " << i;
+        EXPECT_EQ(history.targetId(got), QString::fromLatin1(want.target)) << "row " << i;
         EXPECT_EQ(got.ts - kBase, want.offset) << "row " << i;
         EXPECT_DOUBLE_EQ(got.sigmaX, want.sigmaX) << "row " << i;
         EXPECT_DOUBLE_EQ(got.sigmaY, want.sigmaX * 2) << "row " << i;
@@ -123,7 +127,7 @@ TEST(TelemetryRepository, OpensWithTablesAndClosesPerInstrument)
     repository.closeDeviceDatabase(QStringLiteral("never-opened"));
     repository.closeDeviceDatabase(QStringLiteral(".."));
 
-    EXPECT_TRUE(await(repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0)).isEmpty());
+    EXPECT_TRUE(await(repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0)).rows.isEmpty());
     const QString file = paths.getDatabasePath(kId) + "/telemetry.db";
     EXPECT_TRUE(QFileInfo(file).isFile()) << "the first open makes the instrument's folder";
     EXPECT_TRUE(log.contains(QStringLiteral("数据库路径: ") + file));
@@ -188,7 +192,7 @@ TEST(TelemetryRepository, ReadsAFileTheNativeLibraryIsWriting)
     client::TelemetryRepository repository(paths);
     const auto rows =
         await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase));
-    EXPECT_EQ(rows.size(), 1) << "committed rows are read while the index waits for a later open";
+    EXPECT_EQ(rows.rows.size(), 1) << "committed rows are read while the index waits for a later open";
     EXPECT_TRUE(log.contains(QStringLiteral("displacement_ts index not made: ")));
     repository.closeDeviceDatabase(kId);
 }
@@ -203,7 +207,7 @@ TEST(TelemetryRepository, FailuresFailReadingsAndAreLoggedForBuckets)
     EXPECT_TRUE(support::failureOf<client::SqliteError>(
         repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0, kT1)));
     EXPECT_TRUE(
-        await(repository.queryTargetDisplacement(kId, kBase, FilterMethod::first, kMinute, 10, 0, kT1)).isEmpty());
+        await(repository.queryTargetDisplacement(kId, kBase, FilterMethod::first, kMinute, 10, 0, kT1)).rows.isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("查询标靶数据失败：")));
     EXPECT_FALSE(log.contains(QStringLiteral("查询结果总数: ")));
 
@@ -212,7 +216,7 @@ TEST(TelemetryRepository, FailuresFailReadingsAndAreLoggedForBuckets)
         repository.queryTargetDisplacement(QStringLiteral(".."), kBase, FilterMethod::none, kMinute, 10, 0)));
     EXPECT_TRUE(await(repository.queryTargetDisplacement(QStringLiteral(".."), kBase, FilterMethod::max, kMinute, 10,
                                                          0, kT1))
-                    .isEmpty());
+                    .rows.isEmpty());
     repository.closeDeviceDatabase(kId);
 }
 

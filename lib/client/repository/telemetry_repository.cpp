@@ -111,21 +111,24 @@ std::string_view bucketStatement(FilterMethod method)
 }
 
 // Columns `first`.. of a row: ts, sigma_x, sigma_y, x, y, r.
-DisplacementRow rowAt(const SqliteStatement& st, const QString& targetId, int first)
+DisplacementRow rowAt(const SqliteStatement& st, qint32 target, int first)
 {
-    return {targetId,          st.int64(first),       st.real(first + 1), st.real(first + 2),
-            st.real(first + 3), st.real(first + 4), st.real(first + 5)};
+    return {target, st.int64(first), st.real(first + 1), st.real(first + 2), st.real(first + 3), st.real(first + 4),
+            st.real(first + 5)};
 }
 
-// One text per target id, so rows of the same target share it.
-class TargetIds {
+// The place of each target id in the result's list, found by its bytes.
+class TargetIndex {
 public:
-    const QString& of(std::string_view utf8)
+    explicit TargetIndex(QStringList& ids) : _ids(ids) {}
+
+    qint32 of(std::string_view utf8)
     {
-        auto it = _ids.find(utf8);
-        if (it == _ids.end())
-            it = _ids.emplace(std::string(utf8), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())))
-                     .first;
+        auto it = _index.find(utf8);
+        if (it == _index.end()) {
+            _ids.append(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+            it = _index.emplace(std::string(utf8), static_cast<qint32>(_ids.size() - 1)).first;
+        }
         return it->second;
     }
 
@@ -134,7 +137,8 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> _ids;
+    QStringList& _ids;
+    std::unordered_map<std::string, qint32, Hash, std::equal_to<>> _index;
 };
 
 struct Window {
@@ -143,9 +147,9 @@ struct Window {
     qint64 limit;
 };
 
-QList<DisplacementRow> readings(SqliteConnection& db, const Window& w, const std::optional<QString>& targetId)
+DisplacementHistory readings(SqliteConnection& db, const Window& w, const std::optional<QString>& targetId)
 {
-    QList<DisplacementRow> rows;
+    DisplacementHistory out;
     if (targetId) {
         SqliteStatement st = db.statement(kReadingsOfTarget);
         st.bind(1, *targetId);
@@ -153,22 +157,24 @@ QList<DisplacementRow> readings(SqliteConnection& db, const Window& w, const std
         st.bind(3, w.end);
         st.bind(4, w.limit);
         while (st.step())
-            rows.append(rowAt(st, *targetId, 0));
-        return rows;
+            out.rows.append(rowAt(st, 0, 0));
+        if (!out.rows.isEmpty())
+            out.targetIds.append(*targetId);
+        return out;
     }
     SqliteStatement st = db.statement(kReadingsOfAll);
     st.bind(1, w.start);
     st.bind(2, w.end);
     st.bind(3, w.limit);
-    TargetIds ids;
+    TargetIndex index(out.targetIds);
     while (st.step())
-        rows.append(rowAt(st, ids.of(st.bytes(0)), 1));
-    return rows;
+        out.rows.append(rowAt(st, index.of(st.bytes(0)), 1));
+    return out;
 }
 
 // The rows read before a failure are kept with it.
 struct Buckets {
-    QList<DisplacementRow> rows;
+    DisplacementHistory history;
     std::optional<QString> failure;
 };
 
@@ -183,10 +189,12 @@ Buckets buckets(SqliteConnection& db, FilterMethod method, qint64 bucketMs, cons
         st.bind(4, w.end);
         st.bind(5, w.limit);
         while (st.step())
-            out.rows.append(rowAt(st, targetId, 0));
+            out.history.rows.append(rowAt(st, 0, 0));
     } catch (const std::exception& e) {
         out.failure = QString::fromUtf8(e.what());
     }
+    if (!out.history.rows.isEmpty())
+        out.history.targetIds.append(targetId);
     return out;
 }
 
@@ -202,7 +210,7 @@ void TelemetryRepository::closeDeviceDatabase(const QString& deviceId)
     deviceDatabases().close(_paths, deviceId);
 }
 
-QCoro::Task<QList<DisplacementRow>> TelemetryRepository::queryTargetDisplacement(
+QCoro::Task<DisplacementHistory> TelemetryRepository::queryTargetDisplacement(
     QString deviceId, qint64 endTs, FilterMethod filterMethod, qint64 bucketMs, qint64 limit, qint64 startTs,
     std::optional<QString> targetId)
 {
@@ -212,9 +220,9 @@ QCoro::Task<QList<DisplacementRow>> TelemetryRepository::queryTargetDisplacement
         // a co_await expression.
         auto reading = database(deviceId).run(
             [window, targetId](SqliteConnection& c) { return readings(c, window, targetId); });
-        QList<DisplacementRow> rows = co_await std::move(reading);
-        debugLog(QStringLiteral("查询结果: %1").arg(rows.size()));
-        co_return rows;
+        DisplacementHistory history = co_await std::move(reading);
+        debugLog(QStringLiteral("查询结果: %1").arg(history.rows.size()));
+        co_return history;
     }
 
     Buckets result;
@@ -229,8 +237,8 @@ QCoro::Task<QList<DisplacementRow>> TelemetryRepository::queryTargetDisplacement
     if (result.failure)
         debugLog(QStringLiteral("查询标靶数据失败：") + *result.failure);
     else
-        debugLog(QStringLiteral("查询结果总数: %1").arg(result.rows.size()));
-    co_return result.rows;
+        debugLog(QStringLiteral("查询结果总数: %1").arg(result.history.rows.size()));
+    co_return result.history;
 }
 
 }  // namespace client

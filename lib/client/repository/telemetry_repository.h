@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,9 +26,11 @@
 
 namespace client {
 
-// One displacement reading, or one bucket's reduction of them.
+// One displacement reading, or one bucket's reduction of them. The target is named
+// by its place in the result's target list, so a row holds no text of its own: a
+// result is thousands of rows, made on a worker and read on the UI thread.
 struct DisplacementRow {
-    QString targetId;
+    qint32 target = 0;  // index into DisplacementHistory::targetIds
     qint64 ts = 0;
     double sigmaX = 0;
     double sigmaY = 0;
@@ -38,12 +41,14 @@ struct DisplacementRow {
     bool operator==(const DisplacementRow&) const = default;
 };
 
-}  // namespace client
+struct DisplacementHistory {
+    QStringList targetIds;        // each target of the rows once, in the order first met
+    QList<DisplacementRow> rows;  // newest first
 
-// Moved in memory as it is when a result list grows.
-Q_DECLARE_TYPEINFO(client::DisplacementRow, Q_RELOCATABLE_TYPE);
+    [[nodiscard]] const QString& targetId(const DisplacementRow& row) const { return targetIds.at(row.target); }
 
-namespace client {
+    bool operator==(const DisplacementHistory&) const = default;
+};
 
 class TelemetryRepository final {
 public:
@@ -53,7 +58,7 @@ public:
     // failure fails the task. Otherwise one row per bucket of the target (average,
     // max, min: labelled by the bucket start; first, last: the reading itself); a
     // failure is logged and the rows read so far are the result.
-    [[nodiscard]] QCoro::Task<QList<DisplacementRow>> queryTargetDisplacement(
+    [[nodiscard]] QCoro::Task<DisplacementHistory> queryTargetDisplacement(
         QString deviceId, qint64 endTs, FilterMethod filterMethod, qint64 bucketMs, qint64 limit, qint64 startTs,
         std::optional<QString> targetId = std::nullopt);
 
