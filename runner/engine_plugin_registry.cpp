@@ -2,16 +2,18 @@
 
 void EnginePluginRegistrar::registerService(std::unique_ptr<QObject> service)
 {
+    if (service)
+        service->setObjectName(_name);
     _service = std::move(service);
     _state = State::registered;
     _note.clear();
 }
 
-void EnginePluginRegistrar::markNotBuilt(QString reason)
+void EnginePluginRegistrar::markNamed(QString servedBy)
 {
     _service.reset();
-    _state = State::notBuilt;
-    _note = std::move(reason);
+    _state = State::named;
+    _note = std::move(servedBy);
 }
 
 EnginePluginRegistrar& EnginePluginRegistry::registrarForPlugin(const QString& name)

@@ -8,16 +8,18 @@
 #include <memory>
 #include <vector>
 
-// One plugin's slot in the registry. A plugin either registers a service object, or
-// stays a named entry: "registrar only" rows and plugins this build does not have.
+// One plugin's slot in the registry. A plugin either registers a service object (named
+// after the plugin), or is a named entry whose note says what in the App serves that
+// kind of platform service; "registrar only" rows are asked for their registrar and
+// nothing more.
 class EnginePluginRegistrar final {
 public:
-    enum class State { registrarOnly, registered, notBuilt };
+    enum class State { registrarOnly, registered, named };
 
     explicit EnginePluginRegistrar(QString name) : _name(std::move(name)) {}
 
     void registerService(std::unique_ptr<QObject> service);
-    void markNotBuilt(QString reason);
+    void markNamed(QString servedBy);
 
     [[nodiscard]] const QString& name() const { return _name; }
     [[nodiscard]] State state() const { return _state; }

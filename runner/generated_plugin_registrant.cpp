@@ -6,34 +6,33 @@
 
 namespace {
 
-enum class Kind { plugin, registrarOnly };
-
+// A plugin row: registrar only, or the App's own Qt-backed layer that serves the kind.
 struct PluginRow {
     const char* name;
-    Kind kind;
+    const char* servedBy;  // null: registrar only
 };
 
 // The order is fixed: later plugins may rely on earlier ones being present.
 constexpr std::array<PluginRow, 19> kPlugins = {{
-    {"connectivity_plus", Kind::plugin},           // network connectivity monitor
-    {"file_picker", Kind::plugin},                 // file picker
-    {"file_selector", Kind::plugin},               // open and save panels
-    {"webview", Kind::plugin},                     // embedded web view, given its registrar
-    {"media_kit_libs", Kind::registrarOnly},       // native video libraries of the player
-    {"media_kit_video", Kind::plugin},             // video output of the player
-    {"barcode_scanner", Kind::plugin},             // camera barcode and QR-code scanner
-    {"open_folder", Kind::plugin},                 // folder in the system's file manager
-    {"package_info", Kind::plugin},                // application name and version
-    {"path_provider", Kind::plugin},               // application support, documents
-    {"screen_info", Kind::plugin},                 // screen information
-    {"share", Kind::plugin},                       // share sheet
-    {"shared_preferences", Kind::plugin},          // key-value preference store
-    {"sqlite", Kind::plugin},                      // SQLite database access
-    {"sqlite_native", Kind::registrarOnly},        // SQLite native library
-    {"url_launcher", Kind::plugin},                // URL and mail launcher
-    {"volume_control", Kind::plugin},              // system volume control
-    {"wakelock", Kind::plugin},                    // keeping the display awake
-    {"window_manager", Kind::plugin},              // desktop window manager
+    {"connectivity_plus", "app::SystemConnectivityMonitor (QNetworkInformation)"},
+    {"file_picker", "QFileDialog"},
+    {"file_selector", "QFileDialog (open and save panels)"},
+    {"webview", "Qt WebEngine (single sign-on page)"},
+    {"media_kit_libs", nullptr},  // native video libraries of the player
+    {"media_kit_video", "libmpv render API (video page)"},
+    {"barcode_scanner", "nothing: the App scans no codes"},
+    {"open_folder", "QDesktopServices"},
+    {"package_info", "QCoreApplication name and version"},
+    {"path_provider", "QStandardPaths (client::AppRoots)"},
+    {"screen_info", "QScreen"},
+    {"share", "nothing: the App shares no files"},
+    {"shared_preferences", "client::PreferenceStore (QSettings)"},
+    {"sqlite", "client::SqliteDatabase (SQLiteCpp)"},
+    {"sqlite_native", nullptr},  // SQLite native library
+    {"url_launcher", "QDesktopServices"},
+    {"volume_control", "nothing: the App sets no volume"},
+    {"wakelock", "nothing yet: the video page keeps no wake lock"},
+    {"window_manager", "shell::applyDesktopWindowOptions (QWidget window)"},
 }};
 
 }  // namespace
@@ -42,10 +41,7 @@ void registerGeneratedPlugins(EnginePluginRegistry& registry)
 {
     for (const auto& row : kPlugins) {
         auto& registrar = registry.registrarForPlugin(QString::fromLatin1(row.name));
-        if (row.kind == Kind::registrarOnly)
-            continue;
-        // The App reaches these platform services through its own Qt-backed
-        // layers for now; a plugin gains a service object here when it needs one.
-        registrar.markNotBuilt(QStringLiteral("served inside the App"));
+        if (row.servedBy)
+            registrar.markNamed(QString::fromUtf8(row.servedBy));
     }
 }

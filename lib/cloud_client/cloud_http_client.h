@@ -1,29 +1,35 @@
 #pragma once
 
-// Sends the cloud client's REST requests over its one QNetworkAccessManager. Every
-// request has a time-out; a reply outside 2xx, a transport failure or a time-out
-// is thrown as HttpFailure. With an interceptor, requests and failures pass it.
+// Sends the cloud client's REST requests through the shared HttpTransport under the
+// cloud policy, read from the shared settings at each request (time-outs, platform
+// address). It resolves paths against the platform address, keeps the token to the
+// platform's own origin and refuses addresses that are not https; the transport
+// decides everything else. With an interceptor, requests and failures pass it.
+// Throws TransportError for a failed exchange and ThingsboardError for a refusal
+// (the interceptor's, an insecure address, a client shutting down).
 
-#include "client/common/clock.h"
-#include "cloud_client/error/http_failure.h"
+#include "client/common/network_settings.h"
 #include "cloud_client/http_request.h"
 
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
-class QNetworkAccessManager;
+class QObject;
+
+namespace client {
+class HttpTransport;
+}
 
 namespace cloud {
 
 class HttpInterceptor;
 
 struct HttpClientConfig {
-    QNetworkAccessManager* network = nullptr;
-    QUrl baseUrl;          // scheme, host and optional port
-    int timeoutMs = 30000;         // the whole exchange, connecting included
-    int connectTimeoutMs = 15000;  // from starting to connect until the request is sent
-    client::Clock* clock = nullptr;
+    client::HttpTransport* transport = nullptr;
+    const client::SharedNetworkSettings* settings = nullptr;
+    // The exchanges' owner: the cloud client aborts them by it when it shuts down.
+    const QObject* owner = nullptr;
     // Set by the owner when it shuts down: nothing new is sent, nothing is retried.
     const bool* closing = nullptr;
 };
@@ -37,6 +43,8 @@ public:
 
     [[nodiscard]] QCoro::Task<HttpReply> send(HttpRequest request);
 
+    // The platform address as the settings hold it now.
+    [[nodiscard]] QUrl baseUrl() const;
     // The URL a request goes to: a path resolved against the base, or an absolute URL as given.
     [[nodiscard]] QUrl resolve(const HttpRequest& request) const;
     // Same scheme, host and port as the platform address.

@@ -3,6 +3,7 @@
 // One REST request of the cloud client as the HTTP client and its interceptor see it.
 
 #include "client/common/json.h"
+#include "client/common/net/http_reply.h"
 
 #include <QByteArray>
 #include <QList>
@@ -66,5 +67,8 @@ struct HttpRequest {
 };
 
 inline constexpr char kAuthorizationHeader[] = "X-Authorization";
+
+// What every cloud call returns: the transport's one reply record.
+using HttpReply = client::HttpReply;
 
 }  // namespace cloud

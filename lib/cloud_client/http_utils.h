@@ -3,6 +3,7 @@
 // Request options the services build, and the two wrappers that turn a not-found
 // error into no result and a failure into false.
 
+#include "client/common/clock.h"
 #include "cloud_client/error/thingsboard_error.h"
 #include "cloud_client/http_request.h"
 
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace cloud {
-
-struct HttpReply;
 
 // "Content-Type: application/json" and extras whose ignoreErrors is the argument.
 [[nodiscard]] RequestOptions defaultHttpOptions(bool ignoreErrors = false);
@@ -34,7 +33,7 @@ template <typename T, typename Request>
     co_return result;
 }
 
-// `request(config)` gives a QCoro::Task<HttpReply>.
+// `request(config)` gives a QCoro::Task<HttpReply>; true for a 2xx reply.
 template <typename Request>
 [[nodiscard]] QCoro::Task<bool> isSuccessful(Request request)
 {
@@ -42,7 +41,9 @@ template <typename Request>
     config.ignoreErrors = true;
     try {
         const auto reply = co_await request(config);
-        co_return reply.statusCode && *reply.statusCode / 100 == 2;
+        co_return reply.isSuccess();
+    } catch (const client::Cancelled&) {
+        throw;  // the caller is gone; it must not resume
     } catch (...) {
         co_return false;
     }

@@ -28,13 +28,28 @@ client::Json decodeJwtClaims(const QString& token)
     return *claims;
 }
 
+namespace {
+
+const client::Json* expiryOf(const client::Json& claims)
+{
+    const auto it = claims.find("exp");
+    return it == claims.end() || !it->is_number() ? nullptr : &*it;
+}
+
+}  // namespace
+
+bool hasJwtExpiry(const QString& token)
+{
+    return expiryOf(decodeJwtClaims(token)) != nullptr;
+}
+
 bool isJwtUnexpired(const QString& token, qint64 nowMs)
 {
     const client::Json claims = decodeJwtClaims(token);
-    const auto it = claims.find("exp");
-    if (it == claims.end() || !it->is_number())
+    const client::Json* exp = expiryOf(claims);
+    if (!exp)
         throw JwtError("Invalid exp");
-    return it->get<double>() * 1000.0 >= static_cast<double>(nowMs);
+    return exp->get<double>() * 1000.0 >= static_cast<double>(nowMs);
 }
 
 }  // namespace cloud

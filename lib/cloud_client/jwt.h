@@ -19,6 +19,9 @@ public:
 // Throws JwtError("Invalid token") or JwtError("Invalid payload").
 [[nodiscard]] client::Json decodeJwtClaims(const QString& token);
 
+// True when the claims hold a numeric "exp". Throws JwtError for undecodable claims.
+[[nodiscard]] bool hasJwtExpiry(const QString& token);
+
 // Valid when the "exp" claim (seconds since the epoch) is not before `nowMs`.
 // Throws JwtError for undecodable claims and for a missing or non-numeric "exp".
 [[nodiscard]] bool isJwtUnexpired(const QString& token, qint64 nowMs);

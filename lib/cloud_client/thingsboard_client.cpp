@@ -2,45 +2,64 @@
 
 #include "client/common/async.h"
 #include "client/common/log.h"
+#include "client/common/net/http_transport.h"
 #include "cloud_client/error/to_thingsboard_error.h"
 #include "cloud_client/jwt.h"
+#include "src/l10n/gen/app_l10n.h"
 
 #include <QMetaObject>
-#include <QNetworkReply>
 
 namespace cloud {
 
-ThingsboardClient::ThingsboardClient(const client::NetworkSettings& settings, TbStorage& storage,
-                                     std::function<void()> onUserLoaded, client::Clock& clock)
-    : _baseUrl(settings.platformBaseUrl),
+ThingsboardClient::ThingsboardClient(client::HttpTransport& transport, const client::SharedNetworkSettings& settings,
+                                     client::Clock& clock, TbStorage& storage, std::function<void()> onUserLoaded)
+    : _transport(transport),
+      _settings(settings),
       _storage(storage),
       _onUserLoaded(std::move(onUserLoaded)),
       _clock(clock),
-      _httpClient(HttpClientConfig{&_network, _baseUrl, settings.cloudRequestTimeoutMs, settings.connectTimeoutMs, &_clock,
-                                   &_closing}),
+      _httpClient(HttpClientConfig{&_transport, &_settings, &_context, &_closing}),
       _interceptor(*this, _httpClient)
 {
     _httpClient.setInterceptor(&_interceptor);
-    if (!isAllowedCloudAddress(_baseUrl))
-        client::warnLog(QStringLiteral("The cloud platform address is not https; every cloud request will be refused: ")
-                        + _baseUrl.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+    _warnIfInsecure();
+    QObject::connect(&_settings, &client::SettingsNotifier::changed, &_context, [this] { _warnIfInsecure(); });
 }
 
 ThingsboardClient::~ThingsboardClient()
 {
     // Requests still running end now, as failures, while everything they touch exists.
     _closing = true;
-    for (auto* reply : _network.findChildren<QNetworkReply*>()) {
-        if (reply->isRunning())
-            reply->abort();
-    }
+    _transport.abort(&_context);
 }
 
-QCoro::Task<HttpReply> ThingsboardClient::_request(HttpRequest request)
+QUrl ThingsboardClient::baseUrl() const
 {
+    return _settings.get().platformBaseUrl;
+}
+
+void ThingsboardClient::_warnIfInsecure() const
+{
+    const QUrl base = baseUrl();
+    if (!isAllowedCloudAddress(base))
+        client::warnLog(QStringLiteral("The cloud platform address is not https; every cloud request will be refused: ")
+                        + base.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+}
+
+QCoro::Task<HttpReply> ThingsboardClient::_request(QByteArray method, QString path, QueryParams query,
+                                                   RequestBody body, RequestOptions options)
+{
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    request.options = std::move(options);
     std::exception_ptr failure;
     try {
         co_return co_await _httpClient.send(std::move(request));
+    } catch (const client::Cancelled&) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -49,34 +68,18 @@ QCoro::Task<HttpReply> ThingsboardClient::_request(HttpRequest request)
 
 QCoro::Task<HttpReply> ThingsboardClient::get(QString path, RequestOptions options, QueryParams query)
 {
-    HttpRequest request;
-    request.method = "GET";
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.options = std::move(options);
-    return _request(std::move(request));
+    return _request("GET", std::move(path), std::move(query), RequestBody(), std::move(options));
 }
 
 QCoro::Task<HttpReply> ThingsboardClient::post(QString path, RequestBody data, QueryParams query,
                                                RequestOptions options)
 {
-    HttpRequest request;
-    request.method = "POST";
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.body = std::move(data);
-    request.options = std::move(options);
-    return _request(std::move(request));
+    return _request("POST", std::move(path), std::move(query), std::move(data), std::move(options));
 }
 
 QCoro::Task<HttpReply> ThingsboardClient::deleteRequest(QString path, RequestOptions options, QueryParams query)
 {
-    HttpRequest request;
-    request.method = "DELETE";
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.options = std::move(options);
-    return _request(std::move(request));
+    return _request("DELETE", std::move(path), std::move(query), RequestBody(), std::move(options));
 }
 
 bool ThingsboardClient::_isTokenValid(const std::optional<QString>& token) const
@@ -204,7 +207,11 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
             // this pair, or clearing on its failure, would undo what came after.
             superseded = generation != _sessionGeneration;
             if (!superseded) {
-                const LoginResponse login = LoginResponse::fromJson(reply.data);
+                const LoginResponse login = LoginResponse::fromJson(reply.body);
+                // Without an expiry the token would count as expired at once, and
+                // every request after would refresh again: end the session instead.
+                if (!hasJwtExpiry(login.token))
+                    throw ThingsboardError(l10n::AppL10n::of().cloudTokenWithoutExpiry(), ThingsBoardErrorCode::general);
                 co_await _setUserFromJwtToken(login.token, login.refreshToken, options.notify);
             }
         } catch (...) {
@@ -240,6 +247,14 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
         throw toThingsboardError(failure);
 }
 
+QCoro::Task<> ThingsboardClient::refreshForRequest(CloudHttpClient& http)
+{
+    RefreshOptions options;
+    options.internalHttpClient = &http;
+    options.interceptRefreshToken = true;
+    co_await refreshJwtToken(options);
+}
+
 QCoro::Task<> ThingsboardClient::_postLogout()
 {
     try {
@@ -253,9 +268,11 @@ QCoro::Task<> ThingsboardClient::logout()
 {
     client::launch(_postLogout(), QStringLiteral("cloud logout request"));
     try {
-        co_await _clock.sleep(kLogoutDelayMs);
+        co_await _clock.sleep(kLogoutDelayMs, &_context);
         ++_sessionGeneration;
         co_await _clearJwtToken();
+    } catch (const client::Cancelled&) {
+        throw;  // the client is gone: nothing of it is touched
     } catch (...) {
         client::debugLog(QStringLiteral("Logout could not clear the stored tokens"));
         ++_sessionGeneration;

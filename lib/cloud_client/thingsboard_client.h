@@ -1,22 +1,25 @@
 #pragma once
 
-// The one REST client of the cloud platform. It holds the platform address, the
-// HTTP client every call passes (through the request interceptor), the token pair
-// with the AuthUser of the access token, and mirrors the pair in its storage.
-// Owned by the login state for the whole run; everything runs on the UI thread.
-// Every failure of get/post/deleteRequest, init and the refresh is a ThingsboardError.
+// The one REST client of the cloud platform. It sends through the shared transport
+// (the platform address and time-outs read from the shared settings at each
+// request), every call passing the request interceptor; it holds the token pair with
+// the AuthUser of the access token and mirrors the pair in its storage. It is the
+// interceptor's TokenSource. Owned by the login state for the whole run; everything
+// runs on the UI thread. Every failure of get/post/deleteRequest, init and the
+// refresh is a ThingsboardError; a wait of a destroyed client ends with
+// client::Cancelled.
 
 #include "client/common/clock.h"
 #include "client/common/network_settings.h"
 #include "cloud_client/cloud_http_client.h"
-#include "cloud_client/error/http_failure.h"
+#include "cloud_client/error/thingsboard_error.h"
 #include "cloud_client/http_request.h"
 #include "cloud_client/http_utils.h"
 #include "cloud_client/interceptor/http_interceptor.h"
+#include "cloud_client/interceptor/token_source.h"
 #include "cloud_client/model/auth_user.h"
 #include "cloud_client/tb_storage.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 
@@ -36,18 +39,19 @@ struct RefreshTokenOptions {
     bool interceptRefreshToken = false;             // "Session expired!" when the token is not valid
 };
 
-class ThingsboardClient final {
+class ThingsboardClient final : public TokenSource {
 public:
     // `onUserLoaded` is told, in a later turn of the event loop, after every change
-    // of the login that notifies. The clock gives the time for token validity, the
-    // request time-outs and the log-out delay.
-    ThingsboardClient(const client::NetworkSettings& settings, TbStorage& storage,
-                      std::function<void()> onUserLoaded, client::Clock& clock = client::Clock::system());
-    ~ThingsboardClient();
+    // of the login that notifies. The clock gives the time for token validity and the
+    // log-out delay. The transport, settings, clock and storage outlive the client.
+    ThingsboardClient(client::HttpTransport& transport, const client::SharedNetworkSettings& settings,
+                      client::Clock& clock, TbStorage& storage, std::function<void()> onUserLoaded);
+    // Requests still running end as failures ("shutting down") before it returns.
+    ~ThingsboardClient() override;
     ThingsboardClient(const ThingsboardClient&) = delete;
     ThingsboardClient& operator=(const ThingsboardClient&) = delete;
 
-    [[nodiscard]] const QUrl& baseUrl() const { return _baseUrl; }
+    [[nodiscard]] QUrl baseUrl() const;
 
     [[nodiscard]] QCoro::Task<HttpReply> get(QString path, RequestOptions options = defaultHttpOptions(),
                                              QueryParams query = {});
@@ -67,9 +71,11 @@ public:
     // Installs the pair and notifies.
     [[nodiscard]] QCoro::Task<> setUserFromJwtToken(QString accessToken, std::optional<QString> refreshToken);
 
-    [[nodiscard]] bool isJwtTokenValid() const;
+    [[nodiscard]] bool isJwtTokenValid() const override;
     // False without an access token; otherwise sets "X-Authorization: Bearer <token>".
-    bool applyAuthorizationHeader(RequestOptions& options) const;
+    bool applyAuthorizationHeader(RequestOptions& options) const override;
+    [[nodiscard]] bool hasAccessToken() const override { return _accessToken.has_value(); }
+    [[nodiscard]] QCoro::Task<> refreshForRequest(CloudHttpClient& http) override;
 
     // Ends the login on the platform (not waited for) and, after kLogoutDelayMs,
     // locally. Never fails.
@@ -89,10 +95,11 @@ public:
     [[nodiscard]] const std::optional<QString>& accessToken() const { return _accessToken; }
     [[nodiscard]] const std::optional<QString>& refreshToken() const { return _refreshToken; }
     [[nodiscard]] const std::optional<AuthUser>& authUser() const { return _authUser; }
-    [[nodiscard]] bool refreshTokenPending() const { return _refreshTokenPending; }
+    [[nodiscard]] bool refreshTokenPending() const override { return _refreshTokenPending; }
 
 private:
-    [[nodiscard]] QCoro::Task<HttpReply> _request(HttpRequest request);
+    [[nodiscard]] QCoro::Task<HttpReply> _request(QByteArray method, QString path, QueryParams query, RequestBody body,
+                                                  RequestOptions options);
     [[nodiscard]] bool _isTokenValid(const std::optional<QString>& token) const;
     [[nodiscard]] QCoro::Task<> _setUserFromJwtToken(std::optional<QString> accessToken,
                                                      std::optional<QString> refreshToken, bool notify);
@@ -100,15 +107,17 @@ private:
     void _forget();
     void _userLoaded();
     [[nodiscard]] QCoro::Task<> _postLogout();
+    void _warnIfInsecure() const;
 
-    QUrl _baseUrl;
+    client::HttpTransport& _transport;
+    const client::SharedNetworkSettings& _settings;
     TbStorage& _storage;
     std::function<void()> _onUserLoaded;
     std::function<void()> _telemetryReset;
     client::Clock& _clock;
     bool _closing = false;
-    QObject _context;  // queued notifications die with the client
-    QNetworkAccessManager _network;
+    // Queued notifications, waits and requests are owned by it and die with the client.
+    QObject _context;
     CloudHttpClient _httpClient;
     HttpInterceptor _interceptor;
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// A cloud client against a FakeHttpServer on loopback, with its tokens in a fake
-// secure store and the time on a fake clock.
+// A cloud client against a FakeHttpServer on loopback, through the shared transport,
+// with its tokens in a fake secure store and the time on a fake clock.
 
+#include "client/common/net/http_transport.h"
 #include "cloud_client/secure_token_storage.h"
 #include "cloud_client/thingsboard_client.h"
 
@@ -26,12 +27,14 @@ class CloudFixture : public testing::Test {
 protected:
     CloudFixture() { client = makeClient(server.baseUrl()); }
 
+    // Points the shared settings at `base` first: a client reads them at each request.
     std::unique_ptr<cloud::ThingsboardClient> makeClient(const QUrl& base, int timeoutMs = 5000)
     {
-        client::NetworkSettings settings;
-        settings.platformBaseUrl = base;
-        settings.cloudRequestTimeoutMs = timeoutMs;
-        return std::make_unique<cloud::ThingsboardClient>(settings, storage, [this] { ++userLoaded; }, clock);
+        client::NetworkSettings values;
+        values.platformBaseUrl = base;
+        values.cloudRequestTimeoutMs = timeoutMs;
+        settings.set(values);
+        return std::make_unique<cloud::ThingsboardClient>(transport, settings, clock, storage, [this] { ++userLoaded; });
     }
 
     [[nodiscard]] QString valid(const QString& name) const { return support::validJwt(clock.nowMs(), name); }
@@ -77,6 +80,8 @@ protected:
 
     support::FakeHttpServer server;
     support::FakeClock clock;
+    client::HttpTransport transport{clock};
+    client::SharedNetworkSettings settings;
     support::FakeSecureStore secure;
     support::TempPreferences prefs;
     cloud::SecureTokenStorage storage{secure, *prefs.store};

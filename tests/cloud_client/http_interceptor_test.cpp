@@ -2,8 +2,6 @@
 
 #include "cloud_client/interceptor/http_interceptor.h"
 
-#include <QNetworkAccessManager>
-
 #include <ostream>
 #include <vector>
 
@@ -123,8 +121,8 @@ TEST_F(CloudFixture, ParallelExpiredRequestsRefreshOneAfterTheOther)
 
     auto first = client->get(kTarget);
     auto second = client->get(kTarget);
-    EXPECT_EQ(await(std::move(first)).statusCode, 200);
-    EXPECT_EQ(await(std::move(second)).statusCode, 200);
+    EXPECT_EQ(await(std::move(first)).status, 200);
+    EXPECT_EQ(await(std::move(second)).status, 200);
 
     QStringList seen;
     for (const auto& r : server.requests())
@@ -239,7 +237,7 @@ TEST_F(CloudFixture, RedirectToAnotherOriginNeverCarriesTheToken)
 TEST_F(CloudFixture, LoggedOutStillReachesUnmanagedPaths)
 {
     server.route("GET", QStringLiteral("/static/x"), FakeResponse::text("hi"));
-    EXPECT_EQ(await(client->get(QStringLiteral("/static/x"))).data, Json("hi"));
+    EXPECT_EQ(await(client->get(QStringLiteral("/static/x"))).body, Json("hi"));
 }
 
 }  // namespace
@@ -253,9 +251,12 @@ TEST(CloudHttpClient, StripsTheTokenForOtherOrigins)
     support::FakeHttpServer other;
     platform.route("GET", QStringLiteral("*"), FakeResponse::json(Json::object()));
     other.route("GET", QStringLiteral("*"), FakeResponse::json(Json::object()));
-    QNetworkAccessManager network;
     support::FakeClock clock;
-    cloud::CloudHttpClient http({&network, platform.baseUrl(), 5000, 5000, &clock, nullptr});
+    client::HttpTransport transport(clock);
+    client::NetworkSettings values;
+    values.platformBaseUrl = platform.baseUrl();
+    const client::SharedNetworkSettings settings(values);
+    cloud::CloudHttpClient http({&transport, &settings, nullptr, nullptr});
 
     const QString otherAuthority = other.baseUrl().authority();
     for (const QString& path : {QStringLiteral("/api/x"), other.baseUrl().toString() + QStringLiteral("/api/x"),

@@ -18,6 +18,7 @@ using cloud_client_test::kJwtKey;
 using cloud_client_test::kRefreshKey;
 using client::Json;
 using support::await;
+using support::failureOf;
 using support::FakeResponse;
 
 enum class Stored { none, valid, expired, garbage };
@@ -63,12 +64,9 @@ TEST_P(Init, RestoresTheStoredLogin)
 
     support::ConsoleCapture console;
     if (c.failure) {
-        try {
-            await(client->init());
-            ADD_FAILURE() << "init succeeded";
-        } catch (const ThingsboardError& e) {
-            EXPECT_EQ(e.message, QString::fromUtf8(c.failure));
-        }
+        const auto failure = failureOf<ThingsboardError>(client->init());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message, QString::fromUtf8(c.failure));
     } else {
         EXPECT_NO_THROW(await(client->init()));
     }
@@ -133,6 +131,53 @@ TEST_F(CloudFixture, RefreshReplyWithUnknownScopeClearsAndFails)
     EXPECT_EQ(userLoaded, 1);  // clearing always notifies
 }
 
+// A refreshed token without a usable expiry would count as expired at once and every
+// later request would refresh again: it ends the session with one clear error.
+struct ExpiryCase {
+    const char* name;
+    Json exp;  // null: absent
+};
+
+void PrintTo(const ExpiryCase& c, std::ostream* os) { *os << c.name; }
+
+class RefreshedTokenWithoutExpiry : public CloudFixture, public testing::WithParamInterface<ExpiryCase> {};
+
+TEST_P(RefreshedTokenWithoutExpiry, EndsTheSessionOnce)
+{
+    Json claims{{"sub", "engineer@example.com"}, {"scopes", {"TENANT_ADMIN"}}, {"jti", "fresh"}};
+    if (!GetParam().exp.is_null())
+        claims["exp"] = GetParam().exp;
+    server.route("POST", QStringLiteral("/api/auth/token"), [&](const support::RecordedRequest&) {
+        Json body = Json::object();
+        body["token"] = client::str(support::makeJwt(claims));
+        body["refreshToken"] = client::str(valid(QStringLiteral("r2")));
+        return FakeResponse::json(body);
+    });
+    server.route("GET", QStringLiteral("/api/auth/user"), FakeResponse::json(Json::object()));
+    holdTokens(expired(QStringLiteral("a")), valid(QStringLiteral("r")));
+
+    const auto failure = failureOf<ThingsboardError>(client->get(QStringLiteral("/api/auth/user")));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message,
+              QStringLiteral("The platform issued a token without a valid expiry time; please log in again"));
+    EXPECT_EQ(failure->errorCode, cloud::ThingsBoardErrorCode::general);
+    EXPECT_FALSE(client->accessToken().has_value());
+    EXPECT_TRUE(secure.values.isEmpty());
+    support::processEvents();
+    EXPECT_EQ(userLoaded, 1);
+
+    const auto later = failureOf<ThingsboardError>(client->get(QStringLiteral("/api/auth/user")));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->message, QStringLiteral("Unauthorized!"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/token")), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/user")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, RefreshedTokenWithoutExpiry,
+                         testing::Values(ExpiryCase{"Absent", Json()}, ExpiryCase{"Text", Json("tomorrow")},
+                                         ExpiryCase{"List", Json::array({1})}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CloudFixture, UndecodableTokenIsNeverHeld)
 {
     EXPECT_THROW(await(client->setUserFromJwtToken(QStringLiteral("a.b"), std::nullopt)), cloud::JwtError);
@@ -181,6 +226,37 @@ TEST_F(CloudFixture, LogoutEndsAfterItsDelayWithThePlatformDown)
     EXPECT_EQ(userLoaded, 1);
 }
 
+TEST_F(CloudFixture, ADestroyedClientsLogoutEndsWithoutTouchingIt)
+{
+    server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::hang());
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+    auto task = client->logout();
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/logout")) == 1; }));
+    client.reset();
+    EXPECT_TRUE(failureOf<client::Cancelled>(std::move(task)));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    clock.advance(cloud::kLogoutDelayMs);
+    EXPECT_EQ(userLoaded, 0);
+}
+
+TEST_F(CloudFixture, ThePlatformAddressIsReadAtEachRequest)
+{
+    support::FakeHttpServer moved;
+    moved.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::text("moved"));
+    client::NetworkSettings values = settings.get();
+    values.platformBaseUrl = moved.baseUrl();
+    settings.set(values);
+    EXPECT_EQ(await(client->get(QStringLiteral("/api/noauth/ping"))).body, Json("moved"));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(ThingsboardErrorText, AToastShowsTheMessageOrAFixedText)
+{
+    EXPECT_EQ(client::userText(ThingsboardError(QStringLiteral(" Item not found "), std::nullopt)),
+              QStringLiteral("Item not found"));
+    EXPECT_EQ(client::userText(ThingsboardError()), QStringLiteral("Unknown failure"));
+}
+
 TEST_F(CloudFixture, LogoutTellsThePlatform)
 {
     server.route("POST", QStringLiteral("/api/auth/logout"), FakeResponse::text(""));
@@ -227,12 +303,9 @@ TEST_P(SupersededRefresh, DropsTheLateTokens)
     auto request = client->get(QStringLiteral("/api/auth/user"));
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/auth/token")) == 1; }));
     c.endSession(*this);
-    try {
-        (void)await(std::move(request));
-        ADD_FAILURE() << "the request went out with the late tokens";
-    } catch (const ThingsboardError& e) {
-        EXPECT_EQ(e.message, QStringLiteral("Session expired!"));
-    }
+    const auto failure = failureOf<ThingsboardError>(std::move(request));
+    ASSERT_TRUE(failure) << "the request went out with the late tokens";
+    EXPECT_EQ(failure->message, QStringLiteral("Session expired!"));
     ASSERT_TRUE(support::waitUntil([&] { return !client->refreshTokenPending(); }));
     support::processEvents();
 
@@ -299,14 +372,11 @@ TEST_F(CloudFixture, HungPlatformTimesOut)
     auto task = client->get(QStringLiteral("/api/noauth/ping"));
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));
     clock.advance(5000);
-    try {
-        await(std::move(task));
-        FAIL() << "no failure";
-    } catch (const ThingsboardError& e) {
-        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
-        EXPECT_TRUE(e.message->contains(QStringLiteral("timed out")));
-        EXPECT_FALSE(e.status.has_value());
-    }
+    const auto failure = failureOf<ThingsboardError>(std::move(task));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->errorCode, cloud::ThingsBoardErrorCode::general);
+    EXPECT_EQ(failure->message, QStringLiteral("Request timed out after 5000 ms"));
+    EXPECT_FALSE(failure->status.has_value());
 }
 
 TEST_F(CloudFixture, TheTimeOutTextFollowsTheActiveLanguage)
@@ -316,12 +386,9 @@ TEST_F(CloudFixture, TheTimeOutTextFollowsTheActiveLanguage)
     auto task = client->get(QStringLiteral("/api/noauth/ping"));
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));
     clock.advance(5000);
-    try {
-        await(std::move(task));
-        FAIL() << "no failure";
-    } catch (const ThingsboardError& e) {
-        EXPECT_EQ(e.message, QStringLiteral("請求在 5000 毫秒後逾時"));
-    }
+    const auto failure = failureOf<ThingsboardError>(std::move(task));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, QStringLiteral("請求在 5000 毫秒後逾時"));
 }
 
 TEST_F(CloudFixture, RefusedConnectionIsUnableToConnect)
@@ -331,39 +398,30 @@ TEST_F(CloudFixture, RefusedConnectionIsUnableToConnect)
     const QUrl down(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
     closed.close();
     client = makeClient(down);
-    try {
-        await(client->get(QStringLiteral("/api/noauth/ping")));
-        FAIL() << "no failure";
-    } catch (const ThingsboardError& e) {
-        EXPECT_EQ(e.message, QStringLiteral("Unable to connect"));
-        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
-        EXPECT_FALSE(e.status.has_value());
-    }
+    const auto failure = failureOf<ThingsboardError>(client->get(QStringLiteral("/api/noauth/ping")));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, QStringLiteral("Unable to connect"));
+    EXPECT_EQ(failure->errorCode, cloud::ThingsBoardErrorCode::general);
+    EXPECT_FALSE(failure->status.has_value());
 }
 
 TEST_F(CloudFixture, DroppedConnectionIsUnableToConnect)
 {
     server.route("GET", QStringLiteral("/api/noauth/ping"), FakeResponse::drop());
-    try {
-        await(client->get(QStringLiteral("/api/noauth/ping")));
-        FAIL() << "no failure";
-    } catch (const ThingsboardError& e) {
-        EXPECT_EQ(e.message, QStringLiteral("Unable to connect"));
-    }
+    const auto failure = failureOf<ThingsboardError>(client->get(QStringLiteral("/api/noauth/ping")));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, QStringLiteral("Unable to connect"));
 }
 
 TEST_F(CloudFixture, ErrorReplyReachesTheCallerConverted)
 {
     server.route("DELETE", QStringLiteral("/api/noauth/item"),
                  FakeResponse::json(Json::parse(R"({"message":"Item not found","errorCode":32,"status":404})"), 404));
-    try {
-        await(client->deleteRequest(QStringLiteral("/api/noauth/item")));
-        FAIL() << "no failure";
-    } catch (const ThingsboardError& e) {
-        EXPECT_EQ(e.message, QStringLiteral("Item not found"));
-        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::itemNotFound);
-        EXPECT_EQ(e.status, 404);
-    }
+    const auto failure = failureOf<ThingsboardError>(client->deleteRequest(QStringLiteral("/api/noauth/item")));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, QStringLiteral("Item not found"));
+    EXPECT_EQ(failure->errorCode, cloud::ThingsBoardErrorCode::itemNotFound);
+    EXPECT_EQ(failure->status, 404);
 }
 
 TEST_F(CloudFixture, RepliesDecodedByTheirContentType)
@@ -372,12 +430,12 @@ TEST_F(CloudFixture, RepliesDecodedByTheirContentType)
     server.route("GET", QStringLiteral("/api/noauth/text"), FakeResponse::text("[1,2]"));
     server.route("POST", QStringLiteral("/api/noauth/echo"),
                  [](const support::RecordedRequest& r) { return FakeResponse::json(r.json()); });
-    EXPECT_EQ(await(client->get(QStringLiteral("/api/noauth/json"))).data, Json::parse(R"([1,{"a":"b"}])"));
+    EXPECT_EQ(await(client->get(QStringLiteral("/api/noauth/json"))).body, Json::parse(R"([1,{"a":"b"}])"));
     const auto text = await(client->get(QStringLiteral("/api/noauth/text")));
-    EXPECT_EQ(text.data, Json("[1,2]"));
-    EXPECT_EQ(text.statusCode, 200);
+    EXPECT_EQ(text.body, Json("[1,2]"));
+    EXPECT_EQ(text.status, 200);
     const auto echo = await(client->post(QStringLiteral("/api/noauth/echo"), Json::parse(R"({"k":"v"})")));
-    EXPECT_EQ(echo.data, Json::parse(R"({"k":"v"})"));
+    EXPECT_EQ(echo.body, Json::parse(R"({"k":"v"})"));
     EXPECT_EQ(server.requests().last().header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(clock.pendingTimers(), 0u);  // finished requests leave no time-out behind
 }
@@ -408,13 +466,10 @@ TEST_F(CloudFixture, PlainHttpToAnOutsideHostIsRefusedUnsent)
     support::LogCapture log;
     client = makeClient(QUrl(QStringLiteral("http://cloud.example.com")));
     EXPECT_TRUE(log.contains(QStringLiteral("not https")));
-    try {
-        await(client->get(QStringLiteral("/api/noauth/ping")));
-        FAIL() << "no failure";
-    } catch (const ThingsboardError& e) {
-        EXPECT_TRUE(e.message->contains(QStringLiteral("not https")));
-        EXPECT_EQ(e.errorCode, cloud::ThingsBoardErrorCode::general);
-    }
+    const auto failure = failureOf<ThingsboardError>(client->get(QStringLiteral("/api/noauth/ping")));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->message->contains(QStringLiteral("not https")));
+    EXPECT_EQ(failure->errorCode, cloud::ThingsBoardErrorCode::general);
 }
 
 TEST_F(CloudFixture, DestroyingTheClientEndsRunningRequests)
@@ -423,7 +478,9 @@ TEST_F(CloudFixture, DestroyingTheClientEndsRunningRequests)
     auto task = client->get(QStringLiteral("/api/noauth/ping"));
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(QStringLiteral("/api/noauth/ping")) == 1; }));
     client.reset();
-    EXPECT_THROW(await(std::move(task)), ThingsboardError);
+    const auto failure = failureOf<ThingsboardError>(std::move(task));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, QStringLiteral("The cloud client is shutting down"));
 }
 
 }  // namespace

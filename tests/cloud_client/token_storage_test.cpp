@@ -1,7 +1,6 @@
 #include "client/common/keychain_secure_store.h"
 #include "cloud_client/http_utils.h"
 #include "cloud_client/secure_token_storage.h"
-#include "cloud_client/error/http_failure.h"
 
 #include "support/await.h"
 #include "support/fake_secure_store.h"
@@ -89,15 +88,15 @@ TEST(HttpUtils, NotFoundBecomesNoResultOtherFailuresStay)
     EXPECT_EQ(await(cloud::nullIfNotFound<int>(failWith(cloud::ThingsBoardErrorCode::itemNotFound))), std::nullopt);
     EXPECT_THROW(await(cloud::nullIfNotFound<int>(failWith(cloud::ThingsBoardErrorCode::general))),
                  cloud::ThingsboardError);
-    const auto reply = [](std::optional<int> status) {
+    const auto reply = [](int status) {
         return [status](cloud::RequestConfig) -> QCoro::Task<cloud::HttpReply> {
             cloud::HttpReply r;
-            r.statusCode = status;
+            r.status = status;
             co_return r;
         };
     };
     EXPECT_TRUE(await(cloud::isSuccessful(reply(204))));
-    EXPECT_FALSE(await(cloud::isSuccessful(reply(std::nullopt))));
+    EXPECT_FALSE(await(cloud::isSuccessful(reply(0))));
     EXPECT_FALSE(await(cloud::isSuccessful([](cloud::RequestConfig) -> QCoro::Task<cloud::HttpReply> {
         throw cloud::ThingsboardError();
         co_return cloud::HttpReply();

@@ -44,6 +44,18 @@ TEST(AlarmInfo, ReadsOriginatorAndAssigneeButWritesAsAlarm)
     EXPECT_EQ(out["details"], Json::parse("[1]"));
 }
 
+TEST(AlarmInfo, TextFormHasTheAlarmsFieldsThenItsOwn)
+{
+    const auto info = cloud::AlarmInfo::fromJson(Json::parse(
+        "{" ALARM_CORE R"(,"id":{"entityType":"ALARM","id":"al"},"propagateRelationTypes":["a","b"],"originatorName":"M7-1"})"));
+    const QString text = info.toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("AlarmInfo{id: AlarmId {id: al}, createdTime: null, tenantId: null, ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(", propagateRelationTypes: [a, b], details: null, originatorName: M7-1, ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(", assignee: null}"))) << text.toStdString();
+}
+
 TEST(EntityRelation, AdditionalInfoAsObjectOrText)
 {
     const char* const ends = R"("from":{"entityType":"ASSET","id":"a"},"to":{"entityType":"DEVICE","id":"d"},)"

@@ -3,6 +3,7 @@
 // One row of a bad-input table: a reader, a reply and the failure text it must give.
 
 #include "client/common/json.h"
+#include "support/failure_of_call.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,9 @@ protected:
     {
         const auto& c = GetParam();
         const client::Json input = client::Json::parse(c.json);
-        try {
-            c.read(input);
-            ADD_FAILURE() << "read succeeded";
-        } catch (const client::JsonError& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        const auto failure = support::failureOfCall<client::JsonError>([&] { c.read(input); });
+        ASSERT_TRUE(failure);
+        EXPECT_STREQ(failure->what(), c.error);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "cloud_client/error/http_failure.h"
+#include "client/common/net/transport_error.h"
 #include "cloud_client/error/thingsboard_error.h"
 #include "cloud_client/error/to_thingsboard_error.h"
 
@@ -11,22 +11,22 @@
 
 namespace {
 
-using cloud::HttpFailure;
-using cloud::HttpReply;
+using client::HttpReply;
+using client::TransportError;
 using cloud::ThingsboardError;
 using Code = cloud::ThingsBoardErrorCode;
 using client::Json;
 
-HttpFailure statusFailure(int status, Json body, QString statusText = {})
+TransportError statusFailure(int status, Json body, QString statusText = {})
 {
     HttpReply reply;
-    reply.statusCode = status;
-    reply.statusText = std::move(statusText);
-    reply.data = std::move(body);
-    return HttpFailure(HttpFailure::Kind::status, QStringLiteral("bad status"), reply);
+    reply.status = status;
+    reply.reason = std::move(statusText);
+    reply.body = std::move(body);
+    return TransportError(TransportError::Kind::status, QStringLiteral("bad status"), QUrl(), reply);
 }
 
-std::exception_ptr failureOf(HttpFailure failure) { return std::make_exception_ptr(std::move(failure)); }
+std::exception_ptr failureOf(TransportError failure) { return std::make_exception_ptr(std::move(failure)); }
 
 struct ConversionCase {
     const char* name;
@@ -104,16 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return failureOf(statusFailure(400, obj(R"({"message":"m","status":"403"})"))); },
                        QStringLiteral("m"), Code::permissionDenied, 403},
         ConversionCase{"ConnectionRefused",
-                       [] { return failureOf(HttpFailure(HttpFailure::Kind::socket, QStringLiteral("Connection refused"))); },
+                       [] {
+                           return failureOf(TransportError(TransportError::Kind::connectFailed,
+                                                           QStringLiteral("Connection refused"), QUrl()));
+                       },
+                       QStringLiteral("Unable to connect"), Code::general, std::nullopt},
+        ConversionCase{"ConnectionLost",
+                       [] {
+                           return failureOf(TransportError(TransportError::Kind::connectionLost,
+                                                           QStringLiteral("Remote host closed"), QUrl()));
+                       },
                        QStringLiteral("Unable to connect"), Code::general, std::nullopt},
         ConversionCase{"TimeOut",
-                       [] { return failureOf(HttpFailure(HttpFailure::Kind::timeout, QStringLiteral("Request timed out"))); },
+                       [] {
+                           return failureOf(
+                               TransportError(TransportError::Kind::timeout, QStringLiteral("Request timed out"), QUrl()));
+                       },
                        QStringLiteral("Request timed out"), Code::general, std::nullopt},
         ConversionCase{"InterceptorRefusal",
                        [] {
-                           HttpReply reply;
-                           reply.errorBody = std::make_shared<ThingsboardError>(QStringLiteral("Unauthorized!"), std::nullopt);
-                           return failureOf(HttpFailure(HttpFailure::Kind::refused, QString(), reply));
+                           return std::make_exception_ptr(ThingsboardError(QStringLiteral("Unauthorized!"), std::nullopt));
                        },
                        QStringLiteral("Unauthorized!"), std::nullopt, std::nullopt},
         ConversionCase{"AlreadyAnError",
@@ -138,16 +148,14 @@ TEST(ToThingsboardError, KeepsCauseAndStackTrace)
 
     const auto e = cloud::toThingsboardError(failureOf(statusFailure(500, Json())));
     ASSERT_TRUE(e.cause);
-    EXPECT_THROW(std::rethrow_exception(e.cause), HttpFailure);
+    EXPECT_THROW(std::rethrow_exception(e.cause), TransportError);
 }
 
 TEST(ToThingsboardError, RefusalAskingForRefreshKeepsItsFlag)
 {
     ThingsboardError refusal;
     refusal.needsTokenRefresh = true;
-    HttpReply reply;
-    reply.errorBody = std::make_shared<ThingsboardError>(refusal);
-    const auto e = cloud::toThingsboardError(failureOf(HttpFailure(HttpFailure::Kind::refused, QString(), reply)));
+    const auto e = cloud::toThingsboardError(std::make_exception_ptr(refusal));
     EXPECT_TRUE(e.needsTokenRefresh);
     EXPECT_FALSE(e.message.has_value());
     EXPECT_FALSE(e.errorCode.has_value());

@@ -1,5 +1,6 @@
 #include "cloud_client/model/entity_id.h"
 #include "cloud_client/model/entity_type.h"
+#include "support/failure_of_call.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,9 @@ class EntityIdRefuses : public testing::TestWithParam<BadId> {};
 TEST_P(EntityIdRefuses, WithItsText)
 {
     const auto& c = GetParam();
-    try {
-        c.read(Json::parse(c.json));
-        FAIL() << "read succeeded";
-    } catch (const client::JsonError& e) {
-        EXPECT_STREQ(e.what(), c.error);
-    }
+    const auto failure = support::failureOfCall<client::JsonError>([&] { c.read(Json::parse(c.json)); });
+    ASSERT_TRUE(failure);
+    EXPECT_STREQ(failure->what(), c.error);
 }
 
 const auto anyId = [](const Json& j) { (void)EntityId::fromJson(j); };

@@ -37,6 +37,15 @@ TEST(Asset, SavedAgainKeepsEveryKnownKeyInOrder)
                          R"("assetProfileId":{"id":"p-1","entityType":"ASSET_PROFILE"}})"));
 }
 
+TEST(Asset, TextFormNamesTheBaseFieldsFirstInBraces)
+{
+    EXPECT_EQ(cloud::Asset::fromJson(Json::parse(kAsset)).toString(),
+              QStringLiteral(R"(Asset{id: AssetId {id: a-1}, createdTime: 1700000000000, )"
+                             R"(additionalInfo: {"floorPlan":"img-7","markers":[1,2]}, tenantId: TenantId {id: t-1}, )"
+                             R"(customerId: CustomerId {id: c-1}, name: Bridge 4, type: project, label: old, )"
+                             R"(assetProfileId: AssetProfileId {id: p-1}, externalId: null})"));
+}
+
 TEST(Asset, NewOneHasNoIdKey)
 {
     const cloud::Asset asset(QStringLiteral("P"), QStringLiteral("project"), QStringLiteral("L"));

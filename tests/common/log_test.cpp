@@ -1,5 +1,6 @@
 #include "client/common/log.h"
 
+#include "client/common/net/http_reply.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 
@@ -85,6 +86,81 @@ TEST(Log, ClearEmptiesHistorySendsNothing)
     EXPECT_TRUE(historyLogs().empty());
     debugLog(QStringLiteral("y"));
     EXPECT_EQ(historyLogs().size(), 1u);
+}
+
+TEST(Log, EveryMessageIsRedacted)
+{
+    clearLogs();
+    debugLog(QStringLiteral(R"(save failed: {"ssid":"s","password":"horse battery staple)"));
+    warnLog(QStringLiteral("GET /x?token=abc"));
+    const auto history = historyLogs();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].message, QStringLiteral(R"(save failed: {"ssid":"s","password":"***")"));
+    EXPECT_EQ(history[1].message, QStringLiteral("GET /x?token=***"));
+}
+
+TEST(Log, ALongMessageIsCutWithItsLength)
+{
+    clearLogs();
+    debugLog(QString(kLogMessageLimit + 10, QLatin1Char('m')));
+    const QString kept = historyLogs().back().message;
+    EXPECT_TRUE(kept.startsWith(QString(kLogMessageLimit, QLatin1Char('m'))));
+    EXPECT_TRUE(kept.endsWith(QStringLiteral("[%1 characters in all]").arg(kLogMessageLimit + 10))) << kept.toStdString();
+    EXPECT_LT(kept.size(), kLogMessageLimit + 40);
+}
+
+TEST(Log, BodiesAreMaskedAndCutWithTheirFullSize)
+{
+    clearLogs();
+    Json big = Json::object();
+    big["password"] = "p w";
+    big["items"] = Json::array();
+    for (int i = 0; i < 5000; ++i)
+        big["items"].push_back(i);
+    debugLog(QStringLiteral("value: "), big);
+    const QByteArray raw = json::dump(big);
+    debugLog(QStringLiteral("reply: "), HttpReply::decode(200, "application/json", raw));
+    const QByteArray text(8 * 1024 * 1024, 'x');
+    debugLog(QStringLiteral("text: "), HttpReply::decode(200, "text/plain", text));
+
+    const auto history = historyLogs();
+    ASSERT_EQ(history.size(), 3u);
+    const QString note = QStringLiteral("[%1 bytes in all]").arg(raw.size());
+    EXPECT_TRUE(history[0].message.startsWith(QStringLiteral(R"(value: {"password":"***","items":[0,1,2)")));
+    EXPECT_TRUE(history[0].message.endsWith(note)) << history[0].message.right(60).toStdString();
+    EXPECT_TRUE(history[1].message.startsWith(QStringLiteral(R"(reply: {"password":"***","items":[0,1,2)")));
+    EXPECT_TRUE(history[1].message.endsWith(note));
+    EXPECT_TRUE(history[2].message.endsWith(QStringLiteral("[%1 bytes in all]").arg(text.size())));
+    for (const auto& m : history)
+        EXPECT_LT(m.message.size(), kLogBodyLimit + 60);
+}
+
+TEST(Log, SmallBodiesAreWrittenWhole)
+{
+    clearLogs();
+    debugLog(QStringLiteral("r: "), HttpReply::decode(200, "application/json", R"({"code":"200","data":null})"));
+    debugLog(QStringLiteral("r: "), HttpReply::decode(200, "text/plain", "done"));
+    debugLog(QStringLiteral("r: "), HttpReply::decode(200, "application/json", ""));
+    const auto history = historyLogs();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].message, QStringLiteral(R"(r: {"code":"200","data":null})"));
+    EXPECT_EQ(history[1].message, QStringLiteral("r: done"));
+    EXPECT_EQ(history[2].message, QStringLiteral("r: null"));
+}
+
+TEST(Log, HistoryIsBoundedInBytes)
+{
+    clearLogs();
+    const QString line(kLogMessageLimit, QLatin1Char('y'));
+    for (std::size_t i = 0; i < kLogHistoryLimit; ++i)
+        debugLog(QString::number(i) + QLatin1Char(' ') + line);
+    const auto history = historyLogs();
+    qint64 bytes = 0;
+    for (const auto& m : history)
+        bytes += m.message.size() * 2;
+    EXPECT_LE(bytes, kLogHistoryBytes);
+    EXPECT_LT(history.size(), kLogHistoryLimit);
+    EXPECT_TRUE(history.back().message.startsWith(QString::number(kLogHistoryLimit - 1) + QLatin1Char(' ')));
 }
 
 TEST(Log, LevelOrderAndLabels)

@@ -25,14 +25,64 @@ TEST(Redact, MasksSecretKeysAtAnyDepthAndKeepsTheRest)
     EXPECT_EQ(client::json::dump(out).indexOf("p@ss"), -1);
 }
 
-TEST(Redact, BodiesThatAreNotJson)
+// Text masking: every row's secret is gone entirely, whatever shape the text has.
+struct TextRow {
+    const char* name;
+    const char* in;
+    const char* out;
+};
+
+class RedactText : public testing::TestWithParam<TextRow> {};
+
+TEST_P(RedactText, HidesAllOfEverySecretValue)
 {
-    const QString form = client::redactedBody("user=a&password=hunter2&x=1");
-    EXPECT_EQ(form, QStringLiteral("user=a&password=***&x=1"));
-    const QString broken = client::redactedBody(R"(oops {"token": "abc", "n": 1)");
-    EXPECT_FALSE(broken.contains(QStringLiteral("abc")));
-    EXPECT_TRUE(broken.contains(QStringLiteral("\"n\": 1")));
-    EXPECT_EQ(client::redactedBody(R"({"wifiPassword":"s3"})"), QStringLiteral(R"({"wifiPassword":"***"})"));
+    EXPECT_EQ(client::redactedText(QString::fromUtf8(GetParam().in)).toStdString(), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RedactText,
+    testing::Values(
+        TextRow{"form", "user=a&password=hunter2&x=1", "user=a&password=***&x=1"},
+        TextRow{"query", "GET /x?access_token=abc&y=1", "GET /x?access_token=***&y=1"},
+        TextRow{"json", R"({"wifiPassword":"s3"})", R"({"wifiPassword":"***"})"},
+        TextRow{"brokenJsonKeepsTheRest", R"(oops {"token": "abc", "n": 1)", R"(oops {"token": "***", "n": 1)"},
+        TextRow{"unterminatedValue", R"({"user":"a","password":"horse battery staple)",
+                R"({"user":"a","password":"***")"},
+        TextRow{"quotesInTheValue", R"({"password":"horse \"battery\" staple","n":1})", R"({"password":"***","n":1})"},
+        TextRow{"cutInsideAnEscape", R"({"password":"horse \"batt\)", R"({"password":"***")"},
+        TextRow{"secretObject", R"({"credentials":{"id":"x","pw":"y, z"},"n":1})", R"({"credentials":"***","n":1})"},
+        TextRow{"cutSecretObject", R"({"credentials":{"id":"x y)", R"({"credentials":"***")"},
+        TextRow{"numberValue", R"({"psk": 12345678, "ssid": "s"})", R"({"psk": ***, "ssid": "s"})"},
+        TextRow{"textForm", "{ssid: Site, password: horse battery staple}", "{ssid: Site, password: ***}"},
+        TextRow{"textFormCut", "{ssid: Site, password: horse battery sta", "{ssid: Site, password: ***"},
+        TextRow{"jsonInsideAJsonString", R"({"message":"Bad RPC: {\"password\": \"horse \\\"battery\\\" staple\"}"})",
+                R"({"message":"Bad RPC: {\"password\": \"***\"}"})"},
+        TextRow{"jsonInsideAJsonStringCut", R"({"message":"Bad RPC: {\"password\": \"horse batt)",
+                R"({"message":"Bad RPC: {\"password\": \"***\")"},
+        TextRow{"plainTextUntouched", R"(missing key "data"; key "port": expected number)",
+                R"(missing key "data"; key "port": expected number)"},
+        TextRow{"otherKeysUntouched", R"({"keys":["t"],"tokenCount":3})", R"({"keys":["t"],"tokenCount":3})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Redact, JsonTextIsMaskedByKeyAndCutWhereAsked)
+{
+    const Json value = Json::parse(R"({"ssid":"s","password":"p w","list":[1,2.5,"x"],"deep":{"apiKey":{"a":1}}})");
+    bool cut = true;
+    qint64 length = 0;
+    const QString whole = client::redactedJson(value, 1000, &cut, &length);
+    EXPECT_EQ(whole, QStringLiteral(R"({"ssid":"s","password":"***","list":[1,2.5,"x"],"deep":{"apiKey":"***"}})"));
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(length, whole.size());
+
+    const QString part = client::redactedJson(value, 10, &cut, &length);
+    EXPECT_EQ(part, QStringLiteral(R"({"ssid":"s)"));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(length, whole.size()) << "the whole length is counted, not built";
+
+    // A long string is cut inside, without escaping all of it.
+    const Json big{{"text", std::string(100000, 'a')}};
+    EXPECT_EQ(client::redactedJson(big, 12, &cut, &length), QStringLiteral(R"({"text":"aaa)"));
+    EXPECT_EQ(length, 100000 + 11);
 }
 
 TEST(Redact, TokenHeadersAreMasked)

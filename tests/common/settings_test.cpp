@@ -2,6 +2,7 @@
 #include "client/common/preference_store.h"
 
 #include "support/temp_roots.h"
+#include "support/test_services.h"
 
 #include <QFile>
 #include <QSettings>
@@ -53,6 +54,27 @@ TEST(SharedSettingsTest, ReadersSeeEditsAndHearOnlyRealChanges)
     shared.set(edited);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(seen.connectTimeoutMs, 250);
+}
+
+// The services load the record from the preference file once, and every edit is in
+// the file at once, for the next run.
+TEST(SharedSettingsTest, TheServicesLoadTheFileAndSaveEveryEditBack)
+{
+    support::TestServices services;
+    {
+        QSettings file(services.preferencePath(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("network/hotspotPort"), 18080);
+    }
+    client::NetworkSettings expected = support::loopbackNetworkSettings();
+    expected.hotspotPort = 18080;
+    EXPECT_EQ(services->network().get(), expected);
+
+    client::NetworkSettings edited = services->network().get();
+    edited.hotspotHost = QStringLiteral("127.0.0.7");
+    edited.connectTimeoutMs = 250;
+    services->network().set(edited);
+    client::PreferenceStore reopened(services.preferencePath());
+    EXPECT_EQ(client::NetworkSettings::load(reopened.settings()), edited);
 }
 
 TEST(PreferenceStoreTest, KeysStayFlatAndSurviveReopen)

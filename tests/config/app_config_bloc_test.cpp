@@ -1,5 +1,6 @@
 #include "app/config/app_config_bloc.h"
 #include "app/config/sp_storage.h"
+#include "support/fake_connectivity_monitor.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -17,13 +18,6 @@ using app::AppConfigBloc;
 using app::ConnectivityList;
 using app::NetConnect;
 
-class FakeMonitor final : public app::ConnectivityMonitor {
-public:
-    QCoro::Task<ConnectivityList> checkConnectivity() override { co_return current; }
-    void report(const ConnectivityList& kinds) { Q_EMIT connectivityChanged(kinds); }
-    ConnectivityList current;
-};
-
 class BlocFixture : public testing::Test {
 protected:
     BlocFixture() : storage(dir.filePath(QStringLiteral("prefs.ini")), QLocale(QStringLiteral("en_US")))
@@ -37,7 +31,7 @@ protected:
 
     QTemporaryDir dir;
     app::SpStorage storage;
-    FakeMonitor monitor;
+    support::FakeConnectivityMonitor monitor;
     AppConfigBloc bloc{storage, &monitor};
     std::vector<AppConfig> published;
 };

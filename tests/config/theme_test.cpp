@@ -1,8 +1,17 @@
+#include "app/theme/app_fonts.h"
+#include "app/theme/divider.h"
 #include "app/theme/theme.h"
 #include "app/theme/theme_applier.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -68,18 +77,87 @@ TEST(Theme, HairlineIsOnePhysicalPixel)
     EXPECT_DOUBLE_EQ(app::hairlineWidth(1.0), 1.0);
 }
 
-// Every font name of the list resolves to an installed family, shipped or Debian's.
-class FontNames : public testing::TestWithParam<QString> {};
+// Drawn on a display of pixel ratio 1 and 2, a divider covers exactly one physical row.
+class DividerOnDisplay : public testing::TestWithParam<qreal> {};
 
-TEST_P(FontNames, ResolveToAnInstalledFamily)
+TEST_P(DividerOnDisplay, PaintsOnePhysicalRowInTheDividerColour)
 {
-    app::registerAppFonts();
-    const QString family = app::resolveFontFamily(GetParam(), QStringLiteral("DejaVu Sans"));
-    QFont font(family);
-    EXPECT_EQ(QFontInfo(font).family(), family) << GetParam().toStdString();
+    const qreal dpr = GetParam();
+    app::applyTheme(app::darkTheme(AppConfig::initial()), l10n::Language::en_US);
+    app::Divider divider(nullptr, app::hairlineWidth(dpr));
+    divider.resize(40, divider.height());
+    ASSERT_EQ(divider.height(), 1);
+    QImage image(QSize(40, 4) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    divider.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(image.pixel(5, 0), 0xFF2F2F2Fu);
+    EXPECT_EQ(qAlpha(image.pixel(5, 1)), 0) << "thicker than one physical pixel";
+    // A one-logical-pixel line covers as many rows as the ratio: the drawing is at scale.
+    app::Divider logical(nullptr, 1.0);
+    logical.resize(40, 1);
+    image.fill(Qt::transparent);
+    logical.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(qAlpha(image.pixel(5, static_cast<int>(dpr) - 1)), 255);
+    app::applyTheme(app::lightTheme(AppConfig::initial()), l10n::Language::en_US);
+    divider.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(image.pixel(5, 0), 0xFFDEE0E2u) << "the light theme's divider colour";
 }
 
-INSTANTIATE_TEST_SUITE_P(List, FontNames, testing::ValuesIn(app::fontFamilies()));
+INSTANTIATE_TEST_SUITE_P(Ratios, DividerOnDisplay, testing::Values(1.0, 2.0));
+
+TEST(Theme, TheDefaultDividerIsTheHairline)
+{
+    app::Divider divider;
+    EXPECT_DOUBLE_EQ(divider.thickness(), app::px1());
+}
+
+// Every font the font list offers is one the App ships or names a package for, so
+// the choice never falls back to another family unseen.
+TEST(AppFonts, EveryListedFontIsShippedOrInstalledByTheDependencyScript)
+{
+    // Beside this source: tests/config/ → scripts/.
+    QFile script(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../../scripts/install-deps.sh")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
+    const QString packages = QString::fromUtf8(script.readAll());
+    for (const QString& name : app::fontFamilies()) {
+        if (name == u"local")
+            continue;
+        const auto font = std::find_if(app::appFonts().begin(), app::appFonts().end(),
+                                       [&](const app::AppFont& f) { return f.name == name; });
+        ASSERT_NE(font, app::appFonts().end()) << name.toStdString() << " has no source";
+        EXPECT_EQ(app::resolveFontFamily(name, QStringLiteral("DejaVu Sans")), font->family);
+    }
+    for (const app::AppFont& font : app::appFonts()) {
+        EXPECT_NE(font.files.isEmpty(), font.debianPackage.isEmpty()) << font.family.toStdString();
+        if (!font.debianPackage.isEmpty()) {
+            const QRegularExpression listed(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(font.debianPackage)),
+                                            QRegularExpression::MultilineOption);
+            EXPECT_TRUE(packages.contains(listed)) << font.debianPackage.toStdString() << " is not installed by the script";
+        }
+    }
+}
+
+// The files the App ships load from its own resources and give the family it names.
+TEST(AppFonts, TheShippedFilesGiveTheirFamily)
+{
+    for (const app::AppFont& font : app::appFonts()) {
+        for (const QString& file : font.files) {
+            QFile data(file);
+            ASSERT_TRUE(data.open(QIODevice::ReadOnly)) << file.toStdString() << " is not in the App's resources";
+            const int id = QFontDatabase::addApplicationFontFromData(data.readAll());
+            ASSERT_GE(id, 0) << file.toStdString();
+            EXPECT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{font.family}) << file.toStdString();
+            QFontDatabase::removeApplicationFont(id);
+        }
+    }
+}
+
+TEST(AppFonts, LocalIsThePlatformsDefaultAndAnUnknownNameIsAFamily)
+{
+    EXPECT_EQ(app::resolveFontFamily(QStringLiteral("local"), QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(app::resolveFontFamily(QStringLiteral("Liberation Serif"), {}), QStringLiteral("Liberation Serif"));
+}
 
 TEST(Theme, ChineseGlyphsFallBackToACjkFamily)
 {

@@ -1,9 +1,12 @@
 #pragma once
 
-// A WyApiClient wired to a FakeInstrument, a fake clock and a scripted cloud relay.
+// A WyApiClient wired to a FakeInstrument through the shared transport, a fake clock
+// and a scripted cloud relay.
 
 #include "client/api/rpc_relay.h"
 #include "client/api/wy_api_client.h"
+#include "client/common/net/http_transport.h"
+#include "client/common/net/transport_error.h"
 #include "client/common/network_settings.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
@@ -57,12 +60,15 @@ protected:
     support::FakeClock clock;
     FakeRelay relay;
     client::NetworkSettings settings;
-    client::WyApiClient api{settings, clock, &relay};
+    client::SharedNetworkSettings sharedSettings{settings};
+    client::HttpTransport transport{clock};
+    client::WyApiClient api{transport, sharedSettings, clock, &relay};
 };
 
-// The text of what a task threw, or "" when it completed.
+// The text of what a task threw, or "" when it completed: for tables whose rows
+// succeed or fail.
 template <typename T>
-std::string failureOf(QCoro::Task<T> task)
+std::string failureText(QCoro::Task<T> task)
 {
     try {
         support::await(std::move(task));

@@ -10,8 +10,9 @@
 namespace {
 
 using apitest::ApiTest;
-using apitest::failureOf;
+using apitest::failureText;
 using client::HttpReply;
+using client::TransportError;
 using client::Json;
 
 HttpReply jsonReply(const char* body)
@@ -107,8 +108,7 @@ class RpcErrorMessage : public testing::TestWithParam<MessageRow> {};
 TEST_P(RpcErrorMessage, ReadsTheReplyCarriedByTheFailure)
 {
     const auto& row = GetParam();
-    const client::HttpException failure(client::HttpException::Kind::badStatus, QStringLiteral("HTTP 500"), QUrl(),
-                                        row.reply);
+    const TransportError failure(TransportError::Kind::status, QStringLiteral("HTTP 500"), QUrl(), row.reply);
     EXPECT_EQ(client::getRpcError(failure), row.message);
 }
 
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RpcErrorMessage, FailuresWithoutAReplyGiveNothing)
 {
-    const client::HttpException timeout(client::HttpException::Kind::timeout, QStringLiteral("late"), QUrl());
+    const TransportError timeout(TransportError::Kind::timeout, QStringLiteral("late"), QUrl());
     EXPECT_EQ(client::getRpcError(timeout), std::nullopt);
     EXPECT_EQ(client::getRpcError(client::NoTransportError()), std::nullopt);
     EXPECT_EQ(client::ApiError::fromException(timeout).message, QStringLiteral("late"));
@@ -189,8 +189,8 @@ TEST_P(CommandReply, RefusalIsNeverDone)
     const auto& row = GetParam();
     instrument.onRpc(QStringLiteral("reboot"), row.reply);
     instrument.onRpc(QStringLiteral("setDeviceName"), row.reply);
-    EXPECT_EQ(failureOf(api.reboot()), row.failure);
-    EXPECT_EQ(failureOf(api.setDeviceName(QStringLiteral("N"))), row.failure);
+    EXPECT_EQ(failureText(api.reboot()), row.failure);
+    EXPECT_EQ(failureText(api.setDeviceName(QStringLiteral("N"))), row.failure);
     if (*row.failure) {
         EXPECT_TRUE(logs.contains(QStringLiteral("rpc-error-response: ")));
     }
@@ -219,7 +219,7 @@ TEST_F(ApiTest, RefusedChangeOfTheClockFails)
 {
     instrument.onRpc(QStringLiteral("setSysTime"),
                      support::FakeResponse::json({{"code", "500"}, {"msg", "denied"}, {"data", nullptr}}));
-    EXPECT_EQ(failureOf(api.syncSysTimeWithLocalNow()), "denied");
+    EXPECT_EQ(failureText(api.syncSysTimeWithLocalNow()), "denied");
     EXPECT_TRUE(logs.texts().contains(QStringLiteral(R"(setSysTime: {"code":"500","msg":"denied","data":null})")));
     EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error-request: {method: setSysTime, params: {dateTime: ")
                                       + QString::number(clock.nowMs()) + QStringLiteral("}}")));

@@ -148,7 +148,7 @@ TEST_F(ApiTest, DeviceProfileWriteNeverSendsANullModel)
 
     instrument.profile = {{"serialNumber", "S1"}};
     instrument.http().clearRequests();
-    EXPECT_EQ(apitest::failureOf(api.setDeviceProfile(std::nullopt)), "The device profile needs a model");
+    EXPECT_EQ(apitest::failureText(api.setDeviceProfile(std::nullopt)), "The device profile needs a model");
     EXPECT_EQ(instrument.http().requests().size(), 1);  // the read only
 }
 

@@ -8,8 +8,10 @@
 namespace {
 
 using apitest::ApiTest;
-using apitest::failureOf;
+using apitest::failureText;
 using client::Json;
+using client::TransportError;
+using support::failureOf;
 
 const Json kGetSysTime{{"method", "getSysTime"}, {"params", Json::object()}};
 
@@ -31,7 +33,7 @@ TEST_P(TransportChoice, PicksTheLegFromTheStateAtTheRequest)
     relay.loggedIn = row.loggedIn;
     api.setDeviceUuid(row.deviceUuid);
 
-    const std::string failure = failureOf(api.postRpc(kGetSysTime));
+    const std::string failure = failureText(api.postRpc(kGetSysTime));
     const std::string leg = row.expectedLeg;
     EXPECT_EQ(instrument.rpcCalls().size(), leg == "local" ? 1 : 0);
     ASSERT_EQ(relay.posts.size(), leg == "relay" ? 1 : 0);
@@ -71,12 +73,9 @@ TEST_F(ApiTest, NoTransportFailsWithoutWaiting)
     auto task = api.postRpc(kGetSysTime);
     // Nothing is pending on the clock: the failure is already there.
     EXPECT_EQ(clock.pendingTimers(), 0u);
-    try {
-        support::await(std::move(task), 100);
-        FAIL() << "expected a failure";
-    } catch (const client::NoTransportError& e) {
-        EXPECT_EQ(e.textForm(), QStringLiteral("Exception: 没有可用的连接方式"));
-    }
+    const auto failure = failureOf<client::NoTransportError>(std::move(task), 100);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->textForm(), QStringLiteral("Exception: 没有可用的连接方式"));
 }
 
 TEST_F(ApiTest, ALocalFailureIsNotRetriedOverTheRelay)
@@ -84,15 +83,12 @@ TEST_F(ApiTest, ALocalFailureIsNotRetriedOverTheRelay)
     relay.loggedIn = true;
     api.setDeviceUuid(QStringLiteral("cloud-1"));
     instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::json({{"msg", "busy"}}, 503));
-    try {
-        support::await(api.postRpc(kGetSysTime));
-        FAIL() << "expected a failure";
-    } catch (const client::HttpException& e) {
-        EXPECT_EQ(e.kind(), client::HttpException::Kind::badStatus);
-        ASSERT_TRUE(e.reply().has_value());
-        EXPECT_EQ(e.reply()->status, 503);
-        EXPECT_EQ(e.reply()->body, (Json{{"msg", "busy"}}));
-    }
+    const auto failure = failureOf<TransportError>(api.postRpc(kGetSysTime));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), TransportError::Kind::status);
+    ASSERT_TRUE(failure->reply().has_value());
+    EXPECT_EQ(failure->reply()->status, 503);
+    EXPECT_EQ(failure->reply()->body, (Json{{"msg", "busy"}}));
     EXPECT_TRUE(relay.posts.isEmpty());
     EXPECT_TRUE(logs.texts().contains(QStringLiteral(R"(rpc-error-response: {"msg":"busy"})")));
 }
@@ -103,8 +99,22 @@ TEST_F(ApiTest, ARelayFailurePassesUnchangedAndIsLogged)
     relay.loggedIn = true;
     api.setDeviceUuid(QStringLiteral("cloud-1"));
     relay.failText = QStringLiteral("Device is offline");
-    EXPECT_EQ(failureOf(api.postRpc(kGetSysTime)), "Device is offline");
+    EXPECT_EQ(failureText(api.postRpc(kGetSysTime)), "Device is offline");
     EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error: Device is offline")));
+}
+
+// The platform's error may echo the request, secrets and all; the log must not.
+TEST_F(ApiTest, ARelayErrorEchoingTheRequestIsLoggedRedacted)
+{
+    api.rebase(QString());
+    relay.loggedIn = true;
+    api.setDeviceUuid(QStringLiteral("cloud-1"));
+    relay.failText = QStringLiteral(R"(Bad RPC: {"method": "setWifi", "params": {"ssid": "Site", "password": "horse \"battery\" staple"}})");
+    EXPECT_NE(failureText(api.postRpc(kGetSysTime)), "");
+    const QString all = logs.joined();
+    for (const char* part : {"horse", "battery", "staple"})
+        EXPECT_FALSE(all.contains(QLatin1String(part))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral(R"("ssid": "Site")"))) << all.toStdString();
 }
 
 TEST_F(ApiTest, RelayedRepliesReadLikeLocalOnes)
@@ -122,13 +132,15 @@ TEST_F(ApiTest, RebootIsRelayedWhileCloudStatusNeedsTheLocalLink)
     api.rebase(QString());
     relay.loggedIn = true;
     api.setDeviceUuid(QStringLiteral("cloud-1"));
-    EXPECT_EQ(failureOf(api.reboot()), "");
+    EXPECT_EQ(failureText(api.reboot()), "");
     ASSERT_EQ(relay.posts.size(), 1);
     EXPECT_EQ(relay.posts[0].body, R"({"method":"reboot","params":{}})");
 
     auto status = api.getCloudStatus();
     clock.advance(client::WyApiClient::kBaseUrlWaitMs);
-    EXPECT_THROW(support::await(std::move(status)), client::HttpException);
+    const auto failure = failureOf<TransportError>(std::move(status));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), TransportError::Kind::badAddress);
     EXPECT_EQ(relay.posts.size(), 1);
     EXPECT_TRUE(instrument.http().requests().isEmpty());
 }
@@ -152,19 +164,39 @@ TEST_F(ApiTest, PlainRequestsWaitForABaseAddress)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
+TEST_F(ApiTest, ADestroyedClientsBaseAddressWaitEndsWithoutTouchingIt)
+{
+    auto owned = std::make_unique<client::WyApiClient>(transport, sharedSettings, clock, &relay);
+    auto waiting = owned->get(instrument.baseUrl() + QStringLiteral("/api/cloud/status"));
+    EXPECT_EQ(clock.pendingTimers(), 1u);
+    owned.reset();
+    EXPECT_TRUE(failureOf<client::Cancelled>(std::move(waiting)));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    EXPECT_TRUE(instrument.http().requests().isEmpty());
+}
+
+TEST_F(ApiTest, ADestroyedClientsRequestEndsWithoutTouchingIt)
+{
+    instrument.onRpc(QStringLiteral("setSysTime"), support::FakeResponse::hang());
+    auto owned = std::make_unique<client::WyApiClient>(transport, sharedSettings, clock, &relay);
+    owned->rebase(instrument.baseUrl());
+    auto task = owned->syncSysTimeWithLocalNow();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));
+    owned.reset();
+    EXPECT_TRUE(failureOf<client::Cancelled>(std::move(task)));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
 TEST_F(ApiTest, AHungInstrumentTimesOut)
 {
     instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::hang());
     auto task = api.getSysTime();
     ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));
     clock.advance(settings.instrumentRequestTimeoutMs);
-    try {
-        support::await(std::move(task));
-        FAIL() << "expected a time-out";
-    } catch (const client::HttpException& e) {
-        EXPECT_EQ(e.kind(), client::HttpException::Kind::timeout);
-        EXPECT_EQ(e.message(), QStringLiteral("The instrument did not answer within 15000 ms"));
-    }
+    const auto failure = failureOf<TransportError>(std::move(task));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), TransportError::Kind::timeout);
+    EXPECT_EQ(failure->message(), QStringLiteral("The instrument did not answer within 15000 ms"));
     EXPECT_TRUE(logs.texts().contains(QStringLiteral("rpc-error-response: null")));
 }
 
@@ -175,23 +207,46 @@ TEST_F(ApiTest, TheTimeOutTextFollowsTheActiveLanguage)
     auto task = api.getSysTime();
     ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));
     clock.advance(settings.instrumentRequestTimeoutMs);
-    try {
-        support::await(std::move(task));
-        FAIL() << "expected a time-out";
-    } catch (const client::HttpException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Устройство не ответило за 15000 мс"));
-    }
+    const auto failure = failureOf<TransportError>(std::move(task));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), QStringLiteral("Устройство не ответило за 15000 мс"));
+}
+
+TEST_F(ApiTest, TheTimeOutIsReadFromTheSettingsAtEachRequest)
+{
+    instrument.onRpc(QStringLiteral("getSysTime"), support::FakeResponse::hang());
+    client::NetworkSettings shorter = settings;
+    shorter.instrumentRequestTimeoutMs = 2000;
+    sharedSettings.set(shorter);
+    auto task = api.getSysTime();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.rpcCalls().isEmpty(); }));
+    clock.advance(2000);
+    const auto failure = failureOf<TransportError>(std::move(task));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), QStringLiteral("The instrument did not answer within 2000 ms"));
 }
 
 TEST_F(ApiTest, ADroppedConnectionFails)
 {
     instrument.onRpc(QStringLiteral("reboot"), support::FakeResponse::drop());
-    try {
-        support::await(api.reboot());
-        FAIL() << "expected a failure";
-    } catch (const client::HttpException& e) {
-        EXPECT_EQ(e.kind(), client::HttpException::Kind::connection);
-        EXPECT_FALSE(e.reply().has_value());
+    const auto failure = failureOf<TransportError>(api.reboot());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), TransportError::Kind::connectionLost);
+    EXPECT_FALSE(failure->reply().has_value());
+}
+
+// A reply far past the cap fails at once, long before the instrument has sent it.
+TEST_F(ApiTest, AnOversizedReplyFailsWithoutBeingRead)
+{
+    constexpr qint64 offered = 512LL * 1024 * 1024;
+    for (const bool withLength : {true, false}) {
+        instrument.onRpc(QStringLiteral("reboot"), support::FakeResponse::huge(offered, withLength));
+        const qint64 before = instrument.http().streamedBytesWritten();
+        const auto failure = failureOf<TransportError>(api.reboot());
+        ASSERT_TRUE(failure) << withLength;
+        EXPECT_EQ(failure->kind(), TransportError::Kind::tooLarge);
+        EXPECT_EQ(failure->message(), QStringLiteral("The reply is larger than the limit of 4 MiB"));
+        EXPECT_LT(instrument.http().streamedBytesWritten() - before, 64LL * 1024 * 1024) << withLength;
     }
 }
 
@@ -202,12 +257,13 @@ TEST_F(ApiTest, NoPasswordOrSecretReachesTheLog)
     const Json request{{"method", "setWifi"},
                        {"params", {{"wifi", true}, {"config", {{"wlan0", {{"ssid", "Site"}, {"password", "hunter2"}}}}}}},
                        {"token", "jwt-abc"}};
-    EXPECT_NE(failureOf(api.postRpc(request)), "");
+    EXPECT_NE(failureText(api.postRpc(request)), "");
     const QString all = logs.joined();
     EXPECT_FALSE(all.contains(QStringLiteral("hunter2"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("jwt-abc"))) << all.toStdString();
     EXPECT_TRUE(logs.texts().contains(QStringLiteral(
-        "rpc-error-request: {method: setWifi, params: {wifi: true, config: {wlan0: {ssid: Site}}}, token: ***}")));
+        "rpc-error-request: {method: setWifi, params: {wifi: true, config: {wlan0: {ssid: Site, password: ***}}}, "
+        "token: ***}")));
 }
 
 TEST_F(ApiTest, ARefusedCloudConfigWriteLogsNoMqttSecret)
@@ -218,7 +274,7 @@ TEST_F(ApiTest, ARefusedCloudConfigWriteLogsNoMqttSecret)
     link.password = QStringLiteral("mqtt-pass");
     link.provision = client::CloudConnectionProvisionConfig{QStringLiteral("pk-1"), QStringLiteral("ps-1"),
                                                             QStringLiteral("provision"), QStringLiteral("prov-pass"), false};
-    EXPECT_EQ(failureOf(api.setCloudConfig({link, link})), "invalid host");
+    EXPECT_EQ(failureText(api.setCloudConfig({link, link})), "invalid host");
     const QString all = logs.joined();
     EXPECT_TRUE(all.contains(QStringLiteral("rpc-error-response: ")));
     for (const char* secret : {"mqtt-pass", "pk-1", "ps-1", "prov-pass"})
@@ -233,12 +289,9 @@ TEST_F(ApiTest, RedirectsStayOnTheSameOrigin)
     support::FakeResponse away = support::FakeResponse::text({}, 302);
     away.headers.append({QByteArray("Location"), (elsewhere.baseUrl().toString() + QStringLiteral("/api/device_profile")).toUtf8()});
     instrument.onHttp("GET", QStringLiteral("/api/device_profile"), away);
-    try {
-        support::await(api.getDeviceProfile());
-        FAIL() << "expected the redirect to be refused";
-    } catch (const client::HttpException& e) {
-        EXPECT_EQ(e.kind(), client::HttpException::Kind::redirectRefused);
-    }
+    const auto refused = failureOf<TransportError>(api.getDeviceProfile());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), TransportError::Kind::redirectRefused);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 
     support::FakeResponse here = support::FakeResponse::text({}, 302);

@@ -1,5 +1,8 @@
 #include "client/model/device_attributes.h"
 
+#include "same_json.h"
+#include "support/failure_of_call.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,7 +35,7 @@ TEST_P(AttributeMerge, LaysTheClientHalfOverTheSharedSet)
 {
     const MergeCase& c = GetParam();
     const Json merged = DeviceAttributes::fromJson(halves(c.client, c.shared)).shared.toJson();
-    EXPECT_EQ(merged.at(c.key), Json::parse(c.expected)) << merged.at(c.key).dump();
+    EXPECT_TRUE(sameJson(merged.at(c.key), Json::parse(c.expected)));
 }
 
 const std::string kSharedWithList = std::string(R"({"model": "M7", "deviceName": "old", "signalQuality": "good",
@@ -91,12 +94,10 @@ class AttributeReplyFailure : public testing::TestWithParam<FailCase> {};
 
 TEST_P(AttributeReplyFailure, FailsAsAWhole)
 {
-    try {
-        (void)DeviceAttributes::fromJson(GetParam().input);
-        FAIL() << "read should fail";
-    } catch (const client::JsonError& e) {
-        EXPECT_NE(std::string(e.what()).find(GetParam().error), std::string::npos) << e.what();
-    }
+    const auto failure =
+        support::failureOfCall<client::JsonError>([] { (void)DeviceAttributes::fromJson(GetParam().input); });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(std::string(failure->what()).find(GetParam().error), std::string::npos) << failure->what();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +128,7 @@ TEST(DeviceClientAttributes, IspDefaultsAndWrittenForm)
     EXPECT_EQ(written.at("cameraFactoryCalibrations"), nullptr);
     EXPECT_EQ(written.at("sim"), nullptr);
     EXPECT_EQ(written.at("rssi"), "-60");
-    EXPECT_EQ(written.at("isp").at(1), Json::parse(R"({"cameraId": 1, "expTime": 20000, "gain": 5})"));
+    EXPECT_TRUE(sameJson(written.at("isp").at(1), Json::parse(R"({"cameraId": 1, "expTime": 20000, "gain": 5})")));
     EXPECT_EQ(client::DeviceClientAttributes::fromJson(written), c);
 }
 

@@ -1,5 +1,8 @@
 #include "client/model/factory_calibration.h"
 
+#include "same_json.h"
+#include "support/failure_of_call.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,17 +38,14 @@ TEST_P(CalibrationRead, ReadsRequiredAndOptionalKeys)
 {
     const ReadCase& c = GetParam();
     if (!c.expected) {
-        try {
-            (void)FactoryCalibration::fromJson(calibration(c.changes));
-            FAIL() << "read should fail";
-        } catch (const client::JsonError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-        }
+        const auto failure = support::failureOfCall<client::JsonError>(
+            [&] { (void)FactoryCalibration::fromJson(calibration(c.changes)); });
+        ASSERT_TRUE(failure);
+        EXPECT_NE(std::string(failure->what()).find(c.error), std::string::npos) << failure->what();
         return;
     }
     const Json written = FactoryCalibration::fromJson(calibration(c.changes)).toJson();
-    EXPECT_EQ(written.at(c.key), Json::parse(c.expected));
-    EXPECT_EQ(client::json::kindName(written.at(c.key)), client::json::kindName(Json::parse(c.expected)));
+    EXPECT_TRUE(sameJson(written.at(c.key), Json::parse(c.expected)));
 }
 
 const ReadCase kReadCases[] = {
@@ -87,7 +87,7 @@ TEST(FactoryCalibration, WrittenFormsAndTheirOrder)
     EXPECT_EQ(keys(map), (std::vector<std::string>{"cameraId", "isCalibrated", "ts", "targetModel",
                                                    "actualMeasureDistance", "pixelPosition", "roi", "focalLength"}));
     EXPECT_TRUE(map.at("pixelPosition").is_null());
-    EXPECT_EQ(FactoryCalibration::fromJson(c.toJson()).toJson(), c.toJson());
+    EXPECT_TRUE(sameJson(FactoryCalibration::fromJson(c.toJson()).toJson(), c.toJson()));
 }
 
 TEST(FactoryCalibration, CopyWithKeepsTheInstrumentsFields)
@@ -101,14 +101,14 @@ TEST(FactoryCalibration, CopyWithKeepsTheInstrumentsFields)
     EXPECT_TRUE(copy.isCalibrated);
     EXPECT_EQ(copy.ts, 1700000000000);
     ASSERT_TRUE(copy.pixelPosition.has_value());
-    EXPECT_EQ(copy.pixelPosition->toJson(), c.pixelPosition->toJson());
+    EXPECT_TRUE(sameJson(copy.pixelPosition->toJson(), c.pixelPosition->toJson()));
     EXPECT_EQ(copy.targetModel, c.targetModel);
 }
 
 TEST(PixelPosition, NeedsNumbersWrittenAsReals)
 {
     const auto p = client::PixelPosition::fromJson(Json::parse(R"({"x": 320.5, "y": 240.0, "r": 3.0})"));
-    EXPECT_EQ(p.toJson(), Json::parse(R"({"x": 320.5, "y": 240.0, "r": 3.0})"));
+    EXPECT_TRUE(sameJson(p.toJson(), Json::parse(R"({"x": 320.5, "y": 240.0, "r": 3.0})")));
     for (const char* bad : {R"({"x": 320, "y": 240, "r": 3})", R"({"x": 1.0, "y": 2.0})", R"({"x": 1.0, "y": null, "r": 1.0})",
                             R"({"x": "1.0", "y": 2.0, "r": 1.0})"})
         EXPECT_THROW((void)client::PixelPosition::fromJson(Json::parse(bad)), client::JsonError) << bad;

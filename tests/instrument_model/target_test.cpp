@@ -1,6 +1,8 @@
 #include "client/model/target.h"
 
 #include "resolution_guard.h"
+#include "same_json.h"
+#include "support/failure_of_call.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ TEST_P(TargetRead, ReadsLooseInstrumentJson)
     ResolutionGuard guard(k4k);
     const ReadCase& c = GetParam();
     const Json written = Target::fromJson(Json::parse(c.input)).convertToJson();
-    EXPECT_EQ(written.at(c.key), Json::parse(c.expected)) << written.at(c.key).dump();
+    EXPECT_TRUE(sameJson(written.at(c.key), Json::parse(c.expected)));
 }
 
 const ReadCase kReadCases[] = {
@@ -47,6 +49,7 @@ const ReadCase kReadCases[] = {
     {"heightDiffText", R"({"heightDiff": "2"})", "heightDiff", "null"},
     {"cameraIdTruncated", R"({"cameraId": 1.9})", "cameraId", "1"},
     {"cameraIdText", R"({"cameraId": "1"})", "cameraId", "0"},
+    {"cameraIdHuge", R"({"cameraId": 1e300})", "cameraId", "9223372036854775807"},
     {"exposureDefault", R"({})", "wyCameraExposure", R"("Middle")"},
     {"cruisingPath", R"({"cruisingPath": 3.5})", "cruisingPath", "3"},
     {"cruisingPointText", R"({"cruisingPoint": "3"})", "cruisingPoint", "null"},
@@ -80,12 +83,10 @@ class TargetReadFailure : public testing::TestWithParam<FailCase> {};
 
 TEST_P(TargetReadFailure, Fails)
 {
-    try {
-        (void)Target::fromJson(Json::parse(GetParam().input));
-        FAIL() << "read should fail";
-    } catch (const client::JsonError& e) {
-        EXPECT_NE(std::string(e.what()).find(GetParam().error), std::string::npos) << e.what();
-    }
+    const auto failure =
+        support::failureOfCall<client::JsonError>([] { (void)Target::fromJson(Json::parse(GetParam().input)); });
+    ASSERT_TRUE(failure);
+    EXPECT_NE(std::string(failure->what()).find(GetParam().error), std::string::npos) << failure->what();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,8 +110,8 @@ TEST(Target, RegionSurvivesReadWriteRead)
     input["roi"] = region;
     const Target first = Target::fromJson(input);
     const Target second = Target::fromJson(first.convertToJson());
-    EXPECT_EQ(second.roi.toJson(), region);
-    EXPECT_EQ(second.copyWith({.role = QStringLiteral("RP")}).roi.toJson(), region) << "a copy without a rectangle";
+    EXPECT_TRUE(sameJson(second.roi.toJson(), region));
+    EXPECT_TRUE(sameJson(second.copyWith({.role = QStringLiteral("RP")}).roi.toJson(), region)) << "a copy without a rectangle";
 }
 
 TEST(Target, NewTargetWritesDefaults)
@@ -123,8 +124,7 @@ TEST(Target, NewTargetWritesDefaults)
         "roi": {"x": 1470, "y": 742, "width": 900, "height": 675, "factorX": 1, "factorY": 1},
         "cruisingPath": null, "cruisingPoint": null, "traRoi": null, "transitionRelation": null,
         "irAutoPolicy": null, "role": "MP", "linkId": null})");
-    EXPECT_EQ(written, expected) << written.dump();
-    EXPECT_EQ(std::vector<std::string>(1, written.begin().key()), std::vector<std::string>(1, "targetId"));
+    EXPECT_TRUE(sameJson(written, expected)) << "values, their kinds and the key order";
 }
 
 TEST(Target, RefPointAndInitTsAreNotSent)
@@ -146,7 +146,8 @@ TEST(Target, CopyWithRules)
         "irAutoPolicy": {"controlWeight": 0.5}, "linkId": "L"})"));
 
     const Target moved = source.copyWith({.rect = DisplayRect{0, 0, 64, 48}});
-    EXPECT_EQ(moved.roi.toJson(), (Json{{"x", 0}, {"y", 0}, {"width", 384}, {"height", 216}, {"factorX", 1}, {"factorY", 1}}));
+    EXPECT_TRUE(sameJson(moved.roi.toJson(),
+                         Json::parse(R"({"x": 0, "y": 0, "width": 384, "height": 216, "factorX": 1, "factorY": 1})")));
     EXPECT_EQ(moved.wyCameraExposure, QStringLiteral("High"));
     EXPECT_EQ(moved.cruisingPath, 1);
     EXPECT_EQ(moved.cruisingPoint, 2);

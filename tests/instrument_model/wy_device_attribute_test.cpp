@@ -1,6 +1,10 @@
 #include "client/model/wy_device_attribute.h"
 
+#include "same_json.h"
+#include "support/failure_of_call.h"
+
 #include <QHash>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -25,19 +29,15 @@ TEST_P(AttributeRead, ReadsByKindAndWritesBack)
     const ReadCase& c = GetParam();
     const Json input = Json::parse(c.input);
     if (!c.expected) {
-        try {
-            (void)WyDeviceAttribute::fromJson(input);
-            FAIL() << "read should fail";
-        } catch (const client::JsonError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-        }
+        const auto failure =
+            support::failureOfCall<client::JsonError>([&] { (void)WyDeviceAttribute::fromJson(input); });
+        ASSERT_TRUE(failure);
+        EXPECT_NE(std::string(failure->what()).find(c.error), std::string::npos) << failure->what();
         return;
     }
     const Json written = WyDeviceAttribute::fromJson(input).toJson();
     ASSERT_TRUE(written.contains(c.key)) << written.dump();
-    const Json expected = Json::parse(c.expected);
-    EXPECT_EQ(written.at(c.key), expected) << written.at(c.key).dump();
-    EXPECT_EQ(client::json::kindName(written.at(c.key)), client::json::kindName(expected)) << "kind of " << c.key;
+    EXPECT_TRUE(sameJson(written.at(c.key), Json::parse(c.expected))) << "kind of " << c.key;
 }
 
 const ReadCase kReadCases[] = {
@@ -55,6 +55,12 @@ const ReadCase kReadCases[] = {
     {"wholeTruncatedNegative", R"({"captureNum": -3.9})", "captureNum", "-3"},
     {"wholeDefault", R"({})", "motorVelocity", "5"},
     {"wholeText", R"({"captureNum": "3"})", "", nullptr, R"(WyDeviceAttribute: key "captureNum")"},
+    // A number past the 64-bit range is held at the range's end, not a failed read.
+    {"wholeHugeReal", R"({"pwm": 1e300})", "pwm", "9223372036854775807"},
+    {"wholeHugeNegativeReal", R"({"irAutoMin": -1e300})", "irAutoMin", "-9223372036854775808"},
+    {"wholeHugeWhole", R"({"irAutoMax": 18446744073709551615})", "irAutoMax", "9223372036854775807"},
+    {"argsHugeReal", R"({"filter": {"args": {"major": 1e20}}})", "filter",
+     R"({"type": "none", "args": {"minor": 6, "major": 9223372036854775807}})"},
     {"realFromInteger", R"({"wyMaxSampleFreq": 2})", "wyMaxSampleFreq", "2.0"},
     {"realDefault", R"({})", "wyMaxSampleFreq", "1.0"},
     {"realText", R"({"wyMaxSampleFreq": "2"})", "", nullptr, R"(key "wyMaxSampleFreq")"},
@@ -139,8 +145,8 @@ TEST(WyDeviceAttribute, WrittenFormReadsBackToTheSameFields)
 {
     const Json input = Json::parse(kFull);
     const WyDeviceAttribute a = WyDeviceAttribute::fromJson(input);
-    EXPECT_EQ(a.toJson(), input);
-    EXPECT_EQ(WyDeviceAttribute::fromJson(a.toJson()).toJson(), input);
+    EXPECT_TRUE(sameJson(a.toJson(), input));
+    EXPECT_TRUE(sameJson(WyDeviceAttribute::fromJson(a.toJson()).toJson(), input));
     EXPECT_EQ(a.wyDeviceStatus, WyDeviceStatus::testing);
 }
 
@@ -162,6 +168,22 @@ TEST(WyDeviceAttribute, CalibrationListsCompareByIdentity)
     withoutList["cameraFactoryCalibrations"] = Json::array();
     EXPECT_EQ(WyDeviceAttribute::fromJson(withoutList), WyDeviceAttribute::fromJson(withoutList));
     EXPECT_EQ(qHash(WyDeviceAttribute::fromJson(withoutList)), qHash(WyDeviceAttribute::fromJson(withoutList)));
+}
+
+TEST(WyDeviceAttribute, EqualSetsHashAlike)
+{
+    // -0.0 == 0.0, but the two print apart; the hash must follow equality.
+    WyDeviceAttribute positive;
+    positive.wyMaxSampleFreq = 0.0;
+    positive.thermostat = client::Thermostat{true, 0.0, 0.0};
+    WyDeviceAttribute negative = positive;
+    negative.wyMaxSampleFreq = -0.0;
+    negative.thermostat = client::Thermostat{true, -0.0, -0.0};
+    ASSERT_EQ(positive, negative);
+    EXPECT_EQ(qHash(positive), qHash(negative));
+
+    QSet<WyDeviceAttribute> set{positive};
+    EXPECT_TRUE(set.contains(negative));
 }
 
 TEST(WyDeviceAttribute, TextFormListsFieldsInOrder)

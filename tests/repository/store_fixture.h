@@ -5,6 +5,8 @@
 
 #include "client/api/wy_api_client.h"
 #include "client/common/app_paths.h"
+#include "client/common/net/http_transport.h"
+#include "client/common/net/transport_error.h"
 #include "client/common/network_settings.h"
 #include "client/repository/device_database.h"
 #include "client/repository/wy_device_repository.h"
@@ -42,7 +44,9 @@ protected:
     support::FakeClock clock{1'700'000'000'000};
     support::FakeInstrument instrument;
     client::NetworkSettings network = loopbackSettings();
-    client::WyApiClient api{network, clock};
+    client::SharedNetworkSettings sharedNetwork{network};
+    client::HttpTransport transport{clock};
+    client::WyApiClient api{transport, sharedNetwork, clock};
     client::AppPaths paths{temp.roots};
     client::DeviceDatabase database{paths};
     client::WyDeviceRepository repository{database, api, paths, network, clock};

@@ -1,5 +1,6 @@
 #include "store_fixture.h"
 
+#include "client/api/common/api_exception.h"
 #include "client/common/json.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -275,14 +276,11 @@ class DeviceAttributesFailure : public StoreTest, public testing::WithParamInter
 TEST_P(DeviceAttributesFailure, BecomesARequestError)
 {
     instrument.onRpc(QStringLiteral("getAttribute"), GetParam().response);
-    try {
-        (void)support::await(repository.getDeviceAttributes(QStringLiteral("WY01")));
-        FAIL() << "should fail";
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Request error: "))) << e.what();
-        EXPECT_TRUE(logs.contains(text.mid(15))) << "the cause is logged";
-    }
+    const auto failure = support::failureOf<client::ApiException>(repository.getDeviceAttributes(QStringLiteral("WY01")));
+    ASSERT_TRUE(failure);
+    const QString text = failure->message();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Request error: "))) << failure->what();
+    EXPECT_TRUE(logs.contains(text.mid(15))) << "the cause is logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +301,7 @@ TEST_F(StoreTest, SaveDeviceAttributesSendsTheMap)
     EXPECT_TRUE(logs.contains(QStringLiteral(R"(saveDeviceAttributes-request: {"method":"wySetAttributes","params":{"showTs":false}})")));
 
     instrument.onRpc(QStringLiteral("wySetAttributes"), support::FakeResponse::drop());
-    EXPECT_ANY_THROW(support::await(repository.saveDeviceAttributes(Json{{"showTs", true}})));
+    EXPECT_TRUE(support::failureOf<client::TransportError>(repository.saveDeviceAttributes(Json{{"showTs", true}})));
 }
 
 client::FactoryCalibration calibration()
@@ -339,12 +337,9 @@ TEST_P(FactoryCalibrationFailure, CarriesTheRpcFailureText)
     instrument.onRpc(QStringLiteral("wyFactoryCalibration"), c.response);
     if (!c.local)
         api.rebase(QString());
-    try {
-        (void)support::await(repository.startFactoryCalibration(calibration()));
-        FAIL() << "should fail";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.text));
-    }
+    const auto failure = support::failureOf<client::ApiException>(repository.startFactoryCalibration(calibration()));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,13 +356,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, FactoryCalibrationWithoutAReplyBodyGivesTheFailuresMessage)
 {
     instrument.onRpc(QStringLiteral("wyFactoryCalibration"), support::FakeResponse::drop());
-    try {
-        (void)support::await(repository.startFactoryCalibration(calibration()));
-        FAIL() << "should fail";
-    } catch (const std::exception& e) {
-        EXPECT_FALSE(std::string(e.what()).empty());
-        EXPECT_EQ(std::string(e.what()).find("Request error"), std::string::npos);
-    }
+    const auto failure = support::failureOf<client::ApiException>(repository.startFactoryCalibration(calibration()));
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->message().isEmpty());
+    EXPECT_FALSE(failure->message().contains(QStringLiteral("Request error")));
 }
 
 }  // namespace

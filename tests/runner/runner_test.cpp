@@ -8,29 +8,75 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <string>
+
 namespace {
 
 using State = EnginePluginRegistrar::State;
 
-TEST(PluginRegistrant, NineteenPluginsInTheirFixedOrder)
+struct PluginRow {
+    const char* name;
+    State state;
+};
+
+// The registration order, and what each entry is. No plugin registers a service object
+// yet: each is a named entry whose note says what in the App serves its kind, except
+// rows 5 and 15, which are asked for their registrar only.
+constexpr std::array<PluginRow, 19> kExpected = {{
+    {"connectivity_plus", State::named}, {"file_picker", State::named},     {"file_selector", State::named},
+    {"webview", State::named},           {"media_kit_libs", State::registrarOnly},
+    {"media_kit_video", State::named},   {"barcode_scanner", State::named}, {"open_folder", State::named},
+    {"package_info", State::named},      {"path_provider", State::named},   {"screen_info", State::named},
+    {"share", State::named},             {"shared_preferences", State::named}, {"sqlite", State::named},
+    {"sqlite_native", State::registrarOnly}, {"url_launcher", State::named}, {"volume_control", State::named},
+    {"wakelock", State::named},          {"window_manager", State::named},
+}};
+
+TEST(PluginRegistrant, NineteenEntriesInTheirFixedOrderEachWhatItSays)
 {
     EnginePluginRegistry registry;
     registerGeneratedPlugins(registry);
-    const QStringList expected = {
-        "connectivity_plus", "file_picker", "file_selector", "webview", "media_kit_libs", "media_kit_video",
-        "barcode_scanner", "open_folder", "package_info", "path_provider", "screen_info", "share",
-        "shared_preferences", "sqlite", "sqlite_native", "url_launcher", "volume_control", "wakelock",
-        "window_manager"};
-    EXPECT_EQ(registry.names(), expected);
-    for (int row = 1; row <= 19; ++row) {
-        const auto& r = *registry.registrars()[row - 1];
-        if (row == 5 || row == 15)
-            EXPECT_EQ(r.state(), State::registrarOnly) << row;
-        else
-            EXPECT_NE(r.state(), State::registrarOnly) << "row " << row << " was only asked for its registrar";
+    ASSERT_EQ(registry.registrars().size(), kExpected.size());
+    for (std::size_t i = 0; i < kExpected.size(); ++i) {
+        const EnginePluginRegistrar& r = *registry.registrars()[i];
+        const std::string row = "row " + std::to_string(i + 1);
+        EXPECT_EQ(r.name(), QString::fromLatin1(kExpected[i].name)) << row;
+        EXPECT_EQ(r.state(), kExpected[i].state) << row << " " << kExpected[i].name;
+        switch (r.state()) {
+        case State::registered:
+            // A registered plugin is served by its own service, reachable by its name.
+            ASSERT_NE(r.service(), nullptr) << row;
+            EXPECT_EQ(r.service()->objectName(), r.name()) << row;
+            EXPECT_EQ(registry.service(r.name()), r.service()) << row;
+            break;
+        case State::named:
+            EXPECT_EQ(r.service(), nullptr) << row;
+            EXPECT_EQ(registry.service(r.name()), nullptr) << row;
+            EXPECT_FALSE(r.note().isEmpty()) << row << " does not say what serves it";
+            break;
+        case State::registrarOnly:
+            EXPECT_EQ(r.service(), nullptr) << row;
+            EXPECT_TRUE(r.note().isEmpty()) << row;
+            break;
+        }
     }
     registerGeneratedPlugins(registry);
     EXPECT_EQ(registry.registrars().size(), 19u) << "asking twice reuses the registrars";
+}
+
+TEST(PluginRegistrant, ARegisteredServiceIsFoundUnderItsPluginsName)
+{
+    EnginePluginRegistry registry;
+    auto& registrar = registry.registrarForPlugin(QStringLiteral("package_info"));
+    auto service = std::make_unique<QObject>();
+    QObject* raw = service.get();
+    registrar.registerService(std::move(service));
+    EXPECT_EQ(registrar.state(), State::registered);
+    EXPECT_EQ(raw->objectName(), QStringLiteral("package_info"));
+    EXPECT_EQ(registry.service(QStringLiteral("package_info")), raw);
+    EXPECT_EQ(registry.service(QStringLiteral("share")), nullptr);
 }
 
 TEST(MainAppWindowTest, AwakePutsTheEngineInAndRegistersBeforeTheInheritedStep)

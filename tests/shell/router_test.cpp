@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "client/view/components/placeholder_page.h"
+#include "client/view/pages/video/video_player.h"
+#include "client/view/pages/video/video_routes.h"
 #include "src/starter/app_start_error_page.h"
 #include "support/await.h"
 
@@ -10,11 +12,10 @@ namespace {
 
 using shelltest::ShellFixture;
 
+// The page's class without its namespace.
 QString pageName(QWidget* page)
 {
-    if (auto* placeholder = qobject_cast<client::PlaceholderPage*>(page))
-        return placeholder->name();
-    return page ? QString::fromLatin1(page->metaObject()->className()) : QString();
+    return page ? QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
 }
 
 TEST_F(ShellFixture, StartsAtTheSplashWithoutTheShell)
@@ -62,6 +63,55 @@ INSTANTIATE_TEST_SUITE_P(
                     GuardRow{"/data_center", false, false, "/data_center", "DataCenterPage"},
                     GuardRow{"/wy_home", false, false, "/wy_home", "DeviceDiscoveryPage"}));
 
+// Every unguarded path of the table opens its own page (the guarded ones are above).
+struct PathRow {
+    const char* path;
+    const char* pageClass;
+};
+
+void PrintTo(const PathRow& row, std::ostream* os)
+{
+    *os << row.path;
+}
+
+class EveryPath : public ShellFixture, public testing::WithParamInterface<PathRow> {};
+
+TEST_P(EveryPath, OpensItsPage)
+{
+    const PathRow& row = GetParam();
+    router().go(QString::fromLatin1(row.path));
+    EXPECT_EQ(router().location(), QString::fromLatin1(row.path));
+    QWidget* page = router().currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->metaObject()->className(), row.pageClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryPath,
+    testing::Values(PathRow{"/start_error", "shell::AppStartErrorPage"}, PathRow{"/404", "shell::AppStartErrorPage"},
+                    PathRow{"/phone_tabs", "shell::UnitPhoneNavigation"}, PathRow{"/settings", "app::SettingPage"},
+                    PathRow{"/settings/dark_mode", "app::ThemeModelSetting"},
+                    PathRow{"/settings/theme_color", "app::ThemeColorSettingPage"},
+                    PathRow{"/settings/font_setting", "app::FontSettingPage"},
+                    PathRow{"/settings/version", "app::VersionInfo"}, PathRow{"/account", "client::UserPage"},
+                    PathRow{"/about_app", "app::AboutAppPage"}, PathRow{"/about_me", "app::AboutMePage"},
+                    PathRow{"/term_of_service", "client::TermOfServicePage"},
+                    PathRow{"/privacy_policy", "client::PrivacyPolicyPage"}, PathRow{"/manual", "client::ManualPage"},
+                    PathRow{"/app_log", "client::AppLogPage"}, PathRow{"/notification", "client::NotificationPage"},
+                    PathRow{"/data_center", "client::DataCenterPage"}, PathRow{"/wy_home", "client::DeviceDiscoveryPage"},
+                    PathRow{"/wy_device_video", "client::VideoPlayer"}));
+
+TEST_F(ShellFixture, TheStartPagesComeFromTheStartUp)
+{
+    const std::pair<const char*, const char*> pages[] = {{"/splash", "splash"}, {"/user_agreement", "agreement"}};
+    for (const auto& [path, text] : pages) {
+        router().go(QString::fromLatin1(path));
+        auto* label = qobject_cast<QLabel*>(router().currentPage());
+        ASSERT_NE(label, nullptr) << path;
+        EXPECT_EQ(label->text(), QString::fromLatin1(text));
+    }
+}
+
 TEST_F(ShellFixture, GuardsReadTheCurrentValueNotASnapshot)
 {
     router().go(QStringLiteral("/project_list"));
@@ -91,6 +141,20 @@ TEST_F(ShellFixture, AnUnknownPathShowsTheErrorPageWithThatPath)
         ASSERT_NE(page, nullptr) << path;
         EXPECT_EQ(page->errorText(), QString::fromLatin1(path));
     }
+}
+
+TEST_F(ShellFixture, PushingAnUnknownPathReplacesThePagesByTheErrorPage)
+{
+    router().go(QStringLiteral("/account"));
+    auto pushed = router().push(QStringLiteral("/nowhere"));
+    EXPECT_EQ(router().location(), QStringLiteral("/404"));
+    EXPECT_EQ(router().depth(), 1) << "the error page must not sit on top of the account tab";
+    auto* page = qobject_cast<shell::AppStartErrorPage*>(router().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->errorText(), QStringLiteral("/nowhere"));
+    EXPECT_FALSE(support::await(std::move(pushed)).isValid());
+    router().pop();
+    EXPECT_EQ(router().location(), QStringLiteral("/404"));
 }
 
 TEST_F(ShellFixture, NestedSettingsRoutesStack)
@@ -127,12 +191,77 @@ TEST_F(ShellFixture, APageRemovedByGoCompletesItsPushEmpty)
     EXPECT_EQ(router().depth(), 1);
 }
 
-TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSetting)
+// The stream is read when the page opens: the stored one, else the default on the
+// hotspot host in force at that moment.
+TEST_F(ShellFixture, TheVideoRouteGetsTheStreamSettingInForce)
 {
-    router().go(QStringLiteral("/wy_device_video"));
-    auto* page = router().currentPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->metaObject()->className(), std::string("client::VideoPlayer"));
+    const auto openedStream = [this] {
+        router().go(QStringLiteral("/wy_device_video"));
+        auto* page = qobject_cast<client::VideoPlayer*>(router().currentPage());
+        return page ? page->streamUrl() : QStringLiteral("no video page");
+    };
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:554/live"));
+
+    client::NetworkSettings moved = services->network().get();
+    moved.hotspotHost = QStringLiteral("127.0.0.9");
+    services->network().set(moved);
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.9:554/live"));
+
+    ASSERT_TRUE(services->preferences().setString(QString::fromLatin1(client::kVideoStreamKey),
+                                                  QStringLiteral("rtsp://127.0.0.1:8554/cam")));
+    EXPECT_EQ(openedStream(), QStringLiteral("rtsp://127.0.0.1:8554/cam"));
 }
+
+struct TitleRow {
+    const char* path;
+    const char* english;
+    const char* chinese;
+};
+
+void PrintTo(const TitleRow& row, std::ostream* os) { *os << row.path; }
+
+class PlaceholderTitles : public ShellFixture, public testing::WithParamInterface<TitleRow> {};
+
+// A page not built yet names itself by its title in the active language, never by
+// its class.
+TEST_P(PlaceholderTitles, ShowThePageTitleInTheActiveLanguage)
+{
+    login.setValue(true);
+    config.switchDebugMode(true);
+    router().go(QString::fromLatin1(GetParam().path));
+    auto* page = qobject_cast<client::PlaceholderPage*>(router().currentPage());
+    ASSERT_NE(page, nullptr) << router().location().toStdString();
+    EXPECT_EQ(page->title(), QString::fromUtf8(GetParam().english));
+    EXPECT_TRUE(page->note().contains(page->title()));
+    EXPECT_FALSE(page->note().contains(pageName(page)));
+    config.switchLanguage(l10n::Language::zh_CN);
+    support::processEvents();
+    EXPECT_EQ(page->title(), QString::fromUtf8(GetParam().chinese));
+    EXPECT_TRUE(page->note().contains(page->title())) << page->note().toStdString();
+    config.switchLanguage(l10n::Language::en_US);
+    support::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, PlaceholderTitles,
+    testing::Values(TitleRow{"/wy_home", "Devices Discover", "Quorvane设备发现"},
+                    TitleRow{"/data_center", "Data Center", "数据中心"},
+                    TitleRow{"/project_list", "My Projects", "我的项目"},
+                    TitleRow{"/account", "Other", "其他"},
+                    TitleRow{"/settings", "Settings", "设置"},
+                    TitleRow{"/settings/dark_mode", "Dark Mode", "深色模式"},
+                    TitleRow{"/settings/theme_color", "主题色设置", "主题色设置"},
+                    TitleRow{"/settings/font_setting", "字体设置 - font setting", "字体设置 - font setting"},
+                    TitleRow{"/settings/version", "Version Info", "版本信息"},
+                    TitleRow{"/about_app", "About App", "关于应用"},
+                    TitleRow{"/about_me", "Contact Us", "联系我们"},
+                    TitleRow{"/term_of_service", "Terms of Service", "服务条款"},
+                    TitleRow{"/privacy_policy", "Privacy Policy", "隐私政策"},
+                    TitleRow{"/manual", "User Manual", "用户手册"},
+                    TitleRow{"/app_log", "Log Viewer", "日志查看器"},
+                    TitleRow{"/user_preference_keys", "User Preference Keys", "用户偏好设置键"},
+                    TitleRow{"/notification", "Message Center", "消息中心"},
+                    TitleRow{"/workorder", "Work Orders", "工单"},
+                    TitleRow{"/wy_device_video", "Live Video", "实时视频"}));
 
 }  // namespace

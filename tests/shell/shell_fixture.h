@@ -1,16 +1,16 @@
 #pragma once
 
-// A root view with its router and shell, over a settable login state and a
-// configuration holder on a temporary preference file.
+// A root view with its router and shell over the run's services built with fakes: a
+// settable login state, the configuration holder on a temporary preference file, a
+// fake clock and a platform appearance the test sets.
 
 #include "app/config/app_config_bloc.h"
-#include "app/config/sp_storage.h"
-#include "src/navigation/login_state.h"
+#include "app/theme/platform_appearance.h"
 #include "src/navigation/pavonis3.h"
 #include "src/navigation/router.h"
+#include "support/test_services.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,29 +18,49 @@
 
 namespace shelltest {
 
+class FakeAppearance final : public app::PlatformAppearance {
+public:
+    [[nodiscard]] bool dark() const override { return _dark; }
+    void setDark(bool dark)
+    {
+        if (dark == _dark)
+            return;
+        _dark = dark;
+        Q_EMIT changed(dark);
+    }
+
+private:
+    bool _dark = false;
+};
+
 class ShellFixture : public testing::Test {
 protected:
-    ShellFixture() : storage(dir.filePath(QStringLiteral("prefs.ini")), QLocale(QStringLiteral("en_US")))
+    ShellFixture()
     {
-        storage.initSp();
         config.publish(app::AppConfig::fromPo(app::AppConfigPo{.languageIndex = 2}));
-        shell::AppRouteContext context;
-        context.login = &login;
-        context.config = &config;
-        context.splash = [] { return new QLabel(QStringLiteral("splash")); };
-        context.agreement = [] { return new QLabel(QStringLiteral("agreement")); };
-        context.videoStreamUrl = [] { return QStringLiteral("rtsp://127.0.0.1:8554/live"); };
-        root = std::make_unique<shell::Pavonis3>(std::move(context));
+        shell::StartPages pages;
+        pages.splash = [] { return new QLabel(QStringLiteral("splash")); };
+        pages.agreement = [] { return new QLabel(QStringLiteral("agreement")); };
+        root = std::make_unique<shell::Pavonis3>(*services, std::move(pages), appearance);
         root->resize(920, 680);
         root->show();
     }
 
+    ~ShellFixture() override
+    {
+        // The next test starts from the initial look, as a new run does.
+        config.publish(app::AppConfig::fromPo(app::AppConfigPo{.languageIndex = 2}));
+        root.reset();
+    }
+
     [[nodiscard]] shell::Router& router() { return root->router(); }
 
-    QTemporaryDir dir;
-    app::SpStorage storage;
-    app::AppConfigBloc config{storage, nullptr};
-    shell::LoginState login;
+    FakeAppearance appearance;
+    support::TestServices services;
+    client::SettableLoginState& login = services.login;
+    app::AppConfigBloc& config = services->config();
+    app::SpStorage& storage = services->storage();
+    support::FakeClock& clock = services.clock;
     std::unique_ptr<shell::Pavonis3> root;
 };
 

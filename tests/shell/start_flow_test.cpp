@@ -1,3 +1,4 @@
+#include "app/config/app_config_bloc.h"
 #include "src/starter/agreement_page.h"
 #include "src/starter/app_start_error_page.h"
 #include "src/starter/app_starter.h"
@@ -6,7 +7,9 @@
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
+#include "support/test_services.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -17,15 +20,10 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 namespace {
-
-class FakeMonitor final : public app::ConnectivityMonitor {
-public:
-    QCoro::Task<app::ConnectivityList> checkConnectivity() override { co_return current; }
-    app::ConnectivityList current;
-};
 
 class FailingRepo final : public shell::StartRepo {
 public:
@@ -37,9 +35,11 @@ public:
 };
 
 // A cloud login restore that fails after a while, as an unreachable platform would.
-class SlowFailingLogin final : public shell::LoginState {
+class SlowFailingLogin final : public client::LoginState {
 public:
     explicit SlowFailingLogin(client::Clock& clock) : _clock(clock) {}
+
+    bool value() const override { return false; }
 
     QCoro::Task<> initialize() override
     {
@@ -51,11 +51,17 @@ private:
     client::Clock& _clock;
 };
 
+// What the start-up must compare: the digest of the file's bytes as they are.
+QString digestOfBytes(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 const QByteArray kTerms = "# Terms\n\nUse it well.\n";
 const QByteArray kPrivacy = "# Privacy\n\nNothing leaves this computer.\n";
 
-// A whole start: the real start repository over temporary preferences and assets,
-// time on a fake clock.
+// A whole start: the real start repository over the services built with fakes and
+// temporary assets, time on a fake clock.
 class StartFlow : public testing::Test {
 protected:
     StartFlow()
@@ -72,28 +78,47 @@ protected:
         f.write(bytes);
     }
 
-    [[nodiscard]] QString prefsPath() const { return dir.filePath(QStringLiteral("prefs.ini")); }
+    [[nodiscard]] QString prefsPath() const { return services.preferencePath(); }
 
     void storeDigests(const QByteArray& terms, const QByteArray& privacy)
     {
         client::PreferenceStore prefs(prefsPath());
-        ASSERT_TRUE(prefs.setString(QStringLiteral("tos"), shell::sha256Hex(QString::fromUtf8(terms))));
-        ASSERT_TRUE(prefs.setString(QStringLiteral("pp"), shell::sha256Hex(QString::fromUtf8(privacy))));
+        ASSERT_TRUE(prefs.setString(QStringLiteral("tos"), digestOfBytes(terms)));
+        ASSERT_TRUE(prefs.setString(QStringLiteral("pp"), digestOfBytes(privacy)));
     }
 
-    void start(shell::StartRepo* repo = nullptr, shell::LoginState* login = nullptr)
+    void start(shell::StartRepo* repo = nullptr, client::LoginState* login = nullptr)
     {
-        shell::AppStarterOptions options;
-        options.preferencePath = prefsPath();
+        services.otherLogin = login;
+        startWith(*services, repo);
+    }
+
+    // A later run: services of its own over the same folders and preference file, as
+    // the next process builds them.
+    void startAgain()
+    {
+        client::AppServicesOptions options;
+        options.roots = services.roots();
         options.systemLocale = QLocale(QStringLiteral("en_US"));
-        options.nativeLibraryPath = dir.filePath(QStringLiteral("missing/libwydata.so"));
-        options.assetRoot = dir.path();
+        options.secureStore = &services.secure;
         options.clock = &clock;
         options.monitor = &monitor;
+        options.login = &services.login;
+        laterRuns.push_back(std::make_unique<client::AppServices>(std::move(options)));
+        startWith(*laterRuns.back(), nullptr);
+    }
+
+    // Each start runs in a window of its own.
+    void startWith(client::AppServices& run, shell::StartRepo* repo)
+    {
+        windows.push_back(std::make_unique<QWidget>());
+        QWidget& window = *windows.back();
+        shell::AppStarterOptions options;
+        options.nativeLibraryPath = dir.filePath(QStringLiteral("missing/libwydata.so"));
+        options.assetRoot = dir.path();
         options.repo = repo;
-        options.login = login;
         options.exitProcess = [this](int code) { exitCode = code; };
-        starter = new shell::AppStarter(&window, &window, std::move(options));
+        starter = new shell::AppStarter(&window, &window, std::move(options), &run);
         starter->run();
     }
 
@@ -105,11 +130,15 @@ protected:
         return qobject_cast<Page*>(router().currentPage());
     }
 
+    [[nodiscard]] QWidget& window() { return *windows.back(); }
+
     QTemporaryDir dir;
-    support::FakeClock clock;
-    FakeMonitor monitor;
-    QWidget window;
-    shell::AppStarter* starter = nullptr;  // owned by the window
+    support::TestServices services;
+    support::FakeClock& clock = services.clock;
+    support::FakeConnectivityMonitor& monitor = services.monitor;
+    std::vector<std::unique_ptr<client::AppServices>> laterRuns;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    shell::AppStarter* starter = nullptr;  // owned by the last window
     std::optional<int> exitCode;
 };
 
@@ -126,9 +155,9 @@ TEST_F(StartFlow, AFirstRunOpensTheAgreementAfterTheSplash)
     const QString printed = console.take();
     EXPECT_TRUE(printed.contains(QStringLiteral("App启动耗时:0 ms"))) << printed.toStdString();
     EXPECT_EQ(printed.count(QStringLiteral("native data library not found")), 1) << printed.toStdString();
-    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(window.size(), QSize(920, 680));
-    EXPECT_EQ(window.minimumSize(), QSize(640, 320));
+    EXPECT_TRUE(window().windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window().size(), QSize(920, 680));
+    EXPECT_EQ(window().minimumSize(), QSize(640, 320));
 }
 
 TEST_F(StartFlow, TheCloudLoginRestoreNeitherDelaysNorStopsTheStart)
@@ -204,18 +233,69 @@ protected:
     }
 };
 
-TEST_F(Agreement, AgreeingStoresBothDigestsAndTheNextStartSkipsThePage)
+struct AssetBytes {
+    const char* name;
+    QByteArray terms;
+};
+
+void PrintTo(const AssetBytes& row, std::ostream* os) { *os << row.name; }
+
+class AgreedTexts : public Agreement, public testing::WithParamInterface<AssetBytes> {};
+
+// The digests are the files' own: a byte-order mark or line ends stay in what is
+// hashed, so the next start compares the same value and skips the page.
+TEST_P(AgreedTexts, StoreTheDigestsOfTheFilesAndTheNextStartSkipsThePage)
 {
+    writeAsset("tos.md", GetParam().terms);
     auto* agreement = open();
     ASSERT_NE(agreement, nullptr);
+    ASSERT_TRUE(agreement->agreeButton()->isEnabled());
     QTest::mouseClick(agreement->agreeButton(), Qt::LeftButton);
     EXPECT_EQ(router().location(), QStringLiteral("/wy_home"));
-    client::PreferenceStore prefs(prefsPath());
-    EXPECT_EQ(prefs.getString(QStringLiteral("tos")), shell::sha256Hex(QString::fromUtf8(kTerms)));
-    EXPECT_EQ(prefs.getString(QStringLiteral("pp")), shell::sha256Hex(QString::fromUtf8(kPrivacy)));
-    EXPECT_EQ(prefs.getString(QStringLiteral("tos"))->size(), 64);
+    {
+        client::PreferenceStore prefs(prefsPath());
+        EXPECT_EQ(prefs.getString(QStringLiteral("tos")), digestOfBytes(GetParam().terms));
+        EXPECT_EQ(prefs.getString(QStringLiteral("pp")), digestOfBytes(kPrivacy));
+    }
     EXPECT_FALSE(exitCode.has_value());
+
+    startAgain();
+    clock.advance(600);
+    support::processEvents();
+    EXPECT_EQ(router().location(), QStringLiteral("/wy_home"));
+    EXPECT_EQ(router().depth(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, AgreedTexts,
+                         testing::Values(AssetBytes{"plain", kTerms},
+                                         AssetBytes{"byte_order_mark", QByteArray("\xEF\xBB\xBF") + kTerms},
+                                         AssetBytes{"crlf", QByteArray("# Terms\r\n\r\nUse it well.\r\n")},
+                                         AssetBytes{"non_latin", QByteArray("# Условия\n\n条款 ✓\n")}));
+
+class InvalidText : public StartFlow, public testing::WithParamInterface<AssetBytes> {};
+
+// Text that is not valid UTF-8 cannot be shown as it is, so it counts as not loaded:
+// the start-up compares the failure messages and the page refuses consent.
+TEST_P(InvalidText, CountsAsFailedToLoad)
+{
+    storeDigests(GetParam().terms, kPrivacy);
+    writeAsset("tos.md", GetParam().terms);
+    support::ConsoleCapture console;
+    start();
+    clock.advance(600);
+    support::processEvents();
+    EXPECT_EQ(router().location(), QStringLiteral("/user_agreement"));
+    auto* agreement = page<shell::AgreementPage>();
+    ASSERT_NE(agreement, nullptr);
+    EXPECT_FALSE(agreement->agreeButton()->isEnabled());
+    EXPECT_TRUE(console.take().contains(QStringLiteral("Failed to load agreement content: ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, InvalidText,
+                         testing::Values(AssetBytes{"stray_ff", QByteArray("# Terms\xFF\n")},
+                                         AssetBytes{"cut_sequence", QByteArray("# Terms \xE6\x9D")},
+                                         AssetBytes{"overlong_slash", QByteArray("# Terms \xC0\xAF\n")},
+                                         AssetBytes{"encoded_surrogate", QByteArray("# Terms \xED\xA0\x80\n")}));
 
 TEST_F(Agreement, DisagreeingExitsWithZeroAndStoresNothing)
 {

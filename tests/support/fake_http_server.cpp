@@ -3,6 +3,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 namespace support {
 namespace {
 
@@ -63,10 +66,33 @@ FakeResponse FakeResponse::drop()
     return r;
 }
 
+FakeResponse FakeResponse::huge(qint64 bytes, bool withLength)
+{
+    FakeResponse r;
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    r.streamedBytes = bytes;
+    r.streamedWithLength = withLength;
+    return r;
+}
+
 FakeResponse FakeResponse::delayed(int ms) const
 {
     FakeResponse r = *this;
     r.delayMs = ms;
+    return r;
+}
+
+FakeResponse FakeResponse::held() const
+{
+    FakeResponse r = *this;
+    r.fault = Fault::held;
+    return r;
+}
+
+FakeResponse FakeResponse::inChunks(int bytes) const
+{
+    FakeResponse r = *this;
+    r.chunkBytes = bytes;
     return r;
 }
 
@@ -204,6 +230,10 @@ void FakeHttpServer::_answer(QTcpSocket* socket, const RecordedRequest& request,
     if (response.fault == FakeResponse::Fault::hang)
         return;
     QPointer<QTcpSocket> guard(socket);
+    if (response.fault == FakeResponse::Fault::held) {
+        _held.append({guard, response, keepAlive});
+        return;
+    }
     auto send = [this, guard, response, keepAlive] {
         if (!guard || !_buffers.contains(guard.data()))
             return;
@@ -221,18 +251,87 @@ void FakeHttpServer::_answer(QTcpSocket* socket, const RecordedRequest& request,
         send();
 }
 
+void FakeHttpServer::releaseHeld()
+{
+    const QList<Pending> held = std::exchange(_held, {});
+    for (const auto& pending : held) {
+        if (pending.socket && _buffers.contains(pending.socket.data())) {
+            FakeResponse response = pending.response;
+            response.fault = FakeResponse::Fault::none;
+            _write(pending.socket.data(), response, pending.keepAlive);
+        }
+    }
+}
+
+bool FakeHttpServer::sendNextChunks()
+{
+    bool any = false;
+    for (auto it = _chunked.begin(); it != _chunked.end();) {
+        if (!it->socket) {
+            it = _chunked.erase(it);
+            continue;
+        }
+        const QByteArray chunk = it->response.body.mid(it->sent, it->response.chunkBytes);
+        it->socket->write(chunk);
+        it->sent += chunk.size();
+        any = true;
+        if (it->sent >= it->response.body.size()) {
+            if (!it->keepAlive)
+                it->socket->disconnectFromHost();
+            it = _chunked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return any;
+}
+
 void FakeHttpServer::_write(QTcpSocket* socket, const FakeResponse& response, bool keepAlive)
 {
+    const bool streamed = response.streamedBytes > 0;
+    const bool closeAtEnd = !keepAlive || (streamed && !response.streamedWithLength);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
         + (response.statusText.isEmpty() ? reasonPhrase(response.status) : response.statusText) + "\r\n";
     for (const auto& [name, value] : response.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
-    out += "\r\n" + response.body;
-    socket->write(out);
-    if (!keepAlive)
+    if (!streamed || response.streamedWithLength)
+        out += "Content-Length: " + QByteArray::number(streamed ? response.streamedBytes : response.body.size()) + "\r\n";
+    out += closeAtEnd ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    out += "\r\n";
+    if (streamed) {
+        socket->write(out);
+        _stream(socket, response.streamedBytes, closeAtEnd);
+        return;
+    }
+    if (response.chunkBytes > 0) {
+        socket->write(out);
+        _chunked.append({QPointer<QTcpSocket>(socket), response, !closeAtEnd, 0});
+        return;
+    }
+    socket->write(out + response.body);
+    if (closeAtEnd)
         socket->disconnectFromHost();
+}
+
+void FakeHttpServer::_stream(QTcpSocket* socket, qint64 left, bool closeAtEnd)
+{
+    // Writes while the socket drains, so the made-up body is never held at once.
+    static constexpr qint64 kChunk = 64 * 1024;
+    auto remaining = std::make_shared<qint64>(left);
+    auto feed = [this, guard = QPointer<QTcpSocket>(socket), remaining, closeAtEnd] {
+        if (!guard || *remaining <= 0)
+            return;
+        while (*remaining > 0 && guard->bytesToWrite() < 4 * kChunk) {
+            const qint64 n = std::min(kChunk, *remaining);
+            guard->write(QByteArray(static_cast<qsizetype>(n), 'x'));
+            *remaining -= n;
+            _streamedWritten += n;
+        }
+        if (*remaining <= 0 && closeAtEnd)
+            guard->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, feed);
+    feed();
 }
 
 }  // namespace support

@@ -2,7 +2,9 @@
 
 // A scripted HTTP/1.1 server on 127.0.0.1, port chosen by the system. Routes answer
 // with canned or computed responses; every request is recorded. Faults: a delay, a
-// hang (never answers), a dropped connection, any body and any status text.
+// hang (never answers), a held answer (sent when the test releases it), a dropped
+// connection, any body and any status text, a huge body made up as it is sent (with
+// or without its length), and a body sent one chunk per sendNextChunks().
 
 #include "client/common/json.h"
 
@@ -34,7 +36,7 @@ struct RecordedRequest {
 };
 
 struct FakeResponse {
-    enum class Fault { none, hang, drop };
+    enum class Fault { none, hang, drop, held };
 
     int status = 200;
     QByteArray statusText;  // empty: the usual text for the status
@@ -42,12 +44,23 @@ struct FakeResponse {
     QByteArray body;
     int delayMs = 0;
     Fault fault = Fault::none;
+    // A body of this many bytes made up while it is sent, never held in memory
+    // (`body` is ignored); without its length the connection closes at its end.
+    qint64 streamedBytes = 0;
+    bool streamedWithLength = true;
+    // The body in chunks of this size, one per FakeHttpServer::sendNextChunks().
+    int chunkBytes = 0;
 
     static FakeResponse json(const client::Json& body, int status = 200);
     static FakeResponse text(QByteArray body, int status = 200, QByteArray contentType = "text/plain");
     static FakeResponse hang();
     static FakeResponse drop();
+    // A JSON reply `bytes` long that never fits in memory at once.
+    static FakeResponse huge(qint64 bytes, bool withLength = true);
     FakeResponse delayed(int ms) const;
+    // Answered only at FakeHttpServer::releaseHeld().
+    FakeResponse held() const;
+    FakeResponse inChunks(int bytes) const;
 };
 
 class FakeHttpServer final : public QObject {
@@ -74,6 +87,12 @@ public:
 
     // Closes every open connection, hung ones included.
     void dropConnections();
+    // Sends every held answer.
+    void releaseHeld();
+    // Sends the next chunk of every answer sent in chunks; false when none is left.
+    bool sendNextChunks();
+    // Body bytes written so far for streamed answers, over all connections.
+    [[nodiscard]] qint64 streamedBytesWritten() const { return _streamedWritten; }
 
 Q_SIGNALS:
     void requestReceived(const support::RecordedRequest& request);
@@ -90,13 +109,24 @@ private:
     bool _takeRequest(QByteArray& buffer, RecordedRequest& request, bool& keepAlive);
     void _answer(QTcpSocket* socket, const RecordedRequest& request, bool keepAlive);
     void _write(QTcpSocket* socket, const FakeResponse& response, bool keepAlive);
+    void _stream(QTcpSocket* socket, qint64 left, bool closeAtEnd);
     [[nodiscard]] const Handler* _find(const RecordedRequest& request) const;
+
+    struct Pending {
+        QPointer<QTcpSocket> socket;
+        FakeResponse response;
+        bool keepAlive = true;
+        qsizetype sent = 0;  // chunked answers: body bytes sent
+    };
 
     QTcpServer _server;
     QList<Route> _routes;
     Handler _fallback;
     QList<RecordedRequest> _requests;
     QMap<QTcpSocket*, QByteArray> _buffers;
+    QList<Pending> _held;
+    QList<Pending> _chunked;
+    qint64 _streamedWritten = 0;
 };
 
 }  // namespace support

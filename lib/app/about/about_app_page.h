@@ -10,7 +10,7 @@ namespace app {
 class AboutAppPage final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit AboutAppPage(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("AboutAppPage"), parent) {}
+    explicit AboutAppPage(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::aboutApp, parent) {}
 };
 
 }  // namespace app

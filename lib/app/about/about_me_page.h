@@ -10,7 +10,7 @@ namespace app {
 class AboutMePage final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit AboutMePage(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("AboutMePage"), parent) {}
+    explicit AboutMePage(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::contactUs, parent) {}
 };
 
 }  // namespace app

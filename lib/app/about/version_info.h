@@ -10,7 +10,7 @@ namespace app {
 class VersionInfo final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit VersionInfo(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("VersionInfo"), parent) {}
+    explicit VersionInfo(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::versionInfo, parent) {}
 };
 
 }  // namespace app

@@ -12,7 +12,7 @@ template <typename List>
 auto entryAt(const List& list, int index, const char* key)
 {
     if (index < 0 || index >= static_cast<int>(list.size()))
-        throw client::JsonError(std::string("key \"") + key + "\": index " + std::to_string(index)
+        throw client::JsonError(client::json::keyLabel(key) + ": index " + std::to_string(index)
                                 + " outside 0.." + std::to_string(list.size() - 1));
     return list[static_cast<std::size_t>(index)];
 }

@@ -12,8 +12,7 @@ namespace app {
 class SpStorage final {
 public:
     // The store file is opened by initSp(), not here.
-    explicit SpStorage(QString filePath = client::PreferenceStore::defaultPath(),
-                       QLocale systemLocale = systemPreferredLocale());
+    SpStorage(QString filePath, QLocale systemLocale);
 
     // Opens the store and creates the configuration store; later calls do nothing.
     void initSp();

@@ -10,7 +10,7 @@ namespace app {
 class FontSettingPage final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit FontSettingPage(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("FontSettingPage"), parent) {}
+    explicit FontSettingPage(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::fontSetting, parent) {}
 };
 
 }  // namespace app

@@ -10,7 +10,7 @@ namespace app {
 class SettingPage final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit SettingPage(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("SettingPage"), parent) {}
+    explicit SettingPage(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::settings, parent) {}
 };
 
 }  // namespace app

@@ -10,7 +10,7 @@ namespace app {
 class ThemeColorSettingPage final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit ThemeColorSettingPage(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("ThemeColorSettingPage"), parent) {}
+    explicit ThemeColorSettingPage(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::themeColorSetting, parent) {}
 };
 
 }  // namespace app

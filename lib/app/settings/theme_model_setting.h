@@ -10,7 +10,7 @@ namespace app {
 class ThemeModelSetting final : public client::PlaceholderPage {
     Q_OBJECT
 public:
-    explicit ThemeModelSetting(QWidget* parent = nullptr) : client::PlaceholderPage(QStringLiteral("ThemeModelSetting"), parent) {}
+    explicit ThemeModelSetting(QWidget* parent = nullptr) : client::PlaceholderPage(&l10n::AppL10n::darkMode, parent) {}
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace app {
 namespace {
@@ -114,6 +115,11 @@ qreal hairlineWidth(qreal devicePixelRatio)
 qreal px1()
 {
     static const qreal width = [] {
+        // The main window: the first shown top-level window; the main screen before it shows.
+        for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Window && window->isVisible())
+                return hairlineWidth(window->devicePixelRatio());
+        }
         const QScreen* screen = QGuiApplication::primaryScreen();
         return hairlineWidth(screen ? screen->devicePixelRatio() : 1.0);
     }();

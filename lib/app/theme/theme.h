@@ -54,7 +54,7 @@ struct ThemeData {
 
 // One physical pixel in logical units at a device pixel ratio.
 [[nodiscard]] qreal hairlineWidth(qreal devicePixelRatio);
-// The hairline of the main screen, computed once at first use.
+// The hairline of the main window, computed once at first use: what dividers draw.
 [[nodiscard]] qreal px1();
 
 }  // namespace app

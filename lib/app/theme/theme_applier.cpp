@@ -1,30 +1,24 @@
 #include "app/theme/theme_applier.h"
 
-#include "client/common/log.h"
+#include "app/theme/platform_appearance.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPalette>
 
 namespace app {
 namespace {
 
-struct PlatformLook {
-    QPalette palette;
-    QString fontFamily;
-};
-
-// What the platform gave before the first theme was applied.
-const PlatformLook& platformLook()
+// The platform's default font family, read before the first theme replaced it.
+const QString& platformFontFamily()
 {
-    static const PlatformLook look{QApplication::palette(), QApplication::font().family()};
-    return look;
+    static const QString family = QApplication::font().family();
+    return family;
 }
 
-bool platformIsDark()
+ThemeData& themeInForce()
 {
-    const QPalette& p = platformLook().palette;
-    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
+    static ThemeData theme = lightTheme(AppConfig::initial());
+    return theme;
 }
 
 QString rgba(const QColor& c)
@@ -53,39 +47,7 @@ QPalette paletteFor(const ThemeData& t)
 
 }  // namespace
 
-void registerAppFonts()
-{
-    static const bool done = [] {
-        const QStringList files = {
-            QStringLiteral(":/assets/fonts/IndieFlower-latin-400.woff"),
-            QStringLiteral(":/assets/fonts/BalooBhai2-latin-400.woff"),
-            QStringLiteral(":/assets/fonts/BalooBhai2-latin-700.woff"),
-            QStringLiteral(":/assets/fonts/Neucha-latin-400.woff"),
-            QStringLiteral(":/assets/fonts/Neucha-cyrillic-400.woff"),
-        };
-        for (const auto& file : files) {
-            if (QFontDatabase::addApplicationFont(file) < 0)
-                client::warnLog(QStringLiteral("font not loaded: %1").arg(file));
-        }
-        return true;
-    }();
-    (void)done;
-}
-
-QString resolveFontFamily(const QString& fontName, const QString& platformDefault)
-{
-    if (fontName == u"local")
-        return platformDefault;
-    if (fontName == u"ComicNeue")
-        return QStringLiteral("Comic Neue");
-    if (fontName == u"IndieFlower")
-        return QStringLiteral("Indie Flower");
-    if (fontName == u"BalooBhai2")
-        return QStringLiteral("Baloo Bhai 2");
-    return fontName;  // "Inconsolata", "Neucha" and any other family name as it stands
-}
-
-ThemeData themeFor(const AppConfig& config)
+ThemeData themeFor(const AppConfig& config, bool platformDark)
 {
     switch (config.themeMode) {
     case ThemeMode::dark:
@@ -93,17 +55,27 @@ ThemeData themeFor(const AppConfig& config)
     case ThemeMode::light:
         return lightTheme(config);
     case ThemeMode::system:
-        return platformIsDark() ? darkTheme(config) : lightTheme(config);
+        return platformDark ? darkTheme(config) : lightTheme(config);
     }
     return lightTheme(config);
+}
+
+ThemeData themeFor(const AppConfig& config)
+{
+    return themeFor(config, PlatformAppearance::system().dark());
+}
+
+const ThemeData& activeTheme()
+{
+    return themeInForce();
 }
 
 QFont themeFont(const ThemeData& theme, l10n::Language language)
 {
     QFont font = QApplication::font();
-    const QString cjk = language == l10n::Language::zh_HK ? QStringLiteral("Noto Sans CJK HK")
-                                                           : QStringLiteral("Noto Sans CJK SC");
-    font.setFamilies({resolveFontFamily(theme.fontFamily, platformLook().fontFamily), cjk});
+    const QString cjk = QString::fromLatin1(language == l10n::Language::zh_HK ? kCjkTraditionalFamily
+                                                                               : kCjkSimplifiedFamily);
+    font.setFamilies({resolveFontFamily(theme.fontFamily, platformFontFamily()), cjk});
     return font;
 }
 
@@ -118,7 +90,6 @@ QString themeStyleSheet(const ThemeData& t)
                .arg(rgba(t.appBarTitle))
                .arg(t.appBarTitleSize)
                .arg(t.appBarTitleWeight);
-    css += QStringLiteral("QFrame#divider { background: %1; border: none; }\n").arg(rgba(t.divider));
     css += QStringLiteral("QToolButton#windowButton { border: none; background: transparent; color: %1; }\n"
                           "QToolButton#windowButton:hover { background: rgba(128,128,128,60); }\n"
                           "QToolButton#windowButton[role=\"close\"]:hover { background: #E81123; color: white; }\n")
@@ -143,8 +114,11 @@ void applyTheme(const ThemeData& theme, l10n::Language language)
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
-    (void)platformLook();
+    (void)platformFontFamily();
+    // Read before our palette hides the platform's.
+    (void)PlatformAppearance::system();
     registerAppFonts();
+    themeInForce() = theme;
     QApplication::setPalette(paletteFor(theme));
     QApplication::setFont(themeFont(theme, language));
     app->setStyleSheet(themeStyleSheet(theme));

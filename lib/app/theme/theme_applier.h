@@ -3,6 +3,7 @@
 // Puts a theme on the running Qt Widgets application: the palette, one style sheet
 // and the default font. Called by the root view whenever the configuration changes.
 
+#include "app/theme/app_fonts.h"
 #include "app/theme/theme.h"
 
 #include <QFont>
@@ -10,14 +11,14 @@
 
 namespace app {
 
-// Loads the fonts the application ships (once); the Debian fonts need no loading.
-void registerAppFonts();
-
-// The installed family behind a configuration font name; "local" gives `platformDefault`.
-[[nodiscard]] QString resolveFontFamily(const QString& fontName, const QString& platformDefault);
-
-// The theme the mode selects; system follows the platform's palette at start.
+// The theme the mode selects; system takes the dark theme when the platform is dark.
+[[nodiscard]] ThemeData themeFor(const AppConfig& config, bool platformDark);
+// As above, with the platform's current appearance.
 [[nodiscard]] ThemeData themeFor(const AppConfig& config);
+
+// The theme applyTheme() put in place last; the light theme of the initial
+// configuration before that.
+[[nodiscard]] const ThemeData& activeTheme();
 
 // The application font: the theme's family, then a CJK family for Chinese glyphs.
 [[nodiscard]] QFont themeFont(const ThemeData& theme, l10n::Language language);

@@ -1,25 +1,15 @@
 #include "client/api/device_time_info.h"
 
-#include "client/api/common/api_utils.h"
+#include "client/common/text_form.h"
 
 namespace client {
 namespace {
 
-const Json& member(const Json& json, const char* key)
-{
-    const Json& value = json.at(key);
-    return value;
-}
-
+// Null counts as the wrong kind here: "expected object, got null".
 const Json& requiredObject(const Json& json, const char* key)
 {
     (void)json::read<Json>(json, key);
-    return json::expectObject(member(json, key), std::string("key \"") + key + "\"");
-}
-
-QString optionalText(const std::optional<QString>& text)
-{
-    return text ? *text : QStringLiteral("null");
+    return json::expectObject(json.at(key), json::keyLabel(key));
 }
 
 Json optionalJson(const std::optional<QString>& text)
@@ -34,10 +24,10 @@ DeviceTimeInfo DeviceTimeInfo::fromJson(const Json& json)
     json::expectObject(json, "device time");
     DeviceTimeInfo t;
     t.dateTime = json::read<QString>(json, "dateTime");
-    t.timestamp = readWhole(json, "timestamp");
-    t.timestampMillis = readWhole(json, "timestampMillis");
+    t.timestamp = json::readWhole(json, "timestamp");
+    t.timestampMillis = json::readWhole(json, "timestampMillis");
     t.timezone = json::readOpt<QString>(json, "timezone");
-    t.timezoneOffsetSeconds = readWhole(json, "timezoneOffsetSeconds");
+    t.timezoneOffsetSeconds = json::readWhole(json, "timezoneOffsetSeconds");
     t.timezoneOffset = json::read<QString>(json, "timezoneOffset");
     return t;
 }
@@ -56,12 +46,14 @@ Json DeviceTimeInfo::toJson() const
 
 QString DeviceTimeInfo::toString() const
 {
-    return textForm("DeviceTimeInfo",
-                    {QStringLiteral("dateTime: ") + dateTime, QStringLiteral("timestamp: %1").arg(timestamp),
-                     QStringLiteral("timestampMillis: %1").arg(timestampMillis),
-                     QStringLiteral("timezone: ") + optionalText(timezone),
-                     QStringLiteral("timezoneOffsetSeconds: %1").arg(timezoneOffsetSeconds),
-                     QStringLiteral("timezoneOffset: ") + timezoneOffset});
+    return TextForm(QStringLiteral("DeviceTimeInfo"))
+        .add("dateTime", dateTime)
+        .add("timestamp", timestamp)
+        .add("timestampMillis", timestampMillis)
+        .add("timezone", timezone)
+        .add("timezoneOffsetSeconds", timezoneOffsetSeconds)
+        .add("timezoneOffset", timezoneOffset)
+        .text();
 }
 
 GetSysTimeResponse GetSysTimeResponse::fromJson(const Json& json)
@@ -82,8 +74,11 @@ Json GetSysTimeResponse::toJson() const
 
 QString GetSysTimeResponse::toString() const
 {
-    return textForm("GetSysTimeResponse", {QStringLiteral("code: ") + code, QStringLiteral("msg: ") + msg,
-                                           QStringLiteral("data: ") + data.toString()});
+    return TextForm(QStringLiteral("GetSysTimeResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", data.toString())
+        .text();
 }
 
 Json SetSysTimeParams::toJson() const
@@ -95,12 +90,12 @@ Json SetSysTimeParams::toJson() const
 
 QString SetSysTimeParams::toString() const
 {
-    return textForm("SetSysTimeParams", {QStringLiteral("dateTime: ") + dateTime});
+    return TextForm(QStringLiteral("SetSysTimeParams")).add("dateTime", dateTime).text();
 }
 
 bool SetSysTimeResponse::operator==(const SetSysTimeResponse& o) const
 {
-    return code == o.code && msg == o.msg && jsonDeepEqual(data, o.data);
+    return code == o.code && msg == o.msg && json::deepEqual(data, o.data);
 }
 
 SetSysTimeResponse SetSysTimeResponse::fromJson(const Json& json)
@@ -121,8 +116,11 @@ Json SetSysTimeResponse::toJson() const
 
 QString SetSysTimeResponse::toString() const
 {
-    return textForm("SetSysTimeResponse", {QStringLiteral("code: ") + code, QStringLiteral("msg: ") + msg,
-                                           QStringLiteral("data: ") + valueText(data)});
+    return TextForm(QStringLiteral("SetSysTimeResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", valueText(data))
+        .text();
 }
 
 Json SetTimeZoneParams::toJson() const
@@ -134,7 +132,7 @@ Json SetTimeZoneParams::toJson() const
 
 QString SetTimeZoneParams::toString() const
 {
-    return textForm("SetTimeZoneParams", {QStringLiteral("timezone: ") + timezone});
+    return TextForm(QStringLiteral("SetTimeZoneParams")).add("timezone", timezone).text();
 }
 
 SetTimeZoneData SetTimeZoneData::fromJson(const Json& json)
@@ -153,8 +151,10 @@ Json SetTimeZoneData::toJson() const
 
 QString SetTimeZoneData::toString() const
 {
-    return textForm("SetTimeZoneData",
-                    {QStringLiteral("timezone: ") + timezone, QStringLiteral("deviceTime: ") + deviceTime.toString()});
+    return TextForm(QStringLiteral("SetTimeZoneData"))
+        .add("timezone", timezone)
+        .add("deviceTime", deviceTime.toString())
+        .text();
 }
 
 SetTimeZoneResponse SetTimeZoneResponse::fromJson(const Json& json)
@@ -175,14 +175,17 @@ Json SetTimeZoneResponse::toJson() const
 
 QString SetTimeZoneResponse::toString() const
 {
-    return textForm("SetTimeZoneResponse", {QStringLiteral("code: ") + code, QStringLiteral("msg: ") + msg,
-                                            QStringLiteral("data: ") + data.toString()});
+    return TextForm(QStringLiteral("SetTimeZoneResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", data.toString())
+        .text();
 }
 
 GetAvailableTimezonesData GetAvailableTimezonesData::fromJson(const Json& json)
 {
     json::expectObject(json, "time zone list");
-    const Json items = json::expectArray(json::read<Json>(json, "timezones"), "key \"timezones\"");
+    const Json items = json::expectArray(json::read<Json>(json, "timezones"), json::keyLabel("timezones"));
     GetAvailableTimezonesData d;
     for (std::size_t i = 0; i < items.size(); ++i)
         d.timezones.append(json::as<QString>(items[i], "timezones[" + std::to_string(i) + "]"));
@@ -201,8 +204,7 @@ Json GetAvailableTimezonesData::toJson() const
 
 QString GetAvailableTimezonesData::toString() const
 {
-    return textForm("GetAvailableTimezonesData",
-                    {QStringLiteral("timezones: [") + QStringList(timezones).join(QStringLiteral(", ")) + QLatin1Char(']')});
+    return TextForm(QStringLiteral("GetAvailableTimezonesData")).add("timezones", listText(timezones)).text();
 }
 
 GetAvailableTimezonesResponse GetAvailableTimezonesResponse::fromJson(const Json& json)
@@ -223,8 +225,11 @@ Json GetAvailableTimezonesResponse::toJson() const
 
 QString GetAvailableTimezonesResponse::toString() const
 {
-    return textForm("GetAvailableTimezonesResponse", {QStringLiteral("code: ") + code, QStringLiteral("msg: ") + msg,
-                                                      QStringLiteral("data: ") + data.toString()});
+    return TextForm(QStringLiteral("GetAvailableTimezonesResponse"))
+        .add("code", code)
+        .add("msg", msg)
+        .add("data", data.toString())
+        .text();
 }
 
 size_t qHash(const DeviceTimeInfo& v, size_t seed)
@@ -245,7 +250,7 @@ size_t qHash(const SetSysTimeParams& v, size_t seed)
 
 size_t qHash(const SetSysTimeResponse& v, size_t seed)
 {
-    return qHashMulti(seed, v.code, v.msg, jsonDeepHash(v.data));
+    return qHashMulti(seed, v.code, v.msg, json::deepHash(v.data));
 }
 
 size_t qHash(const SetTimeZoneParams& v, size_t seed)

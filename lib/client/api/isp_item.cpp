@@ -1,13 +1,14 @@
 #include "client/api/isp_item.h"
 
-#include "client/api/common/api_utils.h"
+#include "client/common/text_form.h"
 
 namespace client {
 
 IspItem IspItem::fromJson(const Json& json)
 {
     json::expectObject(json, "isp");
-    return {readWholeInt(json, "cameraId"), readWholeInt(json, "expTime"), readWholeInt(json, "gain")};
+    return {json::readWholeInt(json, "cameraId"), json::readWholeInt(json, "expTime"),
+            json::readWholeInt(json, "gain")};
 }
 
 Json IspItem::toJson() const
@@ -21,8 +22,11 @@ Json IspItem::toJson() const
 
 QString IspItem::toString() const
 {
-    return textForm("IspItem", {QStringLiteral("cameraId: %1").arg(cameraId), QStringLiteral("expTime: %1").arg(expTime),
-                                QStringLiteral("gain: %1").arg(gain)});
+    return TextForm(QStringLiteral("IspItem"))
+        .add("cameraId", cameraId)
+        .add("expTime", expTime)
+        .add("gain", gain)
+        .text();
 }
 
 }  // namespace client

@@ -1,13 +1,13 @@
 #include "client/api/light_list.h"
 
-#include "client/api/common/api_utils.h"
+#include "client/common/text_form.h"
 
 namespace client {
 
 LightItem LightItem::fromJson(const Json& json)
 {
     json::expectObject(json, "light");
-    return {readWholeInt(json, "lightNum"), readWholeInt(json, "dutyCycle")};
+    return {json::readWholeInt(json, "lightNum"), json::readWholeInt(json, "dutyCycle")};
 }
 
 Json LightItem::toJson() const
@@ -20,14 +20,13 @@ Json LightItem::toJson() const
 
 QString LightItem::toString() const
 {
-    return textForm("LightItem", {QStringLiteral("lightNum: %1").arg(lightNum),
-                                  QStringLiteral("dutyCycle: %1").arg(dutyCycle)});
+    return TextForm(QStringLiteral("LightItem")).add("lightNum", lightNum).add("dutyCycle", dutyCycle).text();
 }
 
 LightList LightList::fromJson(const Json& json)
 {
     json::expectObject(json, "light list");
-    const Json items = json::expectArray(json::read<Json>(json, "lights"), "key \"lights\"");
+    const Json items = json::expectArray(json::read<Json>(json, "lights"), json::keyLabel("lights"));
     LightList list;
     for (const auto& item : items)
         list.lights.append(LightItem::fromJson(item));
@@ -46,10 +45,7 @@ Json LightList::toJson() const
 
 QString LightList::toString() const
 {
-    QStringList items;
-    for (const auto& light : lights)
-        items << light.toString();
-    return textForm("LightList", {QStringLiteral("lights: [") + items.join(QStringLiteral(", ")) + QLatin1Char(']')});
+    return TextForm(QStringLiteral("LightList")).add("lights", listText(lights)).text();
 }
 
 size_t qHash(const LightList& v, size_t seed)

@@ -3,7 +3,7 @@
 // The cloud side of the instrument client: whether a cloud login exists now, and the
 // platform's two-way RPC relay. The cloud client and login state implement it.
 
-#include "client/api/common/http_reply.h"
+#include "client/common/net/http_reply.h"
 
 #include <QByteArray>
 #include <QString>

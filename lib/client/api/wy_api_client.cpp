@@ -2,69 +2,47 @@
 
 #include "client/api/common/api_error.h"
 #include "client/api/common/api_exception.h"
-#include "client/api/common/rpc_log.h"
+#include "client/api/common/api_utils.h"
 #include "client/api/rpc_relay.h"
 #include "client/common/clock.h"
 #include "client/common/log.h"
+#include "client/common/net/http_transport.h"
+#include "client/common/net/transport_error.h"
+#include "client/common/redact.h"
 #include "client/common/safe_path.h"
-
-#include <coroutine>
-#include <memory>
 
 namespace client {
 namespace {
 
-// Resumes the waiting coroutine at the first baseUrlChanged or when the clock runs out,
-// whichever comes first, and stops listening to the other.
-struct BaseUrlChangeAwaiter {
-    WyApiClient& client;
-    Clock& clock;
-    qint64 timeoutMs;
+// A request as the debug log writes it: its text form, secrets masked.
+QString requestText(const Json& request)
+{
+    return valueText(redacted(request));
+}
 
-    struct State {
-        std::coroutine_handle<> handle;
-        QMetaObject::Connection connection;
-        Clock::TimerId timer = 0;
-        Clock* clock = nullptr;
-        bool done = false;
-    };
-
-    static void finish(const std::shared_ptr<State>& state)
-    {
-        if (state->done)
-            return;
-        state->done = true;
-        QObject::disconnect(state->connection);
-        state->clock->cancel(state->timer);
-        state->handle.resume();
-    }
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        auto state = std::make_shared<State>();
-        state->handle = handle;
-        state->clock = &clock;
-        state->connection = QObject::connect(&client, &WyApiClient::baseUrlChanged, &client, [state] { finish(state); });
-        state->timer = clock.schedule(timeoutMs, [state] { finish(state); });
-    }
-    void await_resume() const noexcept {}
-};
+void logRefused(const Json& request, const HttpReply& reply)
+{
+    debugLog(QStringLiteral("rpc-error-request: ") + requestText(request));
+    debugLog(QStringLiteral("rpc-error-response: "), reply);
+}
 
 }  // namespace
 
-WyApiClient::WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay, QObject* parent)
-    : QObject(parent),
-      _clock(clock),
-      _http(settings.instrumentRequestTimeoutMs, clock),
-      _relay(relay),
-      _newPlatformBrokerHost(settings.newPlatformBrokerHost)
+WyApiClient::WyApiClient(HttpTransport& transport, const SharedNetworkSettings& settings, Clock& clock,
+                         RpcRelay* relay, QObject* parent)
+    : QObject(parent), _transport(transport), _settings(settings), _clock(clock), _relay(relay)
 {
+}
+
+QString WyApiClient::newPlatformBrokerHost() const
+{
+    return _settings.get().newPlatformBrokerHost;
 }
 
 void WyApiClient::rebase(const QString& url)
 {
     _baseUrl = url;
+    delete _baseUrlWake.data();  // ends every wait for a base address
     Q_EMIT baseUrlChanged();
 }
 
@@ -72,14 +50,36 @@ QCoro::Task<> WyApiClient::tryWaitBaseUrlUpdateOnce()
 {
     if (!_baseUrl.isEmpty())
         co_return;
-    co_await BaseUrlChangeAwaiter{*this, _clock, kBaseUrlWaitMs};
+    if (!_baseUrlWake)
+        _baseUrlWake = new QObject(this);
+    const QPointer<WyApiClient> self(this);
+    const QObject* wake = _baseUrlWake.data();
+    try {
+        co_await _clock.sleep(kBaseUrlWaitMs, wake);
+    } catch (const Cancelled&) {
+        if (!self)
+            throw;  // the client itself is gone
+    }
+}
+
+QCoro::Task<HttpReply> WyApiClient::_send(QByteArray verb, QUrl url, QByteArray body)
+{
+    OutgoingRequest request;
+    request.method = std::move(verb);
+    request.url = std::move(url);
+    if (request.method == "POST")
+        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    request.body = std::move(body);
+    const HttpPolicy policy = instrumentPolicy(_settings.get());
+    HttpReply reply = co_await _transport.send(std::move(request), policy, this);
+    co_return reply;
 }
 
 QCoro::Task<HttpReply> WyApiClient::get(QString url)
 {
     co_await tryWaitBaseUrlUpdateOnce();
     const QUrl target(url);
-    HttpReply reply = co_await _http.get(target);
+    HttpReply reply = co_await _send(QByteArrayLiteral("GET"), target, QByteArray());
     co_return reply;
 }
 
@@ -88,7 +88,7 @@ QCoro::Task<HttpReply> WyApiClient::post(QString url, Json data)
     co_await tryWaitBaseUrlUpdateOnce();
     const QUrl target(url);
     const QByteArray body = json::dump(data);
-    HttpReply reply = co_await _http.post(target, body);
+    HttpReply reply = co_await _send(QByteArrayLiteral("POST"), target, body);
     co_return reply;
 }
 
@@ -106,7 +106,7 @@ QCoro::Task<HttpReply> WyApiClient::_sendRpc(Json request, QByteArray jsonText)
             localLeg = true;
             traceLog(QStringLiteral("尝试通过本地网络连接发送rpc"));
             const QUrl target(_baseUrl + QStringLiteral("/api/rpc"));
-            HttpReply reply = co_await _http.post(target, jsonText);
+            HttpReply reply = co_await _send(QByteArrayLiteral("POST"), target, jsonText);
             co_return reply;
         }
         const bool loggedIn = _relay && _relay->isLoggedIn();
@@ -116,37 +116,32 @@ QCoro::Task<HttpReply> WyApiClient::_sendRpc(Json request, QByteArray jsonText)
         traceLog(QStringLiteral("尝试通过云端发送rpc"));
         HttpReply reply = co_await _relay->postTwoWay(*segment, jsonText);
         co_return reply;
-    } catch (const HttpException& failure) {
-        debugLog(QStringLiteral("rpc-error-request: ") + requestLogText(request));
-        if (localLeg)
-            debugLog(QStringLiteral("rpc-error-response: ")
-                     + (failure.reply() ? failure.reply()->logText() : QStringLiteral("null")));
-        else
+    } catch (const Cancelled&) {
+        throw;  // the client is gone: nothing of it is touched
+    } catch (const TransportError& failure) {
+        debugLog(QStringLiteral("rpc-error-request: ") + requestText(request));
+        if (!localLeg)
             debugLog(QStringLiteral("rpc-error: ") + describeError(failure));
+        else if (failure.reply())
+            debugLog(QStringLiteral("rpc-error-response: "), *failure.reply());
+        else
+            debugLog(QStringLiteral("rpc-error-response: null"));
         throw;
     } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("rpc-error-request: ") + requestLogText(request));
+        debugLog(QStringLiteral("rpc-error-request: ") + requestText(request));
         debugLog(QStringLiteral("rpc-error: ") + describeError(failure));
         throw;
     }
 }
 
-QCoro::Task<HttpReply> WyApiClient::_rpc(const char* method, Json params)
+QCoro::Task<HttpReply> WyApiClient::_exchange(RpcMethod method, Json params)
 {
-    Json request = Json::object();
-    request["method"] = method;
-    request["params"] = std::move(params);
-    return postRpc(std::move(request));
-}
-
-QCoro::Task<HttpReply> WyApiClient::_command(const char* method, Json params)
-{
-    Json request = Json::object();
-    request["method"] = method;
-    request["params"] = std::move(params);
+    const Json request = rpcRequest(method.name, std::move(params));
     HttpReply reply = co_await postRpc(request);
-    if (isExplicitRefusal(reply)) {
-        logRefusedRequest(request, reply);
+    if (method.logPrefix)
+        debugLog(QString::fromUtf8(method.logPrefix), reply);
+    if (method.judgement == RpcJudgement::refusal && isExplicitRefusal(reply)) {
+        logRefused(request, reply);
         throw RpcRefusedError(std::move(reply));
     }
     co_return reply;
@@ -156,7 +151,7 @@ QCoro::Task<HttpReply> WyApiClient::_postAccepted(QString url, Json data)
 {
     HttpReply reply = co_await post(url, data);
     if (isExplicitRefusal(reply)) {
-        logRefusedRequest(data, reply);
+        logRefused(data, reply);
         throw RpcRefusedError(std::move(reply));
     }
     co_return reply;

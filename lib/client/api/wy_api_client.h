@@ -9,26 +9,33 @@
 // The app creates one for the whole run and hands it by reference to whatever talks
 // to the open instrument; a screen that renames an instrument it has not opened makes
 // its own, whose empty baseUrl always sends through the relay. UI thread only.
+// Requests go through the shared HttpTransport under the instrument policy, its
+// time-out read from the shared settings at each request.
 //
-// Failures: transport failures throw (ApiException and subclasses, or the relay's
-// own error); every failure of postRpc is written to the debug log first. Commands
-// that return the reply unjudged still throw RpcRefusedError when the instrument
-// explicitly refuses, so a refusal never passes for success.
+// Each RPC is one row of wy_api_calls.h, sent by call(); the typed calls below are
+// those rows with their parameters.
+//
+// Failures: a failed exchange throws TransportError, no route NoTransportError, the
+// relay its own error; every failure of postRpc is written to the debug log first.
+// Commands that return the reply unjudged still throw RpcRefusedError when the
+// instrument explicitly refuses, so a refusal never passes for success. When the
+// client is destroyed, its waits and requests end with client::Cancelled.
 
 #include "client/api/cloud_connection/cloud_connection_settings_model.h"
-#include "client/api/common/http_reply.h"
-#include "client/api/common/instrument_http.h"
+#include "client/api/common/rpc_call.h"
 #include "client/api/device_time_info.h"
 #include "client/api/isp_item.h"
 #include "client/api/light_list.h"
 #include "client/api/wy_test_params.h"
 #include "client/common/json.h"
+#include "client/common/net/http_reply.h"
 #include "client/common/network_settings.h"
 #include "client/model/device_attributes.h"
 #include "client/model/target.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +46,7 @@
 namespace client {
 
 class Clock;
+class HttpTransport;
 class RpcRelay;
 
 class WyApiClient final : public QObject {
@@ -48,8 +56,10 @@ public:
     static constexpr qint64 kBaseUrlWaitMs = 4800;
 
     // `relay` may be null until the cloud login state exists (then nothing is relayed);
-    // it must outlive the client or be replaced first.
-    WyApiClient(const NetworkSettings& settings, Clock& clock, RpcRelay* relay = nullptr, QObject* parent = nullptr);
+    // it must outlive the client or be replaced first. The transport, the settings and
+    // the clock outlive the client.
+    WyApiClient(HttpTransport& transport, const SharedNetworkSettings& settings, Clock& clock,
+                RpcRelay* relay = nullptr, QObject* parent = nullptr);
 
     void setRelay(RpcRelay* relay) { _relay = relay; }
 
@@ -73,6 +83,11 @@ public:
     // One RPC request map, sent unchanged; returns the reply of whichever leg carried
     // it. The reply's code is not judged here.
     [[nodiscard]] QCoro::Task<HttpReply> postRpc(Json request);
+
+    // One row of wy_api_calls.h: sends {"method", "params"} by postRpc, writes the
+    // reply to the debug log under the row's prefix, judges it and reads the value.
+    template <typename Value>
+    [[nodiscard]] QCoro::Task<Value> call(RpcCall<Value> row, Json params);
 
     // Targets, attributes, pictures.
     [[nodiscard]] QCoro::Task<QList<Target>> getTargets();
@@ -114,7 +129,7 @@ public:
     [[nodiscard]] QCoro::Task<HttpReply> reboot();
 
     // The maker's new-platform broker: the default host of an instrument's cloud link.
-    [[nodiscard]] const QString& newPlatformBrokerHost() const { return _newPlatformBrokerHost; }
+    [[nodiscard]] QString newPlatformBrokerHost() const;
 
 Q_SIGNALS:
     // Once per rebase, whatever the new address.
@@ -122,19 +137,30 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QCoro::Task<HttpReply> _sendRpc(Json request, QByteArray jsonText);
-    [[nodiscard]] QCoro::Task<HttpReply> _rpc(const char* method, Json params);
-    // A command whose reply the callers take as done: an explicit refusal throws
+    [[nodiscard]] QCoro::Task<HttpReply> _exchange(RpcMethod method, Json params);
+    [[nodiscard]] QCoro::Task<HttpReply> _send(QByteArray verb, QUrl url, QByteArray body);
+    // A write whose reply the callers take as done: an explicit refusal throws
     // RpcRefusedError instead of passing for success.
-    [[nodiscard]] QCoro::Task<HttpReply> _command(const char* method, Json params);
     [[nodiscard]] QCoro::Task<HttpReply> _postAccepted(QString url, Json data);
     [[nodiscard]] QString _localUrl(const char* path) const;
 
+    HttpTransport& _transport;
+    const SharedNetworkSettings& _settings;
     Clock& _clock;
     std::optional<QString> _deviceUuid;
-    InstrumentHttp _http;
     QString _baseUrl;
     RpcRelay* _relay;
-    QString _newPlatformBrokerHost;
+    // Every base-address wait sleeps with this child as its owner; rebase() deletes it
+    // to end them all. Being a child, it also dies with the client.
+    QPointer<QObject> _baseUrlWake;
 };
+
+template <typename Value>
+QCoro::Task<Value> WyApiClient::call(RpcCall<Value> row, Json params)
+{
+    const RpcMethod method = row.method;
+    HttpReply reply = co_await _exchange(method, std::move(params));
+    co_return row.read(reply);
+}
 
 }  // namespace client

@@ -3,23 +3,10 @@
 #include "client/api/wy_api_client.h"
 
 #include "client/api/common/api_exception.h"
+#include "client/api/wy_api_calls.h"
 #include "src/l10n/gen/app_l10n.h"
 
 namespace client {
-namespace {
-
-// The reply's "data": an empty map when the body or "data" is null; a "data" of any
-// other kind fails.
-Json dataObject(const HttpReply& reply)
-{
-    if (reply.body.is_null())
-        return Json::object();
-    const Json& body = json::expectObject(reply.body, "reply body");
-    const Json data = json::readOr<Json>(body, "data", Json::object());
-    return json::expectObject(data, "key \"data\"");
-}
-
-}  // namespace
 
 QCoro::Task<HttpReply> WyApiClient::getDeviceProfile()
 {
@@ -33,7 +20,7 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
     const HttpReply current = co_await getDeviceProfile();
     Json profile;
     try {
-        profile = dataObject(current);
+        profile = rpc_shape::dataOrEmpty(current);
     } catch (const JsonError& e) {
         throw ApiException(l10n::AppL10n::of().deviceProfileUnreadable(QString::fromUtf8(e.what())));
     }
@@ -62,14 +49,14 @@ QCoro::Task<CloudConnectionStatus> WyApiClient::getCloudStatus()
 {
     const QString url = _localUrl("/api/cloud/status");
     const HttpReply reply = co_await get(url);
-    co_return CloudConnectionStatus::fromJson(dataObject(reply));
+    co_return CloudConnectionStatus::fromJson(rpc_shape::dataOrEmpty(reply));
 }
 
 QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
 {
     const QString url = _localUrl("/api/config/cloud");
     const HttpReply reply = co_await get(url);
-    co_return CloudConnectionSettingsModel::fromJson(dataObject(reply), _newPlatformBrokerHost);
+    co_return CloudConnectionSettingsModel::fromJson(rpc_shape::dataOrEmpty(reply), newPlatformBrokerHost());
 }
 
 QCoro::Task<HttpReply> WyApiClient::setCloudConfig(CloudConnectionSettingsUpdate update)
@@ -81,12 +68,12 @@ QCoro::Task<HttpReply> WyApiClient::shutdown(int duration)
 {
     Json params = Json::object();
     params["duration"] = duration;
-    return _command("shutdown", std::move(params));
+    return call(rpc::shutdown, std::move(params));
 }
 
 QCoro::Task<HttpReply> WyApiClient::reboot()
 {
-    return _command("reboot", Json::object());
+    return call(rpc::reboot, Json::object());
 }
 
 }  // namespace client

@@ -2,15 +2,14 @@
 
 #include "client/api/wy_api_client.h"
 
+#include "client/api/wy_api_calls.h"
 #include "client/api/wy_test_params.h"
 
 namespace client {
 
 QCoro::Task<LightList> WyApiClient::getInfraRedPWM()
 {
-    const HttpReply reply = co_await _rpc("getInfraRedPWM", Json::object());
-    const Json data = reply.body.is_object() ? json::readOr<Json>(reply.body, "data", Json()) : Json();
-    co_return LightList::fromJson(json::expectObject(data, "key \"data\""));
+    return call(rpc::getInfraRedPWM, Json::object());
 }
 
 QCoro::Task<HttpReply> WyApiClient::setIsp(int cameraId, int expTime, int gain)
@@ -18,12 +17,12 @@ QCoro::Task<HttpReply> WyApiClient::setIsp(int cameraId, int expTime, int gain)
     Json params = Json::object();
     params["action"] = "setConfig";
     params["isp"] = Json::array({IspItem{cameraId, expTime, gain}.toJson()});
-    return _command("ispCtl", std::move(params));
+    return call(rpc::ispCtl, std::move(params));
 }
 
 QCoro::Task<HttpReply> WyApiClient::wyTest(WyTestParams params)
 {
-    return _command("wyTest", params.toJson());
+    return call(rpc::wyTest, params.toJson());
 }
 
 }  // namespace client

@@ -1,20 +1,11 @@
 #include "client/api/wy_test_params.h"
 
-#include "client/api/common/api_utils.h"
+#include "client/common/text_form.h"
 
 #include <QHashFunctions>
 
 namespace client {
 namespace {
-
-template <typename T>
-QString listText(const QList<T>& items)
-{
-    QStringList parts;
-    for (const auto& item : items)
-        parts << item.toString();
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 template <typename T>
 Json listJson(const QList<T>& items)
@@ -42,7 +33,7 @@ Json WyTestTarget::toJson() const
 
 QString WyTestTarget::toString() const
 {
-    return textForm("WyTestTarget", {QStringLiteral("targetId: ") + targetId, QStringLiteral("roi: ") + roi.toString()});
+    return TextForm(QStringLiteral("WyTestTarget")).add("targetId", targetId).add("roi", roi.toString()).text();
 }
 
 Json WyTestCameraTarget::toJson() const
@@ -55,8 +46,10 @@ Json WyTestCameraTarget::toJson() const
 
 QString WyTestCameraTarget::toString() const
 {
-    return textForm("WyTestCameraTarget",
-                    {QStringLiteral("cameraId: %1").arg(cameraId), QStringLiteral("targets: ") + listText(targets)});
+    return TextForm(QStringLiteral("WyTestCameraTarget"))
+        .add("cameraId", cameraId)
+        .add("targets", listText(targets))
+        .text();
 }
 
 Json WyTestParams::toJson() const
@@ -68,7 +61,7 @@ Json WyTestParams::toJson() const
 
 QString WyTestParams::toString() const
 {
-    return textForm("WyTestParams", {QStringLiteral("cameraTargets: ") + listText(cameraTargets)});
+    return TextForm(QStringLiteral("WyTestParams")).add("cameraTargets", listText(cameraTargets)).text();
 }
 
 size_t qHash(const WyTestTarget& v, size_t seed)

@@ -1,6 +1,8 @@
 #include "client/common/json.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace client::json {
@@ -163,8 +165,13 @@ std::optional<qint64> readTruncatedOpt(const Json& object, std::string_view key)
         return asInteger(*value, keyLabel(key));
     if (value->is_number_float()) {
         const double d = value->get<double>();
-        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
+        if (std::isnan(d))
             fail(keyLabel(key), ": number out of range, got " + value->dump());
+        // 2^63 is the first real past the range; -2^63 is the range's own end.
+        if (d >= 9223372036854775808.0)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
         return static_cast<qint64>(std::trunc(d));
     }
     wrongKind(keyLabel(key), "number", *value);
@@ -174,6 +181,19 @@ qint64 readWhole(const Json& object, std::string_view key)
 {
     (void)present(object, key);
     return *readTruncatedOpt(object, key);
+}
+
+qint64 readWholeOr(const Json& object, std::string_view key, qint64 fallback)
+{
+    return readTruncatedOpt(object, key).value_or(fallback);
+}
+
+int readWholeInt(const Json& object, std::string_view key)
+{
+    const qint64 value = readWhole(object, key);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        fail(keyLabel(key), ": integer out of range, got " + std::to_string(value));
+    return static_cast<int>(value);
 }
 
 const Json& readObject(const Json& object, std::string_view key)
@@ -222,6 +242,76 @@ const Json& expectArray(const Json& value, std::string_view label)
     if (!value.is_array())
         wrongKind(label, "array", value);
     return value;
+}
+
+bool deepEqual(const Json& a, const Json& b)
+{
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size())
+            return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            auto other = b.find(it.key());
+            if (other == b.end() || !deepEqual(it.value(), *other))
+                return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!deepEqual(a[i], b[i]))
+                return false;
+        }
+        return true;
+    }
+    if (a.is_number_float() && b.is_number_float())
+        return a.get<double>() == b.get<double>();
+    if (a.is_number_integer() && b.is_number_integer()) {
+        // Exact: whole numbers past 2^53 differ although their reals are equal.
+        if (a.is_number_unsigned() == b.is_number_unsigned())
+            return a.is_number_unsigned() ? a.get<std::uint64_t>() == b.get<std::uint64_t>()
+                                          : a.get<std::int64_t>() == b.get<std::int64_t>();
+        const Json& unsignedSide = a.is_number_unsigned() ? a : b;
+        const std::int64_t signedValue = (a.is_number_unsigned() ? b : a).get<std::int64_t>();
+        return signedValue >= 0 && static_cast<std::uint64_t>(signedValue) == unsignedSide.get<std::uint64_t>();
+    }
+    if (a.is_number() && b.is_number())
+        return false;  // a whole number and a real
+    return a == b;
+}
+
+std::size_t deepHash(const Json& value, std::size_t seed)
+{
+    const auto combine = [](std::size_t h, std::size_t v) {
+        return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    };
+    // Signed and unsigned whole numbers are one kind here, as they are for equality.
+    const auto kind =
+        value.is_number() ? (value.is_number_float() ? 1u : 2u) : 10u + static_cast<unsigned>(value.type());
+    std::size_t h = combine(seed, kind);
+    if (value.is_object()) {
+        // Order-free: a sum of the members' hashes.
+        std::size_t sum = 0;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            sum += combine(std::hash<std::string>{}(it.key()), deepHash(it.value()));
+        return combine(h, sum);
+    }
+    if (value.is_array()) {
+        for (const auto& item : value)
+            h = combine(h, deepHash(item));
+        return h;
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        return combine(h, std::hash<double>{}(d == 0 ? 0.0 : d));  // -0.0 hashes as 0.0
+    }
+    constexpr auto kSignedMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > kSignedMax)
+        return combine(h, std::hash<std::uint64_t>{}(value.get<std::uint64_t>()));
+    if (value.is_number_integer())
+        return combine(h, std::hash<std::int64_t>{}(value.get<std::int64_t>()));
+    return combine(h, std::hash<std::string>{}(value.dump()));
 }
 
 Json parse(const QByteArray& text)

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,10 +64,16 @@ template <typename T>
     return value ? std::move(*value) : std::move(fallback);
 }
 
-// Any JSON number as a whole number, truncated toward zero (the instrument's rule).
+// Any JSON number as a whole number, truncated toward zero (the instrument's rule). A
+// number beyond the signed 64-bit range is held at its nearest end, so an odd value
+// in one field never fails a whole record.
 [[nodiscard]] std::optional<qint64> readTruncatedOpt(const Json& object, std::string_view key);
 // The same for a required key: missing and null fail with the uniform texts.
 [[nodiscard]] qint64 readWhole(const Json& object, std::string_view key);
+// The same with a fallback for absent or null.
+[[nodiscard]] qint64 readWholeOr(const Json& object, std::string_view key, qint64 fallback);
+// readWhole for an int field: a whole number outside int fails ("integer out of range").
+[[nodiscard]] int readWholeInt(const Json& object, std::string_view key);
 
 // key "name": the label every failure text uses for a member.
 [[nodiscard]] std::string keyLabel(std::string_view key);
@@ -84,6 +91,12 @@ template <typename T>
 // Object and array checks for a whole value.
 const Json& expectObject(const Json& value, std::string_view label);
 const Json& expectArray(const Json& value, std::string_view label);
+
+// Deep equality where maps compare by keys and values whatever their order, lists
+// item by item, and numbers by kind and value (2 and 2.0 differ, -0.0 equals 0.0);
+// with a hash that agrees with it.
+[[nodiscard]] bool deepEqual(const Json& a, const Json& b);
+[[nodiscard]] std::size_t deepHash(const Json& value, std::size_t seed = 0);
 
 // Text conversions. parse() fails with JsonError("not JSON: …").
 [[nodiscard]] Json parse(const QByteArray& text);

@@ -1,5 +1,8 @@
 #include "client/common/log.h"
 
+#include "client/common/net/http_reply.h"
+#include "client/common/redact.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -14,6 +17,7 @@ namespace {
 
 struct Facility {
     std::deque<LogMessage> history;
+    qint64 historyBytes = 0;
     std::map<std::uint64_t, std::function<void(const LogMessage&)>> listeners;
     std::uint64_t nextId = 1;
 };
@@ -58,12 +62,28 @@ void printLog(const LogMessage& message)
     consolePrint(QStringLiteral("[%1] %2").arg(formatLogTime(message.time()), message.message));
 }
 
+qint64 bytesOf(const LogMessage& message)
+{
+    return static_cast<qint64>(message.message.size()) * 2;
+}
+
+QString cutNote(qint64 fullSize, const char* unit)
+{
+    return QStringLiteral(" \u2026 [%1 %2 in all]").arg(fullSize).arg(QLatin1String(unit));
+}
+
 void record(LogLevel level, const QString& text)
 {
+    // Cut first, then mask: a secret cut in half is masked to the end of the text.
+    QString kept = text.size() > kLogMessageLimit ? text.left(kLogMessageLimit) + cutNote(text.size(), "characters")
+                                                  : text;
     auto& f = facility();
-    f.history.emplace_back(level, text);
-    while (f.history.size() > kLogHistoryLimit)
+    f.history.emplace_back(level, redactedText(kept));
+    f.historyBytes += bytesOf(f.history.back());
+    while (f.history.size() > 1 && (f.history.size() > kLogHistoryLimit || f.historyBytes > kLogHistoryBytes)) {
+        f.historyBytes -= bytesOf(f.history.front());
         f.history.pop_front();
+    }
     const LogMessage& message = f.history.back();
     deliverLater(message);
     printLog(message);
@@ -103,7 +123,41 @@ void traceLog(const QString& text) { record(LogLevel::trace, text); }
 void debugLog(const QString& text) { record(LogLevel::debug, text); }
 void warnLog(const QString& text) { record(LogLevel::warn, text); }
 void errorLog(const QString& text) { record(LogLevel::error, text); }
-void clearLogs() { facility().history.clear(); }
+
+void debugLog(const QString& prefix, const Json& value)
+{
+    record(LogLevel::debug, prefix + logJsonText(value));
+}
+
+void debugLog(const QString& prefix, const HttpReply& reply)
+{
+    record(LogLevel::debug, prefix + reply.logText());
+}
+
+void clearLogs()
+{
+    auto& f = facility();
+    f.history.clear();
+    f.historyBytes = 0;
+}
+
+QString logBodyText(const QString& text, qint64 fullSize)
+{
+    const qint64 size = fullSize >= 0 ? fullSize : text.toUtf8().size();
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= kLogBodyLimit && size <= utf8.size())
+        return text;
+    utf8.truncate(kLogBodyLimit);
+    return QString::fromUtf8(utf8) + cutNote(size, "bytes");
+}
+
+QString logJsonText(const Json& value, qint64 fullSize)
+{
+    bool cut = false;
+    qint64 length = 0;
+    const QString text = redactedJson(value, kLogBodyLimit, &cut, fullSize >= 0 ? nullptr : &length);
+    return cut ? text + cutNote(fullSize >= 0 ? fullSize : length, "bytes") : text;
+}
 
 std::deque<LogMessage> historyLogs() { return facility().history; }
 

@@ -1,7 +1,5 @@
 #include "client/common/preference_store.h"
 
-#include <QStandardPaths>
-
 namespace client {
 namespace {
 
@@ -19,9 +17,9 @@ PreferenceStore::PreferenceStore(const QString& filePath)
 {
 }
 
-QString PreferenceStore::defaultPath()
+QString PreferenceStore::pathIn(const AppRoots& roots)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.ini");
+    return roots.appSupport + QStringLiteral("/preferences.ini");
 }
 
 std::optional<QString> PreferenceStore::getString(const QString& key) const

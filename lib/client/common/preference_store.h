@@ -3,6 +3,8 @@
 // The key-value preference store: one INI file at an injectable path. Keys are flat
 // texts ("app-config", "tos", "pp"); values are texts.
 
+#include "client/common/app_roots.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -15,8 +17,8 @@ class PreferenceStore final {
 public:
     explicit PreferenceStore(const QString& filePath);
 
-    // The platform's usual place, under the app-support folder.
-    [[nodiscard]] static QString defaultPath();
+    // The file's place: "preferences.ini" in the app-support folder.
+    [[nodiscard]] static QString pathIn(const AppRoots& roots);
 
     [[nodiscard]] std::optional<QString> getString(const QString& key) const;
     // False when the value could not be written to the file.

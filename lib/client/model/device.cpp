@@ -74,17 +74,17 @@ Device Device::fromMap(const QVariantMap& row)
 
 QString Device::toString() const
 {
-    return record::TextForm(QStringLiteral("Device"), QStringLiteral("{"), QStringLiteral("}"))
-        .add(QStringLiteral("deviceId"), deviceId)
-        .add(QStringLiteral("name"), name)
-        .add(QStringLiteral("entityUuid"), record::optText(entityUuid))
-        .add(QStringLiteral("pinTime"), record::optText(pinTime))
-        .add(QStringLiteral("ipAddress"), record::optText(ipAddress))
-        .add(QStringLiteral("port"), record::optText(port))
-        .add(QStringLiteral("lastSeenTime"), lastSeenTime)
-        .add(QStringLiteral("createTime"), createTime)
-        .add(QStringLiteral("attributes"), attributes ? attributes->toString() : QStringLiteral("null"))
-        .add(QStringLiteral("attributesUpdateTime"), record::optText(attributesUpdateTime))
+    return TextForm::braced(QStringLiteral("Device"))
+        .add("deviceId", deviceId)
+        .add("name", name)
+        .add("entityUuid", entityUuid)
+        .add("pinTime", pinTime)
+        .add("ipAddress", ipAddress)
+        .add("port", port)
+        .add("lastSeenTime", lastSeenTime)
+        .add("createTime", createTime)
+        .add("attributes", attributes ? attributes->toString() : QStringLiteral("null"))
+        .add("attributesUpdateTime", attributesUpdateTime)
         .text();
 }
 

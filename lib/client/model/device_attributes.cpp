@@ -19,9 +19,9 @@ DeviceClientIsp DeviceClientIsp::fromJson(const Json& object)
     return record::read("DeviceClientIsp", [&] {
         json::expectObject(object, "DeviceClientIsp");
         DeviceClientIsp isp;
-        isp.cameraId = record::whole(object, "cameraId");
-        isp.expTime = record::wholeOr(object, "expTime", 20000);
-        isp.gain = record::wholeOr(object, "gain", 1024);
+        isp.cameraId = json::readWhole(object, "cameraId");
+        isp.expTime = json::readWholeOr(object, "expTime", 20000);
+        isp.gain = json::readWholeOr(object, "gain", 1024);
         return isp;
     });
 }
@@ -37,10 +37,10 @@ Json DeviceClientIsp::toJson() const
 
 QString DeviceClientIsp::toString() const
 {
-    return record::TextForm(QStringLiteral("DeviceClientIsp"))
-        .add(QStringLiteral("cameraId"), cameraId)
-        .add(QStringLiteral("expTime"), expTime)
-        .add(QStringLiteral("gain"), gain)
+    return TextForm(QStringLiteral("DeviceClientIsp"))
+        .add("cameraId", cameraId)
+        .add("expTime", expTime)
+        .add("gain", gain)
         .text();
 }
 
@@ -60,15 +60,15 @@ DeviceClientAttributes DeviceClientAttributes::fromJson(const Json& object)
         c.wyDeviceStatus = json::readOr<QString>(object, "wyDeviceStatus", QStringLiteral("2"));
         c.deviceStatus = json::readOr<QString>(object, "deviceStatus", QStringLiteral("2"));
         if (auto list = json::readOpt<Json>(object, "cameraFactoryCalibrations"))
-            c.cameraFactoryCalibrations = CalibrationList::fromJson(*list, "key \"cameraFactoryCalibrations\"");
+            c.cameraFactoryCalibrations = CalibrationList::fromJson(*list, json::keyLabel("cameraFactoryCalibrations"));
         c.currentFwTitle = json::readOr<QString>(object, "current_fw_title", QString());
         c.currentFwVersion = json::readOr<QString>(object, "current_fw_version", QString());
         c.rssi = json::readOpt<QString>(object, "rssi");
         c.signalQuality = json::readOpt<QString>(object, "signalQuality");
         c.sim = json::readOpt<QString>(object, "sim");
-        if (auto list = json::readOpt<Json>(object, "isp")) {
+        if (const Json* list = json::readArrayOpt(object, "isp")) {
             std::vector<DeviceClientIsp> isp;
-            for (const Json& element : json::expectArray(*list, "key \"isp\""))
+            for (const Json& element : *list)
                 isp.push_back(DeviceClientIsp::fromJson(element));
             c.isp = std::move(isp);
         }
@@ -103,27 +103,20 @@ Json DeviceClientAttributes::toJson() const
 
 QString DeviceClientAttributes::toString() const
 {
-    QString ispText = QStringLiteral("null");
-    if (isp) {
-        QStringList parts;
-        for (const DeviceClientIsp& entry : *isp)
-            parts << entry.toString();
-        ispText = QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
-    }
-    return record::TextForm(QStringLiteral("DeviceClientAttributes"))
-        .add(QStringLiteral("deviceId"), deviceId)
-        .add(QStringLiteral("deviceName"), deviceName)
-        .add(QStringLiteral("model"), model)
-        .add(QStringLiteral("wyDeviceStatus"), wyDeviceStatus)
-        .add(QStringLiteral("deviceStatus"), deviceStatus)
-        .add(QStringLiteral("cameraFactoryCalibrations"),
+    return TextForm(QStringLiteral("DeviceClientAttributes"))
+        .add("deviceId", deviceId)
+        .add("deviceName", deviceName)
+        .add("model", model)
+        .add("wyDeviceStatus", wyDeviceStatus)
+        .add("deviceStatus", deviceStatus)
+        .add("cameraFactoryCalibrations",
              cameraFactoryCalibrations ? cameraFactoryCalibrations->toString() : QStringLiteral("null"))
-        .add(QStringLiteral("currentFwTitle"), currentFwTitle)
-        .add(QStringLiteral("currentFwVersion"), currentFwVersion)
-        .add(QStringLiteral("rssi"), record::optText(rssi))
-        .add(QStringLiteral("signalQuality"), record::optText(signalQuality))
-        .add(QStringLiteral("sim"), record::optText(sim))
-        .add(QStringLiteral("isp"), ispText)
+        .add("currentFwTitle", currentFwTitle)
+        .add("currentFwVersion", currentFwVersion)
+        .add("rssi", rssi)
+        .add("signalQuality", signalQuality)
+        .add("sim", sim)
+        .add("isp", isp ? listText(*isp) : QStringLiteral("null"))
         .text();
 }
 
@@ -132,7 +125,7 @@ std::size_t qHash(const DeviceClientAttributes& attributes, std::size_t seed)
     DeviceClientAttributes withoutList = attributes;
     withoutList.cameraFactoryCalibrations.reset();
     const void* list = attributes.cameraFactoryCalibrations ? attributes.cameraFactoryCalibrations->identity() : nullptr;
-    return qHashMulti(seed, json::dump(withoutList.toJson()), attributes.cameraFactoryCalibrations.has_value(),
+    return qHashMulti(seed, json::deepHash(withoutList.toJson()), attributes.cameraFactoryCalibrations.has_value(),
                       reinterpret_cast<quintptr>(list));
 }
 
@@ -166,18 +159,19 @@ DeviceAttributes DeviceAttributes::fromJson(const Json& object)
         json::expectObject(object, "DeviceAttributes");
         DeviceAttributes out;
         out.client = DeviceClientAttributes::fromJson(
-            json::expectObject(json::read<Json>(object, "client"), "key \"client\""));
-        out.shared = merge(out.client, WyDeviceAttribute::fromJson(
-                                           json::expectObject(json::read<Json>(object, "shared"), "key \"shared\"")));
+            json::expectObject(json::read<Json>(object, "client"), json::keyLabel("client")));
+        const Json shared = json::read<Json>(object, "shared");
+        json::expectObject(shared, json::keyLabel("shared"));
+        out.shared = merge(out.client, WyDeviceAttribute::fromJson(shared));
         return out;
     });
 }
 
 QString DeviceAttributes::toString() const
 {
-    return record::TextForm(QStringLiteral("DeviceAttributes"))
-        .add(QStringLiteral("client"), client.toString())
-        .add(QStringLiteral("shared"), shared.toString())
+    return TextForm(QStringLiteral("DeviceAttributes"))
+        .add("client", client.toString())
+        .add("shared", shared.toString())
         .text();
 }
 

@@ -9,15 +9,15 @@ FactoryCalibration FactoryCalibration::fromJson(const Json& object)
     return record::read("FactoryCalibration", [&] {
         json::expectObject(object, "FactoryCalibration");
         FactoryCalibration c;
-        c.cameraId = record::whole(object, "cameraId");
+        c.cameraId = json::readWhole(object, "cameraId");
         c.isCalibrated = json::read<bool>(object, "isCalibrated");
-        c.ts = record::whole(object, "ts");
+        c.ts = json::readWhole(object, "ts");
         c.targetModel = json::read<QString>(object, "targetModel");
         c.actualMeasureDistance = record::real(object, "actualMeasureDistance");
-        c.roi = ROI::fromJson(json::expectObject(json::read<Json>(object, "roi"), "key \"roi\""));
-        if (auto marks = json::readOpt<Json>(object, "pixelPosition"))
-            c.pixelPosition = PixelPosition3Mark::fromJson(json::expectObject(*marks, "key \"pixelPosition\""));
-        c.focalLength = record::wholeOr(object, "focalLength", 0);
+        c.roi = ROI::fromJson(json::expectObject(json::read<Json>(object, "roi"), json::keyLabel("roi")));
+        if (const Json* marks = json::readObjectOpt(object, "pixelPosition"))
+            c.pixelPosition = PixelPosition3Mark::fromJson(*marks);
+        c.focalLength = json::readWholeOr(object, "focalLength", 0);
         return c;
     });
 }
@@ -93,10 +93,9 @@ Json CalibrationList::toJson() const
 
 QString CalibrationList::toString() const
 {
-    QStringList parts;
-    for (const FactoryCalibration& c : items())
-        parts << QStringLiteral("FactoryCalibration") + json::dumpString(c.toJson());
-    return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
+    return listText(items(), [](const FactoryCalibration& c) {
+        return QStringLiteral("FactoryCalibration") + json::dumpString(c.toJson());
+    });
 }
 
 }  // namespace client

@@ -58,9 +58,11 @@ Json IrAutoPolicy::toJson() const
 
 QString IrAutoPolicy::toString() const
 {
-    return QStringLiteral("IrAutoPolicy{controlWeight: %1, recoveryClass: %2}")
-        .arg(record::optText(controlWeight),
-             recoveryClass ? IrRecoveryClassExtension::wireValue(*recoveryClass) : QStringLiteral("null"));
+    return TextForm::braced(QStringLiteral("IrAutoPolicy"))
+        .add("controlWeight", controlWeight)
+        .add("recoveryClass",
+             recoveryClass ? IrRecoveryClassExtension::wireValue(*recoveryClass) : QStringLiteral("null"))
+        .text();
 }
 
 }  // namespace client

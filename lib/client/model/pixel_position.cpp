@@ -12,7 +12,7 @@ double readWrittenReal(const Json& object, const char* key)
 {
     const Json value = json::read<Json>(object, key);
     if (!value.is_number_float())
-        throw JsonError("key \"" + std::string(key) + "\": expected real, got " + json::kindName(value));
+        throw JsonError(json::keyLabel(key) + ": expected real, got " + json::kindName(value));
     return value.get<double>();
 }
 

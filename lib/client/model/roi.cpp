@@ -12,12 +12,12 @@ ROI ROI::fromJson(const Json& object)
     return record::read("ROI", [&] {
         json::expectObject(object, "ROI");
         ROI roi;
-        roi.x = record::whole(object, "x");
-        roi.y = record::whole(object, "y");
-        roi.width = record::whole(object, "width");
-        roi.height = record::whole(object, "height");
-        roi.factorX = record::wholeOr(object, "factorX", 1);
-        roi.factorY = record::wholeOr(object, "factorY", 1);
+        roi.x = json::readWhole(object, "x");
+        roi.y = json::readWhole(object, "y");
+        roi.width = json::readWhole(object, "width");
+        roi.height = json::readWhole(object, "height");
+        roi.factorX = json::readWholeOr(object, "factorX", 1);
+        roi.factorY = json::readWholeOr(object, "factorY", 1);
         return roi;
     });
 }
@@ -36,13 +36,13 @@ Json ROI::toJson() const
 
 QString ROI::toString() const
 {
-    return record::TextForm(QStringLiteral("ROI"))
-        .add(QStringLiteral("x"), x)
-        .add(QStringLiteral("y"), y)
-        .add(QStringLiteral("width"), width)
-        .add(QStringLiteral("height"), height)
-        .add(QStringLiteral("factorX"), factorX)
-        .add(QStringLiteral("factorY"), factorY)
+    return TextForm(QStringLiteral("ROI"))
+        .add("x", x)
+        .add("y", y)
+        .add("width", width)
+        .add("height", height)
+        .add("factorX", factorX)
+        .add("factorY", factorY)
         .text();
 }
 

@@ -56,21 +56,14 @@ QString pixelText(const std::optional<PixelPosition>& p)
 {
     if (!p)
         return QStringLiteral("null");
-    return record::TextForm(QStringLiteral("PixelPosition"))
-        .add(QStringLiteral("x"), p->x)
-        .add(QStringLiteral("y"), p->y)
-        .add(QStringLiteral("r"), p->r)
-        .text();
+    return TextForm(QStringLiteral("PixelPosition")).add("x", p->x).add("y", p->y).add("r", p->r).text();
 }
 
-QString listText(const std::optional<std::vector<qint64>>& list)
+QString relationText(const std::optional<std::vector<qint64>>& list)
 {
     if (!list)
         return QStringLiteral("null");
-    QStringList parts;
-    for (qint64 v : *list)
-        parts << QString::number(v);
-    return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
+    return listText(*list, [](qint64 v) { return QString::number(v); });
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ Target Target::fromJson(const Json& object)
         if (const Json* rel = valueOf(object, "transitionRelation"); rel && rel->is_array()) {
             std::vector<qint64> list;
             for (const Json& element : *rel)
-                list.push_back(json::as<qint64>(element, "key \"transitionRelation\" element"));
+                list.push_back(json::as<qint64>(element, json::keyLabel("transitionRelation") + " element"));
             t.transitionRelation = std::move(list);
         }
         if (const Json* policy = valueOf(object, "irAutoPolicy"); policy && policy->is_object())
@@ -209,28 +202,29 @@ DisplayRect Target::rect() const
 
 QString Target::toString() const
 {
-    QString out = record::TextForm(QStringLiteral("Target"), QStringLiteral("{"), QString())
-                      .add(QStringLiteral("id"), targetId)
-                      .add(QStringLiteral("name"), name)
-                      .add(QStringLiteral("rect"), rect().toString())
-                      .add(QStringLiteral("isBasePoint"), basePoint)
-                      .add(QStringLiteral("skipMeasurement"), skipMeasurement)
-                      .add(QStringLiteral("heightDiff"), record::optText(heightDiff))
-                      .add(QStringLiteral("actualMeasureDistance"), record::optText(actualMeasureDistance))
-                      .add(QStringLiteral("refPoint"), pixelText(refPoint))
+    // The form joins its first eight fields with ", " and the rest with ",".
+    QString out = TextForm(QStringLiteral("Target"), QStringLiteral("{"), QString())
+                      .add("id", targetId)
+                      .add("name", name)
+                      .add("rect", rect().toString())
+                      .add("isBasePoint", basePoint)
+                      .add("skipMeasurement", skipMeasurement)
+                      .add("heightDiff", heightDiff)
+                      .add("actualMeasureDistance", actualMeasureDistance)
+                      .add("refPoint", pixelText(refPoint))
                       .text();
-    out += record::TextForm(QString(), QStringLiteral(","), QStringLiteral("}"), QStringLiteral(","))
-               .add(QStringLiteral("model"), targetModel)
-               .add(QStringLiteral("cameraId"), cameraId)
-               .add(QStringLiteral("roi"), roi.toString())
-               .add(QStringLiteral("selfAdaption"), selfAdaption)
-               .add(QStringLiteral("cruisingPath"), record::optText(cruisingPath))
-               .add(QStringLiteral("cruisingPoint"), record::optText(cruisingPoint))
-               .add(QStringLiteral("traRoi"), traRoi ? traRoi->toString() : QStringLiteral("null"))
-               .add(QStringLiteral("transitionRelation"), listText(transitionRelation))
-               .add(QStringLiteral("irAutoPolicy"), irAutoPolicy ? irAutoPolicy->toString() : QStringLiteral("null"))
-               .add(QStringLiteral("role"), role)
-               .add(QStringLiteral("linkId"), record::optText(linkId))
+    out += TextForm(QString(), QStringLiteral(","), QStringLiteral("}"), QStringLiteral(","))
+               .add("model", targetModel)
+               .add("cameraId", cameraId)
+               .add("roi", roi.toString())
+               .add("selfAdaption", selfAdaption)
+               .add("cruisingPath", cruisingPath)
+               .add("cruisingPoint", cruisingPoint)
+               .add("traRoi", traRoi ? traRoi->toString() : QStringLiteral("null"))
+               .add("transitionRelation", relationText(transitionRelation))
+               .add("irAutoPolicy", irAutoPolicy ? irAutoPolicy->toString() : QStringLiteral("null"))
+               .add("role", role)
+               .add("linkId", linkId)
                .text();
     return out;
 }

@@ -65,11 +65,6 @@ const std::array<Entry, 40> kFields{{
     {"motorVelocity", "motorVelocity", &A::motorVelocity},
 }};
 
-std::string keyLabel(const char* key)
-{
-    return "key \"" + std::string(key) + "\"";
-}
-
 void readSpecial(A& a, Special which, const Json& object, const char* key)
 {
     switch (which) {
@@ -82,19 +77,19 @@ void readSpecial(A& a, Special which, const Json& object, const char* key)
         a.wyMaxSampleFreq = json::readOr<double>(object, key, 1.0);
         return;
     case Special::filter:
-        if (auto value = json::readOpt<Json>(object, key))
-            a.filter = Filter::fromJson(json::expectObject(*value, keyLabel(key)));
+        if (const Json* value = json::readObjectOpt(object, key))
+            a.filter = Filter::fromJson(*value);
         return;
     case Special::calibrations:
         if (auto value = json::readOpt<Json>(object, key))
-            a.cameraFactoryCalibrations = CalibrationList::fromJson(*value, keyLabel(key));
+            a.cameraFactoryCalibrations = CalibrationList::fromJson(*value, json::keyLabel(key));
         return;
     case Special::ntpServer:
         a.ntpServer = json::readOpt<QString>(object, key);
         return;
     case Special::thermostat:
-        if (auto value = json::readOpt<Json>(object, key))
-            a.thermostat = Thermostat::fromJson(json::expectObject(*value, keyLabel(key)));
+        if (const Json* value = json::readObjectOpt(object, key))
+            a.thermostat = Thermostat::fromJson(*value);
         return;
     }
 }
@@ -124,11 +119,11 @@ QString specialText(const A& a, Special which)
 {
     switch (which) {
     case Special::status: return a.wyDeviceStatus.toString();
-    case Special::sampleFreq: return record::realText(a.wyMaxSampleFreq);
+    case Special::sampleFreq: return realText(a.wyMaxSampleFreq);
     case Special::filter: return a.filter.toString();
     case Special::calibrations:
         return a.cameraFactoryCalibrations ? a.cameraFactoryCalibrations->toString() : QStringLiteral("null");
-    case Special::ntpServer: return record::optText(a.ntpServer);
+    case Special::ntpServer: return optText(a.ntpServer);
     case Special::thermostat: return a.thermostat ? a.thermostat->toString() : QStringLiteral("null");
     }
     return {};
@@ -147,8 +142,8 @@ Args Args::fromJson(const Json& object)
 {
     return record::read("Args", [&] {
         Args args;
-        args.minor = record::wholeOr(object, "minor", 6);
-        args.major = record::wholeOr(object, "major", 10);
+        args.minor = json::readWholeOr(object, "minor", 6);
+        args.major = json::readWholeOr(object, "major", 10);
         return args;
     });
 }
@@ -163,7 +158,7 @@ Json Args::toJson() const
 
 QString Args::toString() const
 {
-    return record::TextForm(QStringLiteral("Args")).add(QStringLiteral("minor"), minor).add(QStringLiteral("major"), major).text();
+    return TextForm(QStringLiteral("Args")).add("minor", minor).add("major", major).text();
 }
 
 Filter Filter::fromJson(const Json& object)
@@ -171,7 +166,7 @@ Filter Filter::fromJson(const Json& object)
     return record::read("Filter", [&] {
         Filter filter;
         filter.type = json::readOr<QString>(object, "type", QStringLiteral("none"));
-        filter.args = Args::fromJson(json::expectObject(json::read<Json>(object, "args"), "key \"args\""));
+        filter.args = Args::fromJson(json::expectObject(json::read<Json>(object, "args"), json::keyLabel("args")));
         return filter;
     });
 }
@@ -186,7 +181,7 @@ Json Filter::toJson() const
 
 QString Filter::toString() const
 {
-    return record::TextForm(QStringLiteral("Filter")).add(QStringLiteral("type"), type).add(QStringLiteral("args"), args.toString()).text();
+    return TextForm(QStringLiteral("Filter")).add("type", type).add("args", args.toString()).text();
 }
 
 Thermostat Thermostat::fromJson(const Json& object)
@@ -213,10 +208,10 @@ Json Thermostat::toJson() const
 
 QString Thermostat::toString() const
 {
-    return record::TextForm(QStringLiteral("Thermostat"))
-        .add(QStringLiteral("enabled"), enabled)
-        .add(QStringLiteral("targetTemp"), record::optText(targetTemp))
-        .add(QStringLiteral("hysteresis"), record::optText(hysteresis))
+    return TextForm(QStringLiteral("Thermostat"))
+        .add("enabled", enabled)
+        .add("targetTemp", targetTemp)
+        .add("hysteresis", hysteresis)
         .text();
 }
 
@@ -236,7 +231,7 @@ WyDeviceAttribute WyDeviceAttribute::fromJson(const Json& object)
             std::visit(Overloaded{
                            [&](QString A::*m) { a.*m = json::readOr<QString>(object, e.key, a.*m); },
                            [&](bool A::*m) { a.*m = json::readOr<bool>(object, e.key, a.*m); },
-                           [&](qint64 A::*m) { a.*m = record::wholeOr(object, e.key, a.*m); },
+                           [&](qint64 A::*m) { a.*m = json::readWholeOr(object, e.key, a.*m); },
                            [&](Special s) { readSpecial(a, s, object, e.key); },
                        },
                        e.field);
@@ -262,9 +257,9 @@ Json WyDeviceAttribute::toJson() const
 
 QString WyDeviceAttribute::toString() const
 {
-    record::TextForm form(QStringLiteral("WyDeviceAttribute"));
+    TextForm form(QStringLiteral("WyDeviceAttribute"));
     for (const Entry& e : kFields) {
-        const QString name = QString::fromLatin1(e.name);
+        const QLatin1String name(e.name);
         std::visit(Overloaded{
                        [&](QString A::*m) { form.add(name, this->*m); },
                        [&](bool A::*m) { form.add(name, this->*m); },
@@ -278,12 +273,13 @@ QString WyDeviceAttribute::toString() const
 
 std::size_t qHash(const WyDeviceAttribute& attribute, std::size_t seed)
 {
-    // Equal sets write equal JSON; the calibration list adds its identity, so sets
-    // holding different lists of the same content may still hash apart.
+    // Equal sets write deeply equal JSON (-0.0 and 0.0 included, which print apart);
+    // the calibration list adds its identity, so sets holding different lists of the
+    // same content may still hash apart.
     WyDeviceAttribute withoutList = attribute;
     withoutList.cameraFactoryCalibrations.reset();
     const void* list = attribute.cameraFactoryCalibrations ? attribute.cameraFactoryCalibrations->identity() : nullptr;
-    return qHashMulti(seed, json::dump(withoutList.toJson()), attribute.cameraFactoryCalibrations.has_value(),
+    return qHashMulti(seed, json::deepHash(withoutList.toJson()), attribute.cameraFactoryCalibrations.has_value(),
                       reinterpret_cast<quintptr>(list));
 }
 

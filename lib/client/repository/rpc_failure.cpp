@@ -2,12 +2,13 @@
 
 #include "client/api/common/api_exception.h"
 #include "client/api/common/api_utils.h"
+#include "client/common/net/transport_error.h"
 
 namespace client {
 
 QString rpcFailureText(const std::exception& failure)
 {
-    const auto* http = dynamic_cast<const HttpException*>(&failure);
+    const auto* http = dynamic_cast<const TransportError*>(&failure);
     if (!http)
         return describeError(failure);
     if (http->reply() && !http->reply()->body.is_null()) {

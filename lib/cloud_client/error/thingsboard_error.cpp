@@ -1,5 +1,7 @@
 #include "cloud_client/error/thingsboard_error.h"
 
+#include "src/l10n/gen/app_l10n.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -159,6 +161,12 @@ QString ThingsboardError::toString() const
     if (stackTrace)
         text += QLatin1Char('\n') + *stackTrace;
     return text;
+}
+
+QString ThingsboardError::userText() const
+{
+    const QString text = message.value_or(QString()).trimmed();
+    return text.isEmpty() ? l10n::AppL10n::of().unknownFailure() : text;
 }
 
 const char* ThingsboardError::what() const noexcept

@@ -4,6 +4,7 @@
 // caller as a ThingsboardError (thrown); screens show toString() or test errorCode.
 
 #include "client/common/json.h"
+#include "client/common/user_text.h"
 
 #include <QString>
 
@@ -46,7 +47,7 @@ enum class ThingsBoardErrorCode {
 [[nodiscard]] std::optional<qint64> errorIntValue(const client::Json& value);
 [[nodiscard]] std::optional<QString> errorStringValue(const client::Json& value);
 
-class ThingsboardError final : public std::exception {
+class ThingsboardError final : public std::exception, public client::UserFacingError {
 public:
     ThingsboardError() = default;
     ThingsboardError(std::optional<QString> message, std::optional<ThingsBoardErrorCode> errorCode,
@@ -60,6 +61,8 @@ public:
     // then a line break and the stack trace when one is held.
     [[nodiscard]] QString toString() const;
     [[nodiscard]] const char* what() const noexcept override;
+    // The message, trimmed; a fixed text when there is none.
+    [[nodiscard]] QString userText() const override;
 
     std::optional<QString> message;
     std::optional<ThingsBoardErrorCode> errorCode;

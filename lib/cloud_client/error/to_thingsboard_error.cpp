@@ -1,6 +1,6 @@
 #include "cloud_client/error/to_thingsboard_error.h"
 
-#include "cloud_client/error/http_failure.h"
+#include "client/common/net/transport_error.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <utility>
@@ -31,11 +31,9 @@ ThingsboardError fromBody(const client::Json& body)
 }
 
 // The error a reply body holds, if any (the shapes the platform and its proxies send).
-std::optional<ThingsboardError> errorFromBody(const HttpReply& reply, const std::exception_ptr& failure)
+std::optional<ThingsboardError> errorFromBody(const client::HttpReply& reply, const std::exception_ptr& failure)
 {
-    if (reply.errorBody)
-        return *reply.errorBody;
-    const client::Json& body = reply.data;
+    const client::Json& body = reply.body;
     if (body.is_object()) {
         try {
             return ThingsboardError::fromJson(body);
@@ -59,15 +57,17 @@ std::optional<ThingsboardError> errorFromBody(const HttpReply& reply, const std:
     return e;
 }
 
-std::optional<ThingsboardError> errorFromCause(const HttpFailure& f, const std::exception_ptr& failure)
+std::optional<ThingsboardError> errorFromCause(const client::TransportError& f, const std::exception_ptr& failure)
 {
+    using Kind = client::TransportError::Kind;
     switch (f.kind()) {
-    case HttpFailure::Kind::socket: {
+    case Kind::connectFailed:
+    case Kind::connectionLost: {
         ThingsboardError e(QStringLiteral("Unable to connect"), ThingsBoardErrorCode::general);
         e.cause = failure;
         return e;
     }
-    case HttpFailure::Kind::status:
+    case Kind::status:
         return std::nullopt;  // an error status alone has no cause; the status decides below
     default: {
         if (f.message().isEmpty())
@@ -86,17 +86,17 @@ ThingsboardError toThingsboardError(std::exception_ptr failure, std::source_loca
     std::optional<ThingsboardError> found;
     try {
         std::rethrow_exception(failure);
-    } catch (const HttpFailure& f) {
+    } catch (const client::TransportError& f) {
         const auto& reply = f.reply();
         if (reply && reply->hasBody())
             found = errorFromBody(*reply, failure);
         else
             found = errorFromCause(f, failure);
-        const std::optional<int> replyStatus = reply ? reply->statusCode : std::nullopt;
+        const std::optional<int> replyStatus = reply && reply->status > 0 ? std::optional<int>(reply->status) : std::nullopt;
         if (found && !found->status && replyStatus)
             found->status = replyStatus;
         if (!found && replyStatus) {
-            const QString statusText = reply->statusText.isEmpty() ? QStringLiteral("Unknown") : reply->statusText;
+            const QString statusText = reply->reason.isEmpty() ? QStringLiteral("Unknown") : reply->reason;
             found = ThingsboardError(QString::number(*replyStatus) + QStringLiteral(": ") + statusText,
                                      thingsBoardErrorCodeFromStatus(*replyStatus), replyStatus);
             found->cause = failure;

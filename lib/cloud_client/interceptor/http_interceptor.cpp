@@ -1,24 +1,17 @@
 #include "cloud_client/interceptor/http_interceptor.h"
 
+#include "client/common/net/transport_error.h"
 #include "cloud_client/error/to_thingsboard_error.h"
-#include "cloud_client/thingsboard_client.h"
 
 namespace cloud {
 namespace {
-
-[[noreturn]] void refuse(ThingsboardError error)
-{
-    HttpReply reply;
-    reply.errorBody = std::make_shared<const ThingsboardError>(std::move(error));
-    throw HttpFailure(HttpFailure::Kind::refused, QString(), std::move(reply));
-}
 
 std::optional<int> replyStatus(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const HttpFailure& f) {
-        return f.reply() ? f.reply()->statusCode : std::nullopt;
+    } catch (const client::TransportError& f) {
+        return f.reply() ? std::optional<int>(f.reply()->status) : std::nullopt;
     } catch (...) {
         return std::nullopt;
     }
@@ -39,8 +32,8 @@ bool isTokenBasedPath(const QString& path)
         && !path.startsWith(QLatin1String("/api/auth/token")) && !path.startsWith(QLatin1String("/api/noauth"));
 }
 
-HttpInterceptor::HttpInterceptor(ThingsboardClient& client, CloudHttpClient& httpClient)
-    : _client(client), _httpClient(httpClient), _refreshClient(httpClient.config())
+HttpInterceptor::HttpInterceptor(TokenSource& tokens, CloudHttpClient& httpClient)
+    : _tokens(tokens), _httpClient(httpClient), _refreshClient(httpClient.config())
 {
 }
 
@@ -48,16 +41,16 @@ void HttpInterceptor::onRequest(HttpRequest& request)
 {
     if (!isTokenBasedPath(request.path))
         return;
-    if (!_client.accessToken() && !_client.refreshTokenPending())
-        refuse(ThingsboardError(QStringLiteral("Unauthorized!"), std::nullopt));
-    if (_client.isJwtTokenValid()) {
-        if (!_client.applyAuthorizationHeader(request.options))
-            refuse(ThingsboardError(QStringLiteral("Could not get token from store."), std::nullopt));
+    if (!_tokens.hasAccessToken() && !_tokens.refreshTokenPending())
+        throw ThingsboardError(QStringLiteral("Unauthorized!"), std::nullopt);
+    if (_tokens.isJwtTokenValid()) {
+        if (!_tokens.applyAuthorizationHeader(request.options))
+            throw ThingsboardError(QStringLiteral("Could not get token from store."), std::nullopt);
         return;
     }
     ThingsboardError expired;
     expired.needsTokenRefresh = true;
-    refuse(std::move(expired));
+    throw expired;
 }
 
 QCoro::Task<HttpReply> HttpInterceptor::onError(HttpRequest request, std::exception_ptr failure)
@@ -75,10 +68,7 @@ QCoro::Task<HttpReply> HttpInterceptor::_refreshTokenAndRetry(HttpRequest reques
 {
     std::exception_ptr refreshFailure;
     try {
-        ThingsboardClient::RefreshOptions options;
-        options.internalHttpClient = &_refreshClient;
-        options.interceptRefreshToken = true;
-        co_await _client.refreshJwtToken(options);
+        co_await _tokens.refreshForRequest(_refreshClient);
     } catch (...) {
         refreshFailure = std::current_exception();
     }

@@ -12,12 +12,11 @@
 
 #include "cloud_client/cloud_http_client.h"
 #include "cloud_client/interceptor/step_queue.h"
+#include "cloud_client/interceptor/token_source.h"
 
 #include <exception>
 
 namespace cloud {
-
-class ThingsboardClient;
 
 // Under "/api/" or "/r/".
 [[nodiscard]] bool isManagedPath(const QString& path);
@@ -29,9 +28,9 @@ class HttpInterceptor final {
 public:
     // `httpClient` is the client's own (requests are re-sent through it); token
     // refreshes go through a plain client of the same configuration made here.
-    HttpInterceptor(ThingsboardClient& client, CloudHttpClient& httpClient);
+    HttpInterceptor(TokenSource& tokens, CloudHttpClient& httpClient);
 
-    // Throws HttpFailure (kind refused, body a ThingsboardError) to refuse.
+    // Throws ThingsboardError to refuse (needsTokenRefresh when the token expired).
     void onRequest(HttpRequest& request);
     // The reply of a re-sent request, or throws the converted ThingsboardError.
     [[nodiscard]] QCoro::Task<HttpReply> onError(HttpRequest request, std::exception_ptr failure);
@@ -42,7 +41,7 @@ private:
     [[nodiscard]] QCoro::Task<HttpReply> _refreshTokenAndRetry(HttpRequest request);
     [[nodiscard]] QCoro::Task<HttpReply> _retryRequest(HttpRequest request);
 
-    ThingsboardClient& _client;
+    TokenSource& _tokens;
     CloudHttpClient& _httpClient;
     CloudHttpClient _refreshClient;
     StepQueue _failureQueue;

@@ -1,7 +1,7 @@
 #include "cloud_client/model/alarm.h"
 
+#include "cloud_client/model/describe.h"
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
 
 namespace cloud {
 
@@ -77,37 +77,35 @@ Json Alarm::toJson() const
 
 namespace {
 
-TextForm& addAlarmFields(TextForm& form, const Alarm& a)
+client::TextForm& addAlarmFields(client::TextForm& form, const Alarm& a)
 {
-    return form.add("id", a.id)
-        .add("createdTime", a.createdTime)
-        .add("tenantId", a.tenantId)
-        .add("customerId", a.customerId)
-        .add("type", a.type)
-        .add("originator", a.originator)
-        .add("severity", a.severity)
-        .add("status", a.status)
-        .add("acknowledged", a.acknowledged)
-        .add("cleared", a.cleared)
-        .add("assigneeId", a.assigneeId)
-        .add("startTs", a.startTs)
-        .add("endTs", a.endTs)
-        .add("ackTs", a.ackTs)
-        .add("clearTs", a.clearTs)
-        .add("assignTs", a.assignTs)
-        .add("propagate", a.propagate)
-        .add("propagateToOwner", a.propagateToOwner)
-        .add("propagateToTenant", a.propagateToTenant)
-        .add("propagateRelationTypes", a.propagateRelationTypes)
-        .add("details", a.details);
+    return form.add("tenantId", describe(a.tenantId))
+        .add("customerId", describe(a.customerId))
+        .add("type", describe(a.type))
+        .add("originator", describe(a.originator))
+        .add("severity", describe(a.severity))
+        .add("status", describe(a.status))
+        .add("acknowledged", describe(a.acknowledged))
+        .add("cleared", describe(a.cleared))
+        .add("assigneeId", describe(a.assigneeId))
+        .add("startTs", describe(a.startTs))
+        .add("endTs", describe(a.endTs))
+        .add("ackTs", describe(a.ackTs))
+        .add("clearTs", describe(a.clearTs))
+        .add("assignTs", describe(a.assignTs))
+        .add("propagate", describe(a.propagate))
+        .add("propagateToOwner", describe(a.propagateToOwner))
+        .add("propagateToTenant", describe(a.propagateToTenant))
+        .add("propagateRelationTypes", describe(a.propagateRelationTypes))
+        .add("details", describe(a.details));
 }
 
 }  // namespace
 
 QString Alarm::toString() const
 {
-    TextForm form(QStringLiteral("Alarm"));
-    return addAlarmFields(form, *this).str();
+    client::TextForm form = record::baseForm(QStringLiteral("Alarm"), *this);
+    return addAlarmFields(form, *this).text();
 }
 
 AlarmAssignee AlarmAssignee::fromJson(const Json& map)
@@ -123,12 +121,12 @@ AlarmAssignee AlarmAssignee::fromJson(const Json& map)
 
 QString AlarmAssignee::toString() const
 {
-    return TextForm(QStringLiteral("AlarmAssignee"))
-        .add("id", id)
-        .add("firstName", firstName)
-        .add("lastName", lastName)
-        .add("email", email)
-        .str();
+    return client::TextForm::braced(QStringLiteral("AlarmAssignee"))
+        .add("id", describe(id))
+        .add("firstName", describe(firstName))
+        .add("lastName", describe(lastName))
+        .add("email", describe(email))
+        .text();
 }
 
 AlarmInfo AlarmInfo::fromJson(const Json& map)
@@ -138,7 +136,7 @@ AlarmInfo AlarmInfo::fromJson(const Json& map)
     a.originatorName = json::readOpt<QString>(map, "originatorName");
     a.originatorLabel = json::readOpt<QString>(map, "originatorLabel");
     a.originatorDisplayName = json::readOpt<QString>(map, "originatorDisplayName");
-    if (const auto assignee = record::readObjectOpt(map, "assignee"))
+    if (const auto assignee = json::readObjectOpt(map, "assignee"))
         a.assignee = AlarmAssignee::fromJson(*assignee);
     static_cast<Alarm&>(a) = Alarm::fromJson(map);
     return a;
@@ -146,13 +144,13 @@ AlarmInfo AlarmInfo::fromJson(const Json& map)
 
 QString AlarmInfo::toString() const
 {
-    TextForm form(QStringLiteral("AlarmInfo"));
+    client::TextForm form = record::baseForm(QStringLiteral("AlarmInfo"), *this);
     return addAlarmFields(form, *this)
-        .add("originatorName", originatorName)
-        .add("originatorLabel", originatorLabel)
-        .add("originatorDisplayName", originatorDisplayName)
-        .add("assignee", assignee)
-        .str();
+        .add("originatorName", describe(originatorName))
+        .add("originatorLabel", describe(originatorLabel))
+        .add("originatorDisplayName", describe(originatorDisplayName))
+        .add("assignee", describe(assignee))
+        .text();
 }
 
 }  // namespace cloud

@@ -57,7 +57,7 @@ struct AlarmAssignee final {
     [[nodiscard]] QString toString() const;
 };
 
-struct AlarmInfo final : Alarm {
+struct AlarmInfo : Alarm {
     std::optional<QString> originatorName;
     std::optional<QString> originatorLabel;
     std::optional<QString> originatorDisplayName;

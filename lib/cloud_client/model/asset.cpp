@@ -1,6 +1,6 @@
 #include "cloud_client/model/asset.h"
 
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -42,18 +42,15 @@ Json Asset::toJson() const
 
 QString Asset::toString() const
 {
-    return TextForm(QStringLiteral("Asset"))
-        .add("id", id)
-        .add("createdTime", createdTime)
-        .add("additionalInfo", additionalInfo)
-        .add("tenantId", tenantId)
-        .add("customerId", customerId)
-        .add("name", name)
-        .add("type", type)
-        .add("label", label)
-        .add("assetProfileId", assetProfileId)
-        .add("externalId", externalId)
-        .str();
+    return record::baseForm(QStringLiteral("Asset"), *this)
+        .add("tenantId", describe(tenantId))
+        .add("customerId", describe(customerId))
+        .add("name", describe(name))
+        .add("type", describe(type))
+        .add("label", describe(label))
+        .add("assetProfileId", describe(assetProfileId))
+        .add("externalId", describe(externalId))
+        .text();
 }
 
 }  // namespace cloud

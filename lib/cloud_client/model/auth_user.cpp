@@ -1,5 +1,7 @@
 #include "cloud_client/model/auth_user.h"
 
+#include "client/common/text_form.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -35,26 +37,6 @@ std::optional<Authority> namedAuthority(const QString& text)
     } catch (const client::JsonError&) {
         return std::nullopt;
     }
-}
-
-// Dart-like text of a JSON value inside a diagnostic line.
-QString plain(const Json& value)
-{
-    if (value.is_string())
-        return client::qs(value.get<std::string>());
-    if (value.is_object()) {
-        QStringList parts;
-        for (auto it = value.begin(); it != value.end(); ++it)
-            parts << client::qs(it.key()) + QStringLiteral(": ") + plain(it.value());
-        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-    }
-    if (value.is_array()) {
-        QStringList parts;
-        for (const auto& v : value)
-            parts << plain(v);
-        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
-    return json::dumpString(value);
 }
 
 }  // namespace
@@ -101,16 +83,19 @@ AuthUser AuthUser::fromClaims(const Json& claims)
 
 QString AuthUser::toString() const
 {
-    const auto text = [](const std::optional<QString>& v) { return v.value_or(QStringLiteral("null")); };
-    const auto flag = [](const std::optional<bool>& v) {
-        return v ? (*v ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null");
-    };
-    return QStringLiteral("AuthUser{sub: ") + sub + QStringLiteral(", scopes: [") + scopes.join(QStringLiteral(", "))
-        + QStringLiteral("], userId: ") + text(userId) + QStringLiteral(", firstName: ") + text(firstName)
-        + QStringLiteral(", lastName: ") + text(lastName) + QStringLiteral(", enabled: ") + flag(enabled)
-        + QStringLiteral(", tenantId: ") + text(tenantId) + QStringLiteral(", customerId: ") + text(customerId)
-        + QStringLiteral(", isPublic: ") + flag(isPublic) + QStringLiteral(", authority: ") + toShortString(authority)
-        + QStringLiteral(", additionalData: ") + plain(additionalData) + QLatin1Char('}');
+    return client::TextForm::braced(QStringLiteral("AuthUser"))
+        .add("sub", sub)
+        .add("scopes", client::listText(scopes))
+        .add("userId", userId)
+        .add("firstName", firstName)
+        .add("lastName", lastName)
+        .add("enabled", enabled)
+        .add("tenantId", tenantId)
+        .add("customerId", customerId)
+        .add("isPublic", isPublic)
+        .add("authority", toShortString(authority))
+        .add("additionalData", client::valueText(additionalData))
+        .text();
 }
 
 LoginResponse LoginResponse::fromJson(const Json& body)

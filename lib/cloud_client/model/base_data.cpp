@@ -5,18 +5,9 @@ namespace cloud::record {
 using client::Json;
 namespace json = client::json;
 
-std::string keyLabel(std::string_view key)
-{
-    return "key \"" + std::string(key) + "\"";
-}
-
 EntityId readAnyId(const Json& object, std::string_view key)
 {
-    const Json value = json::read<Json>(object, key);
-    if (value.is_null())
-        throw client::JsonError(keyLabel(key) + " is null");
-    json::expectObject(value, keyLabel(key));
-    return EntityId::fromJson(value);
+    return EntityId::fromJson(json::readObject(object, key));
 }
 
 std::optional<EntityId> readAnyIdOpt(const Json& object, std::string_view key)
@@ -26,23 +17,14 @@ std::optional<EntityId> readAnyIdOpt(const Json& object, std::string_view key)
     return readAnyId(object, key);
 }
 
-std::optional<Json> readObjectOpt(const Json& object, std::string_view key)
-{
-    const auto value = json::readOpt<Json>(object, key);
-    if (value)
-        json::expectObject(*value, keyLabel(key));
-    return value;
-}
-
 std::optional<QStringList> readStringListOpt(const Json& object, std::string_view key)
 {
-    const auto value = json::readOpt<Json>(object, key);
+    const Json* value = json::readArrayOpt(object, key);
     if (!value)
         return std::nullopt;
-    json::expectArray(*value, keyLabel(key));
     QStringList out;
     for (std::size_t i = 0; i < value->size(); ++i)
-        out << json::as<QString>((*value)[i], keyLabel(key) + "[" + std::to_string(i) + "]");
+        out << json::as<QString>((*value)[i], json::keyLabel(key) + "[" + std::to_string(i) + "]");
     return out;
 }
 

@@ -5,6 +5,8 @@
 // nothing is coerced. Failures are client::JsonError.
 
 #include "client/common/json.h"
+#include "client/common/text_form.h"
+#include "cloud_client/model/describe.h"
 #include "cloud_client/model/entity_id.h"
 
 #include <QString>
@@ -28,22 +30,20 @@ struct AdditionalInfoBased : BaseData<Id> {
 
 namespace record {
 
-[[nodiscard]] std::string keyLabel(std::string_view key);
-
 [[nodiscard]] EntityId readAnyId(const client::Json& object, std::string_view key);
 [[nodiscard]] std::optional<EntityId> readAnyIdOpt(const client::Json& object, std::string_view key);
 
 template <typename Id>
 [[nodiscard]] Id readId(const client::Json& object, std::string_view key)
 {
-    return Id::from(readAnyId(object, key), keyLabel(key));
+    return Id::from(readAnyId(object, key), client::json::keyLabel(key));
 }
 
 template <typename Id>
 [[nodiscard]] std::optional<Id> readIdOpt(const client::Json& object, std::string_view key)
 {
     const auto any = readAnyIdOpt(object, key);
-    return any ? std::optional<Id>(Id::from(*any, keyLabel(key))) : std::nullopt;
+    return any ? std::optional<Id>(Id::from(*any, client::json::keyLabel(key))) : std::nullopt;
 }
 
 template <typename E>
@@ -60,8 +60,6 @@ template <typename E>
     return text ? std::optional<E>(fromString(*text)) : std::nullopt;
 }
 
-// A present value must be a JSON object.
-[[nodiscard]] std::optional<client::Json> readObjectOpt(const client::Json& object, std::string_view key);
 // A present value must be a list of texts.
 [[nodiscard]] std::optional<QStringList> readStringListOpt(const client::Json& object, std::string_view key);
 
@@ -97,13 +95,14 @@ void readBase(const client::Json& object, BaseData<Id>& base)
 {
     base.createdTime = client::json::readOpt<qint64>(object, "createdTime");
     if (client::json::hasValue(object, "id"))
-        base.id = Id::from(HasUuid::fromJson(object.at("id")), "key \"id\"");
+        base.id = Id::from(HasUuid::fromJson(object.at("id")), client::json::keyLabel("id"));
 }
 
 template <typename Id>
 void readBase(const client::Json& object, AdditionalInfoBased<Id>& base)
 {
-    base.additionalInfo = readObjectOpt(object, "additionalInfo");
+    const client::Json* info = client::json::readObjectOpt(object, "additionalInfo");
+    base.additionalInfo = info ? std::optional<client::Json>(*info) : std::nullopt;
     readBase(object, static_cast<BaseData<Id>&>(base));
 }
 
@@ -123,6 +122,24 @@ template <typename Id>
     client::Json out = writeBase(static_cast<const BaseData<Id>&>(base));
     putWhenSet(out, "additionalInfo", base.additionalInfo);
     return out;
+}
+
+// A record's text form begun with the base fields: "id", "createdTime", then
+// "additionalInfo"; the record adds its own after them.
+template <typename Id>
+[[nodiscard]] client::TextForm baseForm(QString name, const BaseData<Id>& base)
+{
+    client::TextForm form = client::TextForm::braced(std::move(name));
+    form.add("id", describe(base.id)).add("createdTime", describe(base.createdTime));
+    return form;
+}
+
+template <typename Id>
+[[nodiscard]] client::TextForm baseForm(QString name, const AdditionalInfoBased<Id>& base)
+{
+    client::TextForm form = baseForm(std::move(name), static_cast<const BaseData<Id>&>(base));
+    form.add("additionalInfo", describe(base.additionalInfo));
+    return form;
 }
 
 }  // namespace record

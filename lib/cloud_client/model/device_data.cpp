@@ -1,6 +1,7 @@
 #include "cloud_client/model/device_data.h"
 
 #include "cloud_client/model/base_data.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -77,9 +78,9 @@ DeviceData DeviceData::fromJson(const Json& map)
 {
     json::expectObject(map, "deviceData");
     const Json configuration = json::read<Json>(map, "configuration");
-    json::expectObject(configuration, record::keyLabel("configuration"));
+    json::expectObject(configuration, json::keyLabel("configuration"));
     const Json transport = json::read<Json>(map, "transportConfiguration");
-    json::expectObject(transport, record::keyLabel("transportConfiguration"));
+    json::expectObject(transport, json::keyLabel("transportConfiguration"));
     return DeviceData(DeviceConfiguration::fromJson(configuration), DeviceTransportConfiguration::fromJson(transport));
 }
 
@@ -93,9 +94,10 @@ Json DeviceData::toJson() const
 
 QString DeviceData::toString() const
 {
-    return QStringLiteral("DeviceData{configuration: ") + client::json::dumpString(configuration->toJson())
-        + QStringLiteral(", transportConfiguration: ") + client::json::dumpString(transportConfiguration->toJson())
-        + QLatin1Char('}');
+    return client::TextForm::braced(QStringLiteral("DeviceData"))
+        .add("configuration", describe(configuration->toJson()))
+        .add("transportConfiguration", describe(transportConfiguration->toJson()))
+        .text();
 }
 
 }  // namespace cloud

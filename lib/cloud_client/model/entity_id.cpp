@@ -39,8 +39,8 @@ EntityId EntityId::fromJson(const Json& map)
     json::expectObject(map, "id object");
     if (!json::has(map, "entityType") || !json::has(map, "id"))
         throw client::JsonError("Missing entityType or id!");
-    const QString typeText = json::as<QString>(map.at("entityType"), "key \"entityType\"");
-    const QString uuid = json::as<QString>(map.at("id"), "key \"id\"");
+    const QString typeText = json::as<QString>(map.at("entityType"), json::keyLabel("entityType"));
+    const QString uuid = json::as<QString>(map.at("id"), json::keyLabel("id"));
     return fromTypeAndUuid(entityTypeFromString(typeText), uuid);
 }
 

@@ -2,7 +2,7 @@
 
 #include "cloud_client/model/base_data.h"
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -19,7 +19,7 @@ std::optional<Json> readAdditionalInfo(const Json& map)
     const auto value = json::readOpt<Json>(map, "additionalInfo");
     if (!value)
         return std::nullopt;
-    const std::string label = record::keyLabel("additionalInfo");
+    const std::string label = json::keyLabel("additionalInfo");
     if (value->is_object())
         return value;
     const QString text = json::as<QString>(*value, label);
@@ -72,13 +72,13 @@ Json EntityRelation::toJson() const
 
 QString EntityRelation::toString() const
 {
-    return TextForm(QStringLiteral("EntityRelation"))
-        .add("from", from)
-        .add("to", to)
-        .add("type", type)
-        .add("typeGroup", typeGroup)
-        .add("additionalInfo", additionalInfo)
-        .str();
+    return client::TextForm::braced(QStringLiteral("EntityRelation"))
+        .add("from", describe(from))
+        .add("to", describe(to))
+        .add("type", describe(type))
+        .add("typeGroup", describe(typeGroup))
+        .add("additionalInfo", describe(additionalInfo))
+        .text();
 }
 
 }  // namespace cloud

@@ -1,7 +1,7 @@
 #include "cloud_client/model/ota_package_info.h"
 
+#include "cloud_client/model/describe.h"
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
 
 namespace cloud {
 
@@ -61,23 +61,20 @@ Json OtaPackageInfo::toJson() const
 
 QString OtaPackageInfo::toString() const
 {
-    return TextForm(QStringLiteral("OtaPackageInfo"))
-        .add("id", id)
-        .add("createdTime", createdTime)
-        .add("additionalInfo", additionalInfo)
-        .add("tenantId", tenantId)
-        .add("deviceProfileId", deviceProfileId)
-        .add("type", type)
-        .add("title", title)
-        .add("version", version)
-        .add("url", url)
-        .add("hasData", hasData)
-        .add("fileName", fileName)
-        .add("contentType", contentType)
-        .add("checksumAlgorithm", checksumAlgorithm)
-        .add("checksum", checksum)
-        .add("dataSize", dataSize)
-        .str();
+    return record::baseForm(QStringLiteral("OtaPackageInfo"), *this)
+        .add("tenantId", describe(tenantId))
+        .add("deviceProfileId", describe(deviceProfileId))
+        .add("type", describe(type))
+        .add("title", describe(title))
+        .add("version", describe(version))
+        .add("url", describe(url))
+        .add("hasData", describe(hasData))
+        .add("fileName", describe(fileName))
+        .add("contentType", describe(contentType))
+        .add("checksumAlgorithm", describe(checksumAlgorithm))
+        .add("checksum", describe(checksum))
+        .add("dataSize", describe(dataSize))
+        .text();
 }
 
 }  // namespace cloud

@@ -1,6 +1,6 @@
 #include "cloud_client/model/platform_device.h"
 
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -49,21 +49,18 @@ Json PlatformDevice::toJson() const
 
 QString PlatformDevice::toString() const
 {
-    return TextForm(QStringLiteral("PlatformDevice"))
-        .add("id", id)
-        .add("createdTime", createdTime)
-        .add("additionalInfo", additionalInfo)
-        .add("tenantId", tenantId)
-        .add("customerId", customerId)
-        .add("name", name)
-        .add("type", type)
-        .add("label", label)
-        .add("deviceProfileId", deviceProfileId)
-        .add("firmwareId", firmwareId)
-        .add("softwareId", softwareId)
-        .add("deviceData", deviceData)
-        .add("externalId", externalId)
-        .str();
+    return record::baseForm(QStringLiteral("PlatformDevice"), *this)
+        .add("tenantId", describe(tenantId))
+        .add("customerId", describe(customerId))
+        .add("name", describe(name))
+        .add("type", describe(type))
+        .add("label", describe(label))
+        .add("deviceProfileId", describe(deviceProfileId))
+        .add("firmwareId", describe(firmwareId))
+        .add("softwareId", describe(softwareId))
+        .add("deviceData", describe(deviceData))
+        .add("externalId", describe(externalId))
+        .text();
 }
 
 }  // namespace cloud

@@ -1,7 +1,7 @@
 #include "cloud_client/model/push_notification.h"
 
+#include "cloud_client/model/describe.h"
 #include "cloud_client/model/enum_names.h"
-#include "cloud_client/model/text_form.h"
 
 namespace cloud {
 
@@ -55,16 +55,16 @@ PushNotificationInfo PushNotificationInfo::fromJson(const Json& map)
 
 QString PushNotificationInfo::toString() const
 {
-    return TextForm(QStringLiteral("PushNotificationInfo"))
-        .add("description", description)
-        .add("type", type)
-        .add("alarmSeverity", alarmSeverity)
-        .add("alarmStatus", alarmStatus)
-        .add("alarmType", alarmType)
-        .add("stateEntityId", stateEntityId)
-        .add("acknowledged", acknowledged)
-        .add("cleared", cleared)
-        .str();
+    return client::TextForm::braced(QStringLiteral("PushNotificationInfo"))
+        .add("description", describe(description))
+        .add("type", describe(type))
+        .add("alarmSeverity", describe(alarmSeverity))
+        .add("alarmStatus", describe(alarmStatus))
+        .add("alarmType", describe(alarmType))
+        .add("stateEntityId", describe(stateEntityId))
+        .add("acknowledged", describe(acknowledged))
+        .add("cleared", describe(cleared))
+        .text();
 }
 
 PushNotification PushNotification::fromJson(const Json& map)
@@ -77,27 +77,26 @@ PushNotification PushNotification::fromJson(const Json& map)
     n.text = json::read<QString>(map, "text");
     n.type = record::readEnum(map, "type", &notificationTypeFromString);
     n.status = record::readEnum(map, "status", &notificationStatusFromString);
-    if (const auto info = record::readObjectOpt(map, "info"))
+    if (const auto info = json::readObjectOpt(map, "info"))
         n.info = PushNotificationInfo::fromJson(*info);
-    n.additionalConfig = record::readObjectOpt(map, "additionalConfig");
+    const Json* config = json::readObjectOpt(map, "additionalConfig");
+    n.additionalConfig = config ? std::optional<Json>(*config) : std::nullopt;
     record::readBase(map, n);
     return n;
 }
 
 QString PushNotification::toString() const
 {
-    return TextForm(QStringLiteral("PushNotification"))
-        .add("id", id)
-        .add("createdTime", createdTime)
-        .add("requestId", requestId)
-        .add("recipientId", recipientId)
-        .add("subject", subject)
-        .add("text", text)
-        .add("type", type)
-        .add("status", status)
-        .add("info", info)
-        .add("additionalConfig", additionalConfig)
-        .str();
+    return record::baseForm(QStringLiteral("PushNotification"), *this)
+        .add("requestId", describe(requestId))
+        .add("recipientId", describe(recipientId))
+        .add("subject", describe(subject))
+        .add("text", describe(text))
+        .add("type", describe(type))
+        .add("status", describe(status))
+        .add("info", describe(info))
+        .add("additionalConfig", describe(additionalConfig))
+        .text();
 }
 
 }  // namespace cloud

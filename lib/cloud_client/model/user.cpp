@@ -1,6 +1,6 @@
 #include "cloud_client/model/user.h"
 
-#include "cloud_client/model/text_form.h"
+#include "cloud_client/model/describe.h"
 
 namespace cloud {
 
@@ -23,7 +23,10 @@ Json UserDepartment::toJson() const
 
 QString UserDepartment::toString() const
 {
-    return TextForm(QStringLiteral("UserDepartment")).add("deptId", deptId).add("deptName", deptName).str();
+    return client::TextForm::braced(QStringLiteral("UserDepartment"))
+        .add("deptId", describe(deptId))
+        .add("deptName", describe(deptName))
+        .text();
 }
 
 UserRoleInfo UserRoleInfo::fromJson(const Json& map)
@@ -42,7 +45,10 @@ Json UserRoleInfo::toJson() const
 
 QString UserRoleInfo::toString() const
 {
-    return TextForm(QStringLiteral("UserRoleInfo")).add("roleId", roleId).add("roleName", roleName).str();
+    return client::TextForm::braced(QStringLiteral("UserRoleInfo"))
+        .add("roleId", describe(roleId))
+        .add("roleName", describe(roleName))
+        .text();
 }
 
 User User::fromJson(const Json& map)
@@ -66,12 +72,11 @@ User User::fromJson(const Json& map)
     u.avatar = json::readOpt<QString>(map, "avatar");
     u.deptId = json::readOpt<QString>(map, "deptId");
     u.deptName = json::readOpt<QString>(map, "deptName");
-    if (const auto department = record::readObjectOpt(map, "department"))
+    if (const auto department = json::readObjectOpt(map, "department"))
         u.department = UserDepartment::fromJson(*department);
     u.customerTitle = json::readOpt<QString>(map, "customerTitle");
     u.roles = record::readStringListOpt(map, "roles");
-    if (const auto infos = json::readOpt<Json>(map, "roleInfos")) {
-        json::expectArray(*infos, record::keyLabel("roleInfos"));
+    if (const Json* infos = json::readArrayOpt(map, "roleInfos")) {
         QList<UserRoleInfo> list;
         for (const auto& info : *infos)
             list << UserRoleInfo::fromJson(info);
@@ -118,38 +123,30 @@ Json User::toJson() const
 
 QString User::toString() const
 {
-    QStringList infos;
-    if (roleInfos) {
-        for (const auto& info : *roleInfos)
-            infos << info.toString();
-    }
-    return TextForm(QStringLiteral("User"))
-        .add("id", id)
-        .add("createdTime", createdTime)
-        .add("additionalInfo", additionalInfo)
-        .add("userId", userId)
-        .add("userName", userName)
-        .add("tenantId", tenantId)
-        .add("tenantIdValue", tenantIdValue)
-        .add("zivTenantId", zivTenantId)
-        .add("customerId", customerId)
-        .add("name", name)
-        .add("displayName", displayName)
-        .add("email", email)
-        .add("authority", authority)
-        .add("firstName", firstName)
-        .add("lastName", lastName)
-        .add("phone", phone)
-        .add("mobile", mobile)
-        .add("avatar", avatar)
-        .add("deptId", deptId)
-        .add("deptName", deptName)
-        .add("department", department)
-        .add("customerTitle", customerTitle)
-        .add("roles", roles)
-        .add("roleInfos", roleInfos ? std::optional<QStringList>(infos) : std::nullopt)
-        .add("permissions", permissions)
-        .str();
+    return record::baseForm(QStringLiteral("User"), *this)
+        .add("userId", describe(userId))
+        .add("userName", describe(userName))
+        .add("tenantId", describe(tenantId))
+        .add("tenantIdValue", describe(tenantIdValue))
+        .add("zivTenantId", describe(zivTenantId))
+        .add("customerId", describe(customerId))
+        .add("name", describe(name))
+        .add("displayName", describe(displayName))
+        .add("email", describe(email))
+        .add("authority", describe(authority))
+        .add("firstName", describe(firstName))
+        .add("lastName", describe(lastName))
+        .add("phone", describe(phone))
+        .add("mobile", describe(mobile))
+        .add("avatar", describe(avatar))
+        .add("deptId", describe(deptId))
+        .add("deptName", describe(deptName))
+        .add("department", describe(department))
+        .add("customerTitle", describe(customerTitle))
+        .add("roles", describe(roles))
+        .add("roleInfos", roleInfos ? client::listText(*roleInfos) : QStringLiteral("null"))
+        .add("permissions", describe(permissions))
+        .text();
 }
 
 }  // namespace cloud

@@ -10,7 +10,7 @@
 
 namespace shell {
 
-AppDeskNavigation::AppDeskNavigation(QStackedWidget* content, Router& router, LoginState& login,
+AppDeskNavigation::AppDeskNavigation(QStackedWidget* content, Router& router, client::LoginState& login,
                                      app::AppConfigBloc& config, QWidget* parent)
     : QWidget(parent)
 {

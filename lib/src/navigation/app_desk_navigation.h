@@ -11,16 +11,19 @@ namespace app {
 class AppConfigBloc;
 }
 
+namespace client {
+class LoginState;
+}
+
 namespace shell {
 
 class DeskNavigationRail;
-class LoginState;
 class Router;
 
 class AppDeskNavigation final : public QWidget {
     Q_OBJECT
 public:
-    AppDeskNavigation(QStackedWidget* content, Router& router, LoginState& login, app::AppConfigBloc& config,
+    AppDeskNavigation(QStackedWidget* content, Router& router, client::LoginState& login, app::AppConfigBloc& config,
                       QWidget* parent = nullptr);
 
     [[nodiscard]] DeskNavigationRail* rail() const { return _rail; }

@@ -1,42 +1,25 @@
 #pragma once
 
-// The route table: every path, its screen, which paths show inside the shell, and
-// the guards that send a user who may not see a screen to the account tab.
+// The route table, assembled here from the route modules: each area declares its
+// routes next to its pages, and a new page is one route in its area's module. The
+// start-up's pages sit at the root; every other route shows inside the shell.
 
 #include "src/navigation/app_tab.h"
 #include "src/navigation/route.h"
+#include "src/starter/starter_routes.h"
 
-#include <QString>
-
-#include <functional>
-
-namespace app {
-class AppConfigBloc;
+namespace client {
+class AppServices;
 }
 
 namespace shell {
 
-class LoginState;
-
-struct AppRouteContext {
-    LoginState* login = nullptr;
-    app::AppConfigBloc* config = nullptr;
-    std::function<QWidget*()> splash;     // the start-up's splash page
-    std::function<QWidget*()> agreement;  // the agreement page
-    std::function<QString()> videoStreamUrl;  // the device-video stream setting, read when the page opens
-};
-
 inline constexpr const char* kInitialLocation = "/splash";
 
-// The root route "/"; the context must outlive the routes.
-[[nodiscard]] Route buildAppRoutes(const AppRouteContext& context);
+// The root route "/"; the services must outlive the routes.
+[[nodiscard]] Route buildAppRoutes(client::AppServices& services, StartPages start);
 
 // The screen a main tab opens.
 [[nodiscard]] QWidget* buildTabPage(AppTab tab);
-
-// The device-video stream setting: its preference key, and its default, an address on
-// the instrument hotspot.
-inline constexpr const char* kVideoStreamKey = "device-video-stream";
-[[nodiscard]] QString defaultVideoStreamUrl(const QString& hotspotHost);
 
 }  // namespace shell

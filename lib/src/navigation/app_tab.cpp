@@ -2,9 +2,7 @@
 
 #include "src/l10n/gen/app_l10n.h"
 
-#include <QApplication>
 #include <QRegularExpression>
-#include <QStyle>
 
 namespace shell {
 
@@ -35,22 +33,6 @@ QString appTabLabel(AppTab tab)
         return t.tabDataCenter();
     case AppTab::mine:
         return t.tabOther();
-    }
-    return {};
-}
-
-QIcon appTabIcon(AppTab tab)
-{
-    QStyle* style = QApplication::style();
-    switch (tab) {
-    case AppTab::projectList:
-        return style->standardIcon(QStyle::SP_FileDialogListView);
-    case AppTab::wyHome:
-        return style->standardIcon(QStyle::SP_ComputerIcon);
-    case AppTab::dataCenter:
-        return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case AppTab::mine:
-        return style->standardIcon(QStyle::SP_DirHomeIcon);
     }
     return {};
 }

@@ -2,7 +2,6 @@
 
 // The main tabs of the navigation, in this order.
 
-#include <QIcon>
 #include <QString>
 
 #include <vector>
@@ -13,7 +12,6 @@ enum class AppTab { projectList, wyHome, dataCenter, mine };
 
 [[nodiscard]] QString appTabPath(AppTab tab);
 [[nodiscard]] QString appTabLabel(AppTab tab);  // in the active language
-[[nodiscard]] QIcon appTabIcon(AppTab tab);
 
 // The tabs shown now: all four when logged in, else without the project list.
 [[nodiscard]] std::vector<AppTab> deskTabs(bool loggedIn);

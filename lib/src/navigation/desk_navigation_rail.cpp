@@ -1,32 +1,21 @@
 #include "src/navigation/desk_navigation_rail.h"
 
+#include "app/theme/divider.h"
 #include "src/l10n/gen/app_l10n.h"
 #include "src/navigation/brand_icon.h"
 #include "src/navigation/locale_change_menu.h"
-#include "src/navigation/login_state.h"
+#include "client/services/login_state.h"
 #include "src/navigation/pavonis_menu_cell.h"
 #include "src/navigation/router.h"
 #include "src/navigation/window_buttons.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace shell {
-namespace {
-
-QFrame* railDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("railDivider"));
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,40);"));
-    return line;
-}
-
-}  // namespace
 
 MenuBarLeading::MenuBarLeading(QWidget* parent) : QWidget(parent)
 {
@@ -40,7 +29,7 @@ MenuBarLeading::MenuBarLeading(QWidget* parent) : QWidget(parent)
     _brand->setWordWrap(true);
     _brand->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
     layout->addWidget(_brand);
-    layout->addWidget(railDivider(this));
+    layout->addWidget(new app::Divider(this));
     _brand->setText(l10n::AppL10n::of().brandName());
 }
 
@@ -56,13 +45,13 @@ MenuBarTail::MenuBarTail(app::AppConfigBloc& config, QWidget* parent) : QWidget(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(8);
-    layout->addWidget(railDivider(this));
+    layout->addWidget(new app::Divider(this));
     auto* menu = new LocaleChangeMenu(config, this);
     menu->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     layout->addWidget(menu, 0, Qt::AlignHCenter);
 }
 
-DeskNavigationRail::DeskNavigationRail(Router& router, LoginState& login, app::AppConfigBloc& config,
+DeskNavigationRail::DeskNavigationRail(Router& router, client::LoginState& login, app::AppConfigBloc& config,
                                        QWidget* parent)
     : QWidget(parent), _router(router), _login(login)
 {
@@ -71,17 +60,42 @@ DeskNavigationRail::DeskNavigationRail(Router& router, LoginState& login, app::A
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new MenuBarLeading(this));
-    auto* cellHost = new QWidget(this);
+
+    // Head and cells scroll when the window is too low for them; the cells keep
+    // their height and the language control stays at the foot.
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("railScroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _scroll->setWidgetResizable(true);
+    _scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#railScroll { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(new MenuBarLeading(column));
+    auto* cellHost = new QWidget(column);
     _cells = new QVBoxLayout(cellHost);
     _cells->setContentsMargins(0, 12, 0, 12);
     _cells->setSpacing(10);
-    layout->addWidget(cellHost);
-    layout->addStretch(1);
+    columnLayout->addWidget(cellHost);
+    columnLayout->addStretch(1);
+    _scroll->setWidget(column);
+    // setWidget() gives the column a background of its own; the rail's shows through.
+    column->setAutoFillBackground(false);
+    _scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(_scroll, 1);
     layout->addWidget(new MenuBarTail(config, this));
     makeWindowDragArea(this);
+    makeWindowDragArea(column);
 
-    connect(&_login, &LoginState::valueChanged, this, &DeskNavigationRail::_rebuild);
+    connect(&_login, &client::LoginState::valueChanged, this, &DeskNavigationRail::_rebuild);
     connect(&_router, &Router::locationChanged, this, &DeskNavigationRail::_rebuild);
     _rebuild();
 }
@@ -120,10 +134,24 @@ void DeskNavigationRail::_rebuild()
         delete item;
     }
     const QString active = activePath(_router.location());
+    QPointer<PavonisMenuCell> activeCell;
     for (const AppTab tab : deskTabs(_login.value())) {
-        auto* cell = new PavonisMenuCell(tab, appTabLabel(tab), appTabPath(tab) == active, kWidth, this);
+        auto* cell = new PavonisMenuCell(tab, appTabLabel(tab), appTabPath(tab) == active, kWidth,
+                                         _cells->parentWidget());
         connect(cell, &PavonisMenuCell::tapped, this, &DeskNavigationRail::_onTapped);
         _cells->addWidget(cell, 0, Qt::AlignLeft);
+        if (cell->active())
+            activeCell = cell;
+    }
+    if (activeCell) {
+        // Once laid out: the active cell is scrolled into view in a low window.
+        QMetaObject::invokeMethod(
+            this,
+            [this, activeCell] {
+                if (activeCell)
+                    _scroll->ensureWidgetVisible(activeCell, 0, 0);
+            },
+            Qt::QueuedConnection);
     }
     if (!_login.value() && active == u"/project_list") {
         // After this turn, so no navigation happens while the rail rebuilds.

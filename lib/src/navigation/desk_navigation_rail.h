@@ -2,7 +2,8 @@
 
 // The dark rail at the left of the shell: the brand head, one cell per tab of
 // deskTabs() and the language control. It rebuilds when the login flag or the
-// location changes, and moves a logged-out user off "/project_list".
+// location changes, and moves a logged-out user off "/project_list". In a low window
+// the head and the cells scroll above the language control.
 
 #include "src/navigation/app_tab.h"
 
@@ -10,15 +11,19 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace app {
 class AppConfigBloc;
 }
 
+namespace client {
+class LoginState;
+}
+
 namespace shell {
 
-class LoginState;
 class PavonisMenuCell;
 class Router;
 
@@ -45,9 +50,10 @@ class DeskNavigationRail final : public QWidget {
 public:
     static constexpr int kWidth = 140;
 
-    DeskNavigationRail(Router& router, LoginState& login, app::AppConfigBloc& config, QWidget* parent = nullptr);
+    DeskNavigationRail(Router& router, client::LoginState& login, app::AppConfigBloc& config, QWidget* parent = nullptr);
 
     [[nodiscard]] std::vector<PavonisMenuCell*> cells() const;
+    [[nodiscard]] QScrollArea* scrollArea() const { return _scroll; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -58,7 +64,8 @@ private:
     void _onTapped(AppTab tab);
 
     Router& _router;
-    LoginState& _login;
+    client::LoginState& _login;
+    QScrollArea* _scroll;
     QVBoxLayout* _cells;
 };
 

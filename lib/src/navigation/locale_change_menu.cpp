@@ -43,7 +43,7 @@ void LocaleChangeMenu::_update()
 {
     const QString label = currentLabel();
     _label->setToolTip(label);
-    _label->setText(QFontMetrics(_label->font()).elidedText(label, Qt::ElideRight, 70));
+    _label->setText(QFontMetrics(_label->font()).elidedText(label, Qt::ElideRight, kLabelWidth));
 }
 
 void LocaleChangeMenu::mousePressEvent(QMouseEvent* event)
@@ -73,7 +73,19 @@ void LocaleChangeMenu::openMenu()
         connect(action, &QAction::triggered, this, [this, language] { _config.switchLanguage(language); });
     }
     _menu = menu;
-    menu->popup(mapToGlobal(QPoint(0, height())));
+    menu->ensurePolished();
+    menu->popup(menuPosition(menu->sizeHint()));
+}
+
+QPoint LocaleChangeMenu::menuPosition(const QSize& menuSize) const
+{
+    // Below the control when the window has room for it there, else upward over the rail.
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    const QWidget* w = window();
+    const int windowBottom = w->mapToGlobal(QPoint(0, w->height())).y();
+    if (below.y() + menuSize.height() <= windowBottom)
+        return below;
+    return mapToGlobal(QPoint(0, -menuSize.height()));
 }
 
 }  // namespace shell

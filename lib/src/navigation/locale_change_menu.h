@@ -1,7 +1,8 @@
 #pragma once
 
-// The language control at the foot of the rail: the current language's label; a tap
-// opens the four languages, and a choice switches the configured language.
+// The language control at the foot of the rail: the current language's label (its
+// full text as tooltip); a tap opens the four languages, upward when the window has
+// no room below, and a choice switches the configured language.
 
 #include <QMenu>
 #include <QPointer>
@@ -24,12 +25,17 @@ public:
     // The pop-up menu, built afresh on each tap; null while closed.
     [[nodiscard]] QMenu* menu() const { return _menu; }
     void openMenu();
+    // Where a menu of `menuSize` opens: under the control, or above it when the
+    // window has no room for it below.
+    [[nodiscard]] QPoint menuPosition(const QSize& menuSize) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static constexpr int kLabelWidth = 70;
+
     void _update();
 
     app::AppConfigBloc& _config;

@@ -1,5 +1,8 @@
 #include "src/navigation/pavonis_menu_cell.h"
 
+#include "src/navigation/app_tab_icon.h"
+
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +16,19 @@ PavonisMenuCell::PavonisMenuCell(AppTab tab, QString label, bool active, int rai
     setFixedSize(static_cast<int>(railWidth * (active ? 0.95 : 0.82)), kHeight);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(_label);
+    _updateToolTip();
+}
+
+void PavonisMenuCell::_updateToolTip()
+{
+    setToolTip(elided() ? _label : QString());
+}
+
+void PavonisMenuCell::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        _updateToolTip();
+    QWidget::changeEvent(event);
 }
 
 QRect PavonisMenuCell::_iconRect() const
@@ -36,9 +52,34 @@ QRect PavonisMenuCell::_labelRect() const
     return {left, 0, width() - left - kPadding / 2, height()};
 }
 
-QString PavonisMenuCell::shownLabel() const
+QStringList PavonisMenuCell::fitLines(const QString& text, const QFontMetrics& metrics, int width, int maxLines)
 {
-    return QFontMetrics(_labelFont()).elidedText(_label, Qt::ElideRight, _labelRect().width());
+    QStringList lines;
+    QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (!words.isEmpty()) {
+        QString line;
+        if (lines.size() + 1 == maxLines) {
+            line = words.join(QLatin1Char(' '));
+            words.clear();
+        } else {
+            line = words.takeFirst();
+            while (!words.isEmpty() && metrics.horizontalAdvance(line + QLatin1Char(' ') + words.first()) <= width)
+                line += QLatin1Char(' ') + words.takeFirst();
+        }
+        // elidedText() measures a little differently; a line that fits stays whole.
+        lines << (metrics.horizontalAdvance(line) <= width ? line : metrics.elidedText(line, Qt::ElideRight, width));
+    }
+    return lines;
+}
+
+QStringList PavonisMenuCell::shownLines() const
+{
+    return fitLines(_label, QFontMetrics(_labelFont()), _labelRect().width(), kMaxLines);
+}
+
+bool PavonisMenuCell::elided() const
+{
+    return shownLines().join(QLatin1Char(' ')) != _label.simplified();
 }
 
 void PavonisMenuCell::paintEvent(QPaintEvent*)
@@ -55,15 +96,13 @@ void PavonisMenuCell::paintEvent(QPaintEvent*)
     path.closeSubpath();
     p.fillPath(path, fill);
 
+    const QColor ink = _active ? QColor(Qt::white) : QColor(255, 255, 255, 178);
     const QRect icon = _iconRect();
-    p.save();
-    p.setOpacity(_active ? 1.0 : 0.7);
-    p.drawPixmap(icon, appTabIcon(_tab).pixmap(icon.size()));
-    p.restore();
+    p.drawPixmap(icon.topLeft(), appTabGlyph(_tab, ink, icon.width(), devicePixelRatioF()));
 
     p.setFont(_labelFont());
-    p.setPen(_active ? QColor(Qt::white) : QColor(255, 255, 255, 178));
-    p.drawText(_labelRect(), Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
+    p.setPen(ink);
+    p.drawText(_labelRect(), Qt::AlignVCenter | Qt::AlignLeft, shownLines().join(QLatin1Char('\n')));
 }
 
 void PavonisMenuCell::mousePressEvent(QMouseEvent* event)

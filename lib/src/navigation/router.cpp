@@ -1,5 +1,7 @@
 #include "src/navigation/router.h"
 
+#include "src/navigation/fade_overlay.h"
+
 #include <QCoreApplication>
 #include <QStackedWidget>
 
@@ -70,8 +72,8 @@ QCoro::Task<QVariant> awaitPop(PopAwaiter awaiter)
 
 }  // namespace
 
-Router::Router(Route root, ShellBuilder shell, QObject* parent)
-    : QObject(parent), _root(std::move(root)), _shellBuilder(std::move(shell)), _view(new QStackedWidget)
+Router::Router(Route root, ShellBuilder shell, client::Clock& clock, QObject* parent)
+    : QObject(parent), _root(std::move(root)), _shellBuilder(std::move(shell)), _clock(clock), _view(new QStackedWidget)
 {
     _view->setObjectName(QStringLiteral("routerView"));
 }
@@ -174,8 +176,9 @@ QCoro::Task<QVariant> Router::push(const QString& location, const QVariant& extr
 {
     const auto r = _resolve(location, extra);
     if (!r) {
+        // As for go(): the error page replaces every page, so nothing is left to pop.
         if (location != u"/404")
-            return push(QStringLiteral("/404"), location);
+            go(QStringLiteral("/404"), location);
         auto done = std::make_shared<PopSlot>();
         done->value = QVariant();
         return awaitPop({done, &done->value, &done->waiting});
@@ -192,7 +195,7 @@ void Router::pop(const QVariant& value)
         return;
     Entry top = std::move(_entries.back());
     _entries.pop_back();
-    _show();
+    _show(Direction::back);
     _removeEntry(top, value);
 }
 
@@ -209,11 +212,19 @@ void Router::_removeEntry(Entry& entry, const QVariant& value)
     entry.slot->complete(value);
 }
 
-void Router::_show()
+void Router::_show(Direction direction)
 {
     if (_entries.empty())
         return;
     const Entry& top = _entries.back();
+    // Inside the shell only its content fades; the rail and the title bar stay.
+    QWidget* shown = _view->currentWidget();
+    const bool shellShown = shown && shown == _shellFrame;
+    QWidget* faded = shellShown && top.inShell ? static_cast<QWidget*>(_shellContent) : _view.data();
+    QPixmap before;
+    if (shown && faded->isVisible())
+        before = faded->grab();
+
     if (top.inShell) {
         if (!_shellFrame) {
             _shellContent = new QStackedWidget;
@@ -231,6 +242,15 @@ void Router::_show()
         if (_view->indexOf(top.page) < 0)
             _view->addWidget(top.page);
         _view->setCurrentWidget(top.page);
+    }
+
+    if (!before.isNull()) {
+        // The picture of the old page over the new one: fading it out by 1 − easeIn(t)
+        // looks the same as fading the new page in by easeIn(t) over the covered page.
+        FadeOverlay::Curve curve = direction == Direction::forward ? [](qreal t) { return 1 - easeIn(t); }
+                                                                    : [](qreal t) { return easeIn(1 - t); };
+        FadeOverlay::start(faded, QStringLiteral("pageFade"), std::move(before), kTransitionMs, std::move(curve),
+                           _clock);
     }
     if (top.location != _shownLocation) {
         _shownLocation = top.location;

@@ -3,7 +3,9 @@
 // The one path-based router: a stack of pages, full-window pages side by side with
 // the shell frame, whose own content stack holds the pages of the shell routes.
 // Guards run on every go and push, before a page is built. A location that matches
-// no route goes to "/404" with that location as the extra value.
+// no route, pushed or gone to, goes to "/404" (replacing every page) with that
+// location as the extra value. Every change of the page on screen fades: the new page
+// fades in over the covered one through an ease-in curve, a popped page fades out.
 
 #include "src/navigation/route.h"
 
@@ -16,6 +18,10 @@
 
 class QStackedWidget;
 
+namespace client {
+class Clock;
+}
+
 namespace shell {
 
 // Builds the shell frame once, around the stack that shows the shell pages.
@@ -24,7 +30,9 @@ using ShellBuilder = std::function<QWidget*(QStackedWidget* content)>;
 class Router final : public QObject {
     Q_OBJECT
 public:
-    Router(Route root, ShellBuilder shell, QObject* parent = nullptr);
+    static constexpr qint64 kTransitionMs = 300;
+
+    Router(Route root, ShellBuilder shell, client::Clock& clock, QObject* parent = nullptr);
     ~Router() override;
 
     // The widget that shows the current pages; the caller puts it in a layout.
@@ -63,10 +71,12 @@ private:
     [[nodiscard]] std::optional<Resolution> _resolve(const QString& location, const QVariant& extra) const;
     [[nodiscard]] Entry _build(const Resolution& r, std::size_t index) const;
     void _removeEntry(Entry& entry, const QVariant& value);
-    void _show();
+    enum class Direction { forward, back };
+    void _show(Direction direction = Direction::forward);
 
     Route _root;
     ShellBuilder _shellBuilder;
+    client::Clock& _clock;
     QPointer<QStackedWidget> _view;
     QPointer<QWidget> _shellFrame;
     QPointer<QStackedWidget> _shellContent;

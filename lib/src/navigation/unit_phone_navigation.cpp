@@ -1,7 +1,8 @@
 #include "src/navigation/unit_phone_navigation.h"
 
 #include "src/navigation/app_routes.h"
-#include "src/navigation/login_state.h"
+#include "client/services/login_state.h"
+#include "src/navigation/app_tab_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 
 namespace shell {
 
-UnitPhoneNavigation::UnitPhoneNavigation(LoginState& login, QWidget* parent)
+UnitPhoneNavigation::UnitPhoneNavigation(client::LoginState& login, QWidget* parent)
     : QWidget(parent), _login(login), _pages(new QStackedWidget(this)), _bar(new QWidget(this)),
       _current(deskTabs(login.value()).front())
 {
@@ -25,7 +26,7 @@ UnitPhoneNavigation::UnitPhoneNavigation(LoginState& login, QWidget* parent)
     _bar->setObjectName(QStringLiteral("bottomBar"));
     _barLayout = new QHBoxLayout(_bar);
     layout->addWidget(_bar);
-    connect(&_login, &LoginState::valueChanged, this, &UnitPhoneNavigation::_rebuild);
+    connect(&_login, &client::LoginState::valueChanged, this, &UnitPhoneNavigation::_rebuild);
     _rebuild();
 }
 
@@ -73,10 +74,12 @@ void UnitPhoneNavigation::_rebuild()
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         auto* item = new QToolButton(_bar);
         item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        item->setIcon(appTabIcon(tabs[i]));
+        const bool selected = tabs[i] == _current;
+        const QColor ink = palette().color(selected ? QPalette::Highlight : QPalette::WindowText);
+        item->setIcon(appTabIcon(tabs[i], ink));
         item->setText(appTabLabel(tabs[i]));
         item->setCheckable(true);
-        item->setChecked(tabs[i] == _current);
+        item->setChecked(selected);
         connect(item, &QToolButton::clicked, this, [this, i] { selectIndex(static_cast<int>(i)); });
         _barLayout->addWidget(item, 1);
     }

@@ -12,14 +12,16 @@
 class QHBoxLayout;
 class QStackedWidget;
 
-namespace shell {
-
+namespace client {
 class LoginState;
+}
+
+namespace shell {
 
 class UnitPhoneNavigation final : public QWidget {
     Q_OBJECT
 public:
-    explicit UnitPhoneNavigation(LoginState& login, QWidget* parent = nullptr);
+    explicit UnitPhoneNavigation(client::LoginState& login, QWidget* parent = nullptr);
 
     [[nodiscard]] AppTab currentTab() const { return _current; }
     [[nodiscard]] QWidget* currentPage() const;
@@ -31,7 +33,7 @@ protected:
 private:
     void _rebuild();
 
-    LoginState& _login;
+    client::LoginState& _login;
     QStackedWidget* _pages;
     QWidget* _bar;
     QHBoxLayout* _barLayout;

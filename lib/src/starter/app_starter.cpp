@@ -1,9 +1,9 @@
 #include "src/starter/app_starter.h"
 
+#include "app/config/app_config_bloc.h"
 #include "client/common/async.h"
 #include "client/common/clock.h"
 #include "client/common/log.h"
-#include "client/common/network_settings.h"
 #include "src/navigation/pavonis3.h"
 #include "src/navigation/router.h"
 #include "src/starter/agreement_page.h"
@@ -20,30 +20,23 @@
 
 namespace shell {
 
-AppStarter::AppStarter(QWidget* window, QWidget* content, AppStarterOptions options)
+AppStarter::AppStarter(QWidget* window, QWidget* content, AppStarterOptions options, client::AppServices* services)
     : QObject(content),
       _window(window),
       _content(content),
       _options(std::move(options)),
-      _clock(_options.clock ? *_options.clock : client::Clock::system()),
-      _storage(_options.preferencePath, _options.systemLocale),
+      _ownServices(services ? nullptr : std::make_unique<client::AppServices>()),
+      _services(services ? services : _ownServices.get()),
       _assets(_options.assetRoot)
 {
     if (_options.nativeLibraryPath.isEmpty())
         _options.nativeLibraryPath = defaultNativeLibraryPath();
     if (!_options.exitProcess)
         _options.exitProcess = [](int code) { QCoreApplication::exit(code); };
-    if (!_options.monitor)
-        _ownMonitor = std::make_unique<app::SystemConnectivityMonitor>();
-    _monitor = _options.monitor ? _options.monitor : _ownMonitor.get();
-    if (!_options.login)
-        _ownLogin = std::make_unique<LoginState>();
-    _login = _options.login ? _options.login : _ownLogin.get();
     if (!_options.repo)
-        _ownRepo = std::make_unique<PavonisStartRepo>(window, _storage, *_login, *_monitor);
+        _ownRepo = std::make_unique<PavonisStartRepo>(window, *_services);
     _repo = _options.repo ? _options.repo : _ownRepo.get();
-    _config = std::make_unique<app::AppConfigBloc>(_storage, _monitor);
-    _controller = std::make_unique<StartupController>(*_repo, _clock);
+    _controller = std::make_unique<StartupController>(*_repo, _services->clock());
 }
 
 AppStarter::~AppStarter()
@@ -55,17 +48,13 @@ void AppStarter::run()
 {
     if (_root || !_content)
         return;
-    AppRouteContext context;
-    context.login = _login;
-    context.config = _config.get();
-    context.splash = [this] { return new PavonisSplash(*_controller, *this, _clock); };
-    context.agreement = [this] {
-        _storage.initSp();
-        return new AgreementPage(_assets, _storage.store(), router(), _options.exitProcess);
+    StartPages pages;
+    pages.splash = [this] { return new PavonisSplash(*_controller, *this, _services->clock()); };
+    pages.agreement = [this] {
+        return new AgreementPage(_assets, _services->preferences(), router(), _options.exitProcess);
     };
-    context.videoStreamUrl = [this] { return _videoStreamUrl(); };
     // The splash listens before the start runs, so it sees every state.
-    _root = new Pavonis3(std::move(context), _content);
+    _root = new Pavonis3(*_services, std::move(pages), _content);
     auto* layout = _content->layout() ? _content->layout() : new QVBoxLayout(_content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_root);
@@ -80,7 +69,7 @@ Router& AppStarter::router() const
 void AppStarter::onLoaded(qint64 cost, const app::AppConfig& config)
 {
     client::consolePrint(QStringLiteral("App启动耗时:%1 ms").arg(cost));
-    _config->publish(config);
+    _services->config().publish(config);
 }
 
 void AppStarter::onStartSuccess(const app::AppConfig&)
@@ -95,29 +84,14 @@ void AppStarter::onStartFailed(const QString& error)
 
 QCoro::Task<> AppStarter::_startSuccess()
 {
-    try {
-        initMediaEngine();
-    } catch (const std::exception& e) {
-        client::consolePrint(QString::fromLatin1(kMediaEngineName) + QStringLiteral(" 初始化失败: ")
-                             + QString::fromUtf8(e.what()));
-    }
-    runGuarded(initializeNative(_options.nativeLibraryPath));
+    startMediaEngine();
+    runGuarded(initializeNative(assignNativeSignal(), _options.nativeLibraryPath));
 
-    _storage.initSp();
     const AgreementTexts texts = startupAgreementTexts(_assets);
-    const QString target = agreementRoute(_storage.store(), texts);
+    const QString target = agreementRoute(_services->preferences(), texts);
     if (_root)
         router().go(target);
     co_return;
-}
-
-QString AppStarter::_videoStreamUrl()
-{
-    _storage.initSp();
-    client::PreferenceStore& prefs = _storage.store();
-    if (const auto stored = prefs.getString(QString::fromLatin1(kVideoStreamKey)))
-        return *stored;
-    return defaultVideoStreamUrl(client::NetworkSettings::load(prefs.settings()).hotspotHost);
 }
 
 }  // namespace shell

@@ -1,12 +1,10 @@
 #pragma once
 
-// The application's start definition and composition root: the preference store,
-// the configuration holder, the login state, the root view with its router and the
-// start controller, and the three reactions to the start.
+// The application's start definition and composition root: the services of the run,
+// the root view with its router and the start controller, and the three reactions to
+// the start.
 
-#include "app/config/app_config_bloc.h"
-#include "app/config/sp_storage.h"
-#include "src/navigation/login_state.h"
+#include "client/services/app_services.h"
 #include "src/starter/asset_store.h"
 #include "src/starter/pavonis_splash.h"
 
@@ -18,8 +16,8 @@
 
 class QWidget;
 
-namespace client {
-class Clock;
+namespace app {
+class AppConfigBloc;
 }
 
 namespace shell {
@@ -28,22 +26,20 @@ class Pavonis3;
 class Router;
 
 struct AppStarterOptions {
-    QString preferencePath = client::PreferenceStore::defaultPath();
-    QLocale systemLocale = app::systemPreferredLocale();
-    QString nativeLibraryPath;                          // empty: beside the program
+    QString nativeLibraryPath;             // empty: beside the program
     QString assetRoot = QStringLiteral(":");
-    client::Clock* clock = nullptr;                     // null: the system clock
-    app::ConnectivityMonitor* monitor = nullptr;        // null: the platform's
-    LoginState* login = nullptr;                        // null: one of its own
-    StartRepo* repo = nullptr;                          // null: PavonisStartRepo
-    std::function<void(int)> exitProcess;               // null: QCoreApplication::exit
+    StartRepo* repo = nullptr;             // null: PavonisStartRepo
+    std::function<void(int)> exitProcess;  // null: QCoreApplication::exit
 };
 
 class AppStarter final : public QObject, public StartupReactions {
     Q_OBJECT
 public:
-    // `window` is the main window, `content` the view the App fills.
-    AppStarter(QWidget* window, QWidget* content, AppStarterOptions options = {});
+    // `window` is the main window, `content` the view the App fills. `services` null:
+    // the starter builds the run's own over the platform's stores; else it must
+    // outlive the starter.
+    AppStarter(QWidget* window, QWidget* content, AppStarterOptions options = {},
+               client::AppServices* services = nullptr);
     ~AppStarter() override;
 
     // Builds the root view into the content view and starts the start-up.
@@ -54,28 +50,21 @@ public:
     void onStartFailed(const QString& error) override;
 
     [[nodiscard]] Router& router() const;
-    [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
-    [[nodiscard]] app::SpStorage& storage() { return _storage; }
-    [[nodiscard]] LoginState& login() { return *_login; }
+    [[nodiscard]] client::AppServices& services() { return *_services; }
+    [[nodiscard]] app::AppConfigBloc& config() { return _services->config(); }
     [[nodiscard]] StartupController& controller() { return *_controller; }
 
 private:
     QCoro::Task<> _startSuccess();
-    [[nodiscard]] QString _videoStreamUrl();
 
     QPointer<QWidget> _window;
     QPointer<QWidget> _content;
     AppStarterOptions _options;
-    client::Clock& _clock;
-    app::SpStorage _storage;
+    std::unique_ptr<client::AppServices> _ownServices;
+    client::AppServices* _services;
     AssetStore _assets;
-    std::unique_ptr<app::ConnectivityMonitor> _ownMonitor;
-    app::ConnectivityMonitor* _monitor;
-    std::unique_ptr<LoginState> _ownLogin;
-    LoginState* _login;
     std::unique_ptr<StartRepo> _ownRepo;
     StartRepo* _repo;
-    std::unique_ptr<app::AppConfigBloc> _config;
     std::unique_ptr<StartupController> _controller;
     QPointer<Pavonis3> _root;
 };

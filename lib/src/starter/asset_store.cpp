@@ -1,6 +1,7 @@
 #include "src/starter/asset_store.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <stdexcept>
 
@@ -13,7 +14,13 @@ QString AssetStore::loadString(const QString& key) const
     QFile file(_root + QLatin1Char('/') + key);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Unable to load asset: " + key.toStdString());
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // A leading byte-order mark stays in the text, so the text's UTF-8 form is the file.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decode(bytes);
+    if (decode.hasError() || text.toUtf8() != bytes)
+        throw std::runtime_error("Asset is not valid UTF-8 text: " + key.toStdString());
+    return text;
 }
 
 }  // namespace shell

@@ -12,7 +12,9 @@ public:
     // `root` holds the "assets" folder; ":" is the built-in resources.
     explicit AssetStore(QString root = QStringLiteral(":"));
 
-    // The asset as UTF-8 text; throws std::runtime_error when it cannot be read.
+    // The asset as UTF-8 text whose UTF-8 form is exactly the file's bytes (a leading
+    // byte-order mark included); throws std::runtime_error when it cannot be read or
+    // is not valid UTF-8.
     [[nodiscard]] QString loadString(const QString& key) const;
 
 private:

@@ -13,10 +13,31 @@
 namespace shell {
 namespace {
 
+// The fill of the logo's letter: red, yellow, blue and green at 0.25, 0.5, 0.75 and 1
+// over the 22-pixel square at the corner of the letter's text box, its axis turned by 45 degrees about
+// the square's centre, mirrored beyond it. Anchored to the letter, so all four show.
+QLinearGradient splashLetterGradient(QPointF letterTopLeft)
+{
+    constexpr qreal kSide = 22;
+    const QPointF centre = letterTopLeft + QPointF(kSide / 2, kSide / 2);
+    const QPointF half(kSide / 2 / std::numbers::sqrt2, kSide / 2 / std::numbers::sqrt2);
+    QLinearGradient fill(centre - half, centre + half);
+    fill.setSpread(QGradient::ReflectSpread);
+    fill.setColorAt(0.25, Qt::red);
+    fill.setColorAt(0.5, Qt::yellow);
+    fill.setColorAt(0.75, Qt::blue);
+    fill.setColorAt(1.0, Qt::green);
+    return fill;
+}
+
 // The maker's mark over a bold "U" filled with a turned colour gradient.
 class LogoGroup final : public QWidget {
 public:
-    explicit LogoGroup(QWidget* parent) : QWidget(parent) { setFixedSize(60, 60); }
+    explicit LogoGroup(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("logoGroup"));
+        setFixedSize(60, 60);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -25,20 +46,15 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor(0x21, 0x96, 0xF3), 4));
         p.drawEllipse(QRectF(rect()).adjusted(3, 3, -3, -3));
-        QLinearGradient fill(QPointF(0, 0), QPointF(22 / std::numbers::sqrt2, 22 / std::numbers::sqrt2));
-        fill.setSpread(QGradient::ReflectSpread);
-        fill.setColorAt(0.25, Qt::red);
-        fill.setColorAt(0.5, Qt::yellow);
-        fill.setColorAt(0.75, Qt::blue);
-        fill.setColorAt(1.0, Qt::green);
         QFont f = font();
         f.setBold(true);
         f.setPixelSize(26);
         QPainterPath letter;
         const QFontMetrics m(f);
-        letter.addText(QPointF((width() - m.horizontalAdvance(u'U')) / 2.0, (height() + m.capHeight()) / 2.0), f,
-                       QStringLiteral("U"));
-        p.fillPath(letter, fill);
+        const QPointF baseline((width() - m.horizontalAdvance(u'U')) / 2.0, (height() + m.capHeight()) / 2.0);
+        letter.addText(baseline, f, QStringLiteral("U"));
+        // The letter's own text box: from the top of its line, where its ascent begins.
+        p.fillPath(letter, splashLetterGradient(baseline - QPointF(0, m.ascent())));
     }
 };
 

@@ -3,17 +3,17 @@
 #include "app/config/connectivity_monitor.h"
 #include "app/config/sp_storage.h"
 #include "client/common/log.h"
-#include "src/navigation/login_state.h"
+#include "client/services/app_services.h"
+#include "client/services/login_state.h"
 #include "src/starter/global_error.h"
 #include "src/starter/window_setup.h"
-
 
 #include <exception>
 
 namespace shell {
 namespace {
 
-QCoro::Task<> restoreLogin(LoginState& login)
+QCoro::Task<> restoreLogin(client::LoginState& login)
 {
     try {
         co_await login.initialize();
@@ -24,15 +24,14 @@ QCoro::Task<> restoreLogin(LoginState& login)
 
 }  // namespace
 
-PavonisStartRepo::PavonisStartRepo(QWidget* window, app::SpStorage& storage, LoginState& login,
-                                   app::ConnectivityMonitor& monitor)
-    : _window(window), _storage(storage), _login(login), _monitor(monitor)
+PavonisStartRepo::PavonisStartRepo(QWidget* window, client::AppServices& services)
+    : _window(window), _services(services)
 {
 }
 
 void PavonisStartRepo::initDb()
 {
-    _storage.initSp();
+    _services.storage().initSp();
 }
 
 QCoro::Task<app::AppConfig> PavonisStartRepo::initApp()
@@ -50,12 +49,12 @@ QCoro::Task<app::AppConfig> PavonisStartRepo::initApp()
             },
             Qt::QueuedConnection);
     }
-    _storage.initSp();
+    _services.storage().initSp();
     initDb();
-    restoreLogin(_login);  // eager; never awaited
+    restoreLogin(_services.login());  // eager; never awaited
 
-    const app::AppConfigPo po = _storage.configStore().read();
-    const app::ConnectivityList kinds = co_await _monitor.checkConnectivity();
+    const app::AppConfigPo po = _services.storage().configStore().read();
+    const app::ConnectivityList kinds = co_await _services.connectivity().checkConnectivity();
 
     app::AppConfig config = app::AppConfig::fromPo(po);
     if (!kinds.isEmpty())

@@ -8,27 +8,22 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace app {
-class ConnectivityMonitor;
-class SpStorage;
-}  // namespace app
+namespace client {
+class AppServices;
+}
 
 namespace shell {
 
-class LoginState;
-
 class PavonisStartRepo final : public StartRepo {
 public:
-    PavonisStartRepo(QWidget* window, app::SpStorage& storage, LoginState& login, app::ConnectivityMonitor& monitor);
+    PavonisStartRepo(QWidget* window, client::AppServices& services);
 
     [[nodiscard]] QCoro::Task<app::AppConfig> initApp() override;
     void initDb();
 
 private:
     QPointer<QWidget> _window;
-    app::SpStorage& _storage;
-    LoginState& _login;
-    app::ConnectivityMonitor& _monitor;
+    client::AppServices& _services;
 };
 
 }  // namespace shell

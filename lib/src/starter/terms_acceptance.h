@@ -24,10 +24,11 @@ struct AgreementTexts {
     bool loaded = false;
 };
 
-// 64 lower-case hexadecimal digits of the SHA-256 of the text's UTF-8 bytes.
+// 64 lower-case hexadecimal digits of the SHA-256 of the text's UTF-8 bytes; for a
+// text from the asset store these are the file's bytes.
 [[nodiscard]] QString sha256Hex(const QString& text);
 
-// Both texts, or, when either cannot be read, `loaded` off and both texts empty.
+// Both texts; throws when either cannot be read or is not valid UTF-8.
 [[nodiscard]] AgreementTexts loadAgreementTexts(const AssetStore& assets);
 
 // The texts the start-up compares: the two failure messages when the assets fail.

@@ -1,5 +1,7 @@
 #include "src/starter/window_setup.h"
 
+#include "src/navigation/window_resize_frame.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -20,6 +22,8 @@ void applyDesktopWindowOptions(QWidget* window)
         window->move(frame.topLeft());
     }
     window->setMinimumSize(kWindowMinWidth, kWindowMinHeight);
+    // Without the native frame the window needs edges of its own to be resized by.
+    WindowResizeFrame::install(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,39 +1,18 @@
 #include "client/api/cloud_connection/cloud_connection_config.h"
 
-#include "client/api/common/api_utils.h"
-
-#include <QStringList>
+#include "client/common/text_form.h"
 
 namespace client {
 namespace {
 
 constexpr auto kMasked = "***";
 
-qint64 wholeOr(const Json& json, std::string_view key, qint64 fallback)
-{
-    return json::readTruncatedOpt(json, key).value_or(fallback);
-}
-
-// A nested object that is present; nullptr when missing or null.
-const Json* nested(const Json& json, std::string_view key)
-{
-    if (!json::hasValue(json, key))
-        return nullptr;
-    const Json& value = json.at(std::string(key));
-    return &json::expectObject(value, "key \"" + std::string(key) + "\"");
-}
-
-QString boolText(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 }  // namespace
 
 CloudConnectionDuration CloudConnectionDuration::fromJson(const Json& json)
 {
     json::expectObject(json, "duration");
-    return {wholeOr(json, "secs", 60), wholeOr(json, "nanos", 0)};
+    return {json::readWholeOr(json, "secs", 60), json::readWholeOr(json, "nanos", 0)};
 }
 
 Json CloudConnectionDuration::toJson() const
@@ -46,8 +25,7 @@ Json CloudConnectionDuration::toJson() const
 
 QString CloudConnectionDuration::toString() const
 {
-    return textForm("CloudConnectionDuration",
-                  {QStringLiteral("secs: %1").arg(secs), QStringLiteral("nanos: %1").arg(nanos)});
+    return TextForm(QStringLiteral("CloudConnectionDuration")).add("secs", secs).add("nanos", nanos).text();
 }
 
 CloudConnectionTopics CloudConnectionTopics::fromJson(const Json& json)
@@ -79,19 +57,22 @@ Json CloudConnectionTopics::toJson() const
 
 QString CloudConnectionTopics::toString() const
 {
-    return textForm("CloudConnectionTopics",
-                  {QStringLiteral("telemetry: ") + telemetry, QStringLiteral("attributes: ") + attributes,
-                   QStringLiteral("commands: ") + commands, QStringLiteral("response: ") + response});
+    return TextForm(QStringLiteral("CloudConnectionTopics"))
+        .add("telemetry", telemetry)
+        .add("attributes", attributes)
+        .add("commands", commands)
+        .add("response", response)
+        .text();
 }
 
 CloudConnectionRetryConfig CloudConnectionRetryConfig::fromJson(const Json& json)
 {
     json::expectObject(json, "retry config");
     CloudConnectionRetryConfig r;
-    r.maxRetries = wholeOr(json, "max_retries", r.maxRetries);
-    if (const Json* d = nested(json, "initial_delay"))
+    r.maxRetries = json::readWholeOr(json, "max_retries", r.maxRetries);
+    if (const Json* d = json::readObjectOpt(json, "initial_delay"))
         r.initialDelay = CloudConnectionDuration::fromJson(*d);
-    if (const Json* d = nested(json, "max_delay"))
+    if (const Json* d = json::readObjectOpt(json, "max_delay"))
         r.maxDelay = CloudConnectionDuration::fromJson(*d);
     r.backoffMultiplier = json::readOr<double>(json, "backoff_multiplier", r.backoffMultiplier);
     return r;
@@ -109,11 +90,12 @@ Json CloudConnectionRetryConfig::toJson() const
 
 QString CloudConnectionRetryConfig::toString() const
 {
-    return textForm("CloudConnectionRetryConfig",
-                  {QStringLiteral("maxRetries: %1").arg(maxRetries),
-                   QStringLiteral("initialDelay: ") + initialDelay.toString(),
-                   QStringLiteral("maxDelay: ") + maxDelay.toString(),
-                   QStringLiteral("backoffMultiplier: ") + valueText(Json(backoffMultiplier))});
+    return TextForm(QStringLiteral("CloudConnectionRetryConfig"))
+        .add("maxRetries", maxRetries)
+        .add("initialDelay", initialDelay.toString())
+        .add("maxDelay", maxDelay.toString())
+        .add("backoffMultiplier", backoffMultiplier)
+        .text();
 }
 
 CloudConnectionProvisionConfig CloudConnectionProvisionConfig::fromJson(const Json& json)
@@ -141,18 +123,19 @@ Json CloudConnectionProvisionConfig::toJson() const
 
 QString CloudConnectionProvisionConfig::toString() const
 {
-    return textForm("CloudConnectionProvisionConfig",
-                  {QStringLiteral("provisionKey: %1").arg(QLatin1String(kMasked)),
-                   QStringLiteral("provisionSecret: %1").arg(QLatin1String(kMasked)),
-                   QStringLiteral("username: ") + username,
-                   QStringLiteral("password: %1").arg(QLatin1String(kMasked)),
-                   QStringLiteral("isRegistered: ") + boolText(isRegistered)});
+    return TextForm(QStringLiteral("CloudConnectionProvisionConfig"))
+        .add("provisionKey", kMasked)
+        .add("provisionSecret", kMasked)
+        .add("username", username)
+        .add("password", kMasked)
+        .add("isRegistered", isRegistered)
+        .text();
 }
 
 bool CloudConnectionConfig::operator==(const CloudConnectionConfig& o) const
 {
     const bool tlsEqual = tlsConfig.has_value() == o.tlsConfig.has_value()
-        && (!tlsConfig || jsonDeepEqual(*tlsConfig, *o.tlsConfig));
+        && (!tlsConfig || json::deepEqual(*tlsConfig, *o.tlsConfig));
     return tlsEqual && platformConnect == o.platformConnect && enabled == o.enabled && host == o.host
         && port == o.port && clientId == o.clientId && username == o.username && password == o.password
         && qos == o.qos && keepAlive == o.keepAlive && cleanSession == o.cleanSession && topics == o.topics
@@ -193,23 +176,23 @@ CloudConnectionConfig CloudConnectionConfig::fromJson(const Json& json, const QS
     c.platformConnect = json::readOr<QString>(json, "platform_connect", c.platformConnect);
     c.enabled = json::readOr<bool>(json, "enabled", c.enabled);
     c.host = json::readOr<QString>(json, "host", c.host);
-    c.port = wholeOr(json, "port", c.port);
+    c.port = json::readWholeOr(json, "port", c.port);
     c.clientId = json::readOr<QString>(json, "client_id", c.clientId);
     c.username = json::readOr<QString>(json, "username", c.username);
     c.password = json::readOr<QString>(json, "password", c.password);
-    c.qos = wholeOr(json, "qos", c.qos);
-    if (const Json* d = nested(json, "keep_alive"))
+    c.qos = json::readWholeOr(json, "qos", c.qos);
+    if (const Json* d = json::readObjectOpt(json, "keep_alive"))
         c.keepAlive = CloudConnectionDuration::fromJson(*d);
     c.cleanSession = json::readOr<bool>(json, "clean_session", c.cleanSession);
-    if (const Json* t = nested(json, "topics"))
+    if (const Json* t = json::readObjectOpt(json, "topics"))
         c.topics = CloudConnectionTopics::fromJson(*t);
-    if (const Json* tls = nested(json, "tls_config"))
+    if (const Json* tls = json::readObjectOpt(json, "tls_config"))
         c.tlsConfig = *tls;
-    if (const Json* r = nested(json, "retry_config"))
+    if (const Json* r = json::readObjectOpt(json, "retry_config"))
         c.retryConfig = CloudConnectionRetryConfig::fromJson(*r);
     c.sslEnabled = json::readOr<bool>(json, "ssl_enabled", c.sslEnabled);
     c.payloadFormat = json::readOr<QString>(json, "payload_format", c.payloadFormat);
-    if (const Json* p = nested(json, "provision"))
+    if (const Json* p = json::readObjectOpt(json, "provision"))
         c.provision = CloudConnectionProvisionConfig::fromJson(*p);
     return c;
 }
@@ -238,19 +221,24 @@ Json CloudConnectionConfig::toJson() const
 
 QString CloudConnectionConfig::toString() const
 {
-    return textForm("CloudConnectionConfig",
-                  {QStringLiteral("platformConnect: ") + platformConnect, QStringLiteral("enabled: ") + boolText(enabled),
-                   QStringLiteral("host: ") + host, QStringLiteral("port: %1").arg(port),
-                   QStringLiteral("clientId: ") + clientId, QStringLiteral("username: ") + username,
-                   QStringLiteral("password: %1").arg(QLatin1String(kMasked)), QStringLiteral("qos: %1").arg(qos),
-                   QStringLiteral("keepAlive: ") + keepAlive.toString(),
-                   QStringLiteral("cleanSession: ") + boolText(cleanSession),
-                   QStringLiteral("topics: ") + topics.toString(),
-                   QStringLiteral("tlsConfig: ") + (tlsConfig ? valueText(*tlsConfig) : QStringLiteral("null")),
-                   QStringLiteral("retryConfig: ") + retryConfig.toString(),
-                   QStringLiteral("sslEnabled: ") + boolText(sslEnabled),
-                   QStringLiteral("payloadFormat: ") + payloadFormat,
-                   QStringLiteral("provision: ") + (provision ? provision->toString() : QStringLiteral("null"))});
+    return TextForm(QStringLiteral("CloudConnectionConfig"))
+        .add("platformConnect", platformConnect)
+        .add("enabled", enabled)
+        .add("host", host)
+        .add("port", port)
+        .add("clientId", clientId)
+        .add("username", username)
+        .add("password", kMasked)
+        .add("qos", qos)
+        .add("keepAlive", keepAlive.toString())
+        .add("cleanSession", cleanSession)
+        .add("topics", topics.toString())
+        .add("tlsConfig", tlsConfig ? valueText(*tlsConfig) : QStringLiteral("null"))
+        .add("retryConfig", retryConfig.toString())
+        .add("sslEnabled", sslEnabled)
+        .add("payloadFormat", payloadFormat)
+        .add("provision", provision ? provision->toString() : QStringLiteral("null"))
+        .text();
 }
 
 size_t qHash(const CloudConnectionDuration& v, size_t seed)
@@ -275,7 +263,7 @@ size_t qHash(const CloudConnectionProvisionConfig& v, size_t seed)
 
 size_t qHash(const CloudConnectionConfig& v, size_t seed)
 {
-    const size_t tls = v.tlsConfig ? jsonDeepHash(*v.tlsConfig, 1) : 0;
+    const size_t tls = v.tlsConfig ? json::deepHash(*v.tlsConfig, 1) : 0;
     const size_t provision = v.provision ? qHash(*v.provision, 1) : 0;
     return qHashMulti(seed, v.platformConnect, v.enabled, v.host, v.port, v.clientId, v.username, v.password, v.qos,
                       v.keepAlive, v.cleanSession, v.topics, tls, v.retryConfig, v.sslEnabled, v.payloadFormat,

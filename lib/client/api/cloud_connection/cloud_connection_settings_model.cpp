@@ -1,5 +1,7 @@
 #include "client/api/cloud_connection/cloud_connection_settings_model.h"
 
+#include "client/common/text_form.h"
+
 namespace client {
 
 CloudConnectionSettingsModel CloudConnectionSettingsModel::defaults(const QString& defaultHost)
@@ -11,15 +13,13 @@ CloudConnectionSettingsModel CloudConnectionSettingsModel::fromJson(const Json& 
 {
     json::expectObject(json, "cloud configuration");
     auto link = [&](const char* key) {
-        if (!json::hasValue(json, key))
-            return CloudConnectionConfig::defaults(defaultHost);
-        return CloudConnectionConfig::fromJson(json::expectObject(json.at(key), std::string("key \"") + key + "\""),
-                                               defaultHost);
+        const Json* value = json::readObjectOpt(json, key);
+        return value ? CloudConnectionConfig::fromJson(*value, defaultHost)
+                     : CloudConnectionConfig::defaults(defaultHost);
     };
     CloudConnectionSettingsModel m{link("cloud1"), link("cloud2"), std::nullopt};
-    if (json::hasValue(json, "cloud_connect_status"))
-        m.cloudConnectStatus = CloudConnectionStatus::fromJson(
-            json::expectObject(json.at("cloud_connect_status"), "key \"cloud_connect_status\""));
+    if (const Json* status = json::readObjectOpt(json, "cloud_connect_status"))
+        m.cloudConnectStatus = CloudConnectionStatus::fromJson(*status);
     return m;
 }
 
@@ -39,9 +39,11 @@ Json CloudConnectionSettingsModel::toJson() const
 
 QString CloudConnectionSettingsModel::toString() const
 {
-    return QStringLiteral("CloudConnectionSettingsModel(cloud1: %1, cloud2: %2, cloudConnectStatus: %3)")
-        .arg(cloud1.toString(), cloud2.toString(),
-             cloudConnectStatus ? cloudConnectStatus->toString() : QStringLiteral("null"));
+    return TextForm(QStringLiteral("CloudConnectionSettingsModel"))
+        .add("cloud1", cloud1.toString())
+        .add("cloud2", cloud2.toString())
+        .add("cloudConnectStatus", cloudConnectStatus ? cloudConnectStatus->toString() : QStringLiteral("null"))
+        .text();
 }
 
 Json CloudConnectionSettingsUpdate::toJson() const

@@ -1,5 +1,7 @@
 #include "client/api/cloud_connection/cloud_connection_status.h"
 
+#include "client/common/text_form.h"
+
 namespace client {
 
 CloudConnectionStatus CloudConnectionStatus::fromJson(const Json& json)
@@ -21,8 +23,7 @@ Json CloudConnectionStatus::toJson() const
 
 QString CloudConnectionStatus::toString() const
 {
-    auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("CloudConnectionStatus(cloud1: %1, cloud2: %2)").arg(flag(cloud1), flag(cloud2));
+    return TextForm(QStringLiteral("CloudConnectionStatus")).add("cloud1", cloud1).add("cloud2", cloud2).text();
 }
 
 }  // namespace client

@@ -2,6 +2,7 @@
 
 #include "client/api/common/api_exception.h"
 #include "client/api/common/api_utils.h"
+#include "client/common/net/transport_error.h"
 
 #include <QRegularExpression>
 
@@ -52,7 +53,7 @@ std::optional<ApiError> ApiError::tryFromResponse(const HttpReply& reply)
     return ApiError{replyMessage(body)};
 }
 
-ApiError ApiError::fromException(const HttpException& failure)
+ApiError ApiError::fromException(const TransportError& failure)
 {
     if (auto message = getRpcError(failure))
         return ApiError{message};
@@ -84,7 +85,7 @@ std::optional<QString> getRpcError(const std::exception& failure)
 {
     if (const auto* refused = dynamic_cast<const RpcRefusedError*>(&failure))
         return getRpcError(refused->reply());
-    const auto* http = dynamic_cast<const HttpException*>(&failure);
+    const auto* http = dynamic_cast<const TransportError*>(&failure);
     if (!http || !http->reply())
         return std::nullopt;
     return getRpcError(*http->reply());

@@ -3,7 +3,7 @@
 // The reply conventions of the instrument: {code, msg, data}, judged by the caller
 // with one of the rules below, and the messages read from a failed exchange.
 
-#include "client/api/common/http_reply.h"
+#include "client/common/net/http_reply.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 
 namespace client {
 
-class HttpException;
+class TransportError;
 
 // The error value of calls that report a result instead of failing. An ApiError
 // without a message is still a failure.
@@ -25,10 +25,10 @@ struct ApiError {
     // likewise is "success"; otherwise an ApiError with the reply's message, if any.
     [[nodiscard]] static std::optional<ApiError> tryFromResponse(const HttpReply& reply);
     // getRpcError of the failure, else the failure's own message.
-    [[nodiscard]] static ApiError fromException(const HttpException& failure);
+    [[nodiscard]] static ApiError fromException(const TransportError& failure);
 };
 
-// The message to show for a failed local exchange, read from the reply it carries:
+// The message to show for a failed exchange or refusal, read from the reply it carries:
 // "msg", "message" or "error", then the same inside "response"; a relayed "Failed to
 // process rpc command: "..."" gives the quoted text. Nothing for other failures.
 [[nodiscard]] std::optional<QString> getRpcError(const std::exception& failure);

@@ -14,11 +14,6 @@ QString NoTransportError::textForm() const
     return QStringLiteral("Exception: ") + message();
 }
 
-HttpException::HttpException(Kind kind, const QString& message, QUrl url, std::optional<HttpReply> reply)
-    : ApiException(message), _kind(kind), _url(std::move(url)), _reply(std::move(reply))
-{
-}
-
 namespace {
 
 QString refusalMessage(const HttpReply& reply)

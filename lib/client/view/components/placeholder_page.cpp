@@ -1,24 +1,39 @@
 #include "client/view/components/placeholder_page.h"
 
-#include "src/l10n/gen/app_l10n.h"
-
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace client {
 
-PlaceholderPage::PlaceholderPage(QString name, QWidget* parent) : QWidget(parent), _name(std::move(name))
+PlaceholderPage::PlaceholderPage(Title title, QWidget* parent) : QWidget(parent), _title(title)
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    _heading = new QLabel(this);
+    _heading->setObjectName(QStringLiteral("appBarTitle"));
+    _heading->setTextFormat(Qt::PlainText);
+    _heading->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(_heading);
     _note = new QLabel(this);
     _note->setObjectName(QStringLiteral("placeholderNote"));
     _note->setTextFormat(Qt::PlainText);
     _note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(_note);
+    _note->setWordWrap(true);
+    layout->addWidget(_note, 1);
     _retranslate();
+}
+
+QString PlaceholderPage::title() const
+{
+    return _heading->text();
+}
+
+QString PlaceholderPage::note() const
+{
+    return _note->text();
 }
 
 void PlaceholderPage::changeEvent(QEvent* event)
@@ -30,7 +45,10 @@ void PlaceholderPage::changeEvent(QEvent* event)
 
 void PlaceholderPage::_retranslate()
 {
-    _note->setText(l10n::AppL10n::of().pageNotReady(_name));
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    const QString title = (t.*_title)();
+    _heading->setText(title);
+    _note->setText(t.pageNotReady(title));
 }
 
 }  // namespace client

@@ -1,6 +1,10 @@
 #pragma once
 
-// A page that holds a route's place until its screen is built: its name and a note.
+// A page that holds a route's place until its screen is built: the page's title from
+// the string table and a note that it is not available yet, both in the active
+// language.
+
+#include "src/l10n/gen/app_l10n.h"
 
 #include <QWidget>
 
@@ -11,9 +15,13 @@ namespace client {
 class PlaceholderPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PlaceholderPage(QString name, QWidget* parent = nullptr);
+    // The member of the string table that holds the page's title.
+    using Title = QString (l10n::AppL10n::*)() const;
 
-    [[nodiscard]] const QString& name() const { return _name; }
+    explicit PlaceholderPage(Title title, QWidget* parent = nullptr);
+
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString note() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -21,7 +29,8 @@ protected:
 private:
     void _retranslate();
 
-    QString _name;
+    Title _title;
+    QLabel* _heading = nullptr;
     QLabel* _note = nullptr;
 };
 

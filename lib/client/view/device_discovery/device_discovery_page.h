@@ -10,7 +10,7 @@ namespace client {
 class DeviceDiscoveryPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit DeviceDiscoveryPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("DeviceDiscoveryPage"), parent) {}
+    explicit DeviceDiscoveryPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::devicesDiscover, parent) {}
 };
 
 }  // namespace client

@@ -10,7 +10,7 @@ namespace client {
 class UserPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit UserPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("UserPage"), parent) {}
+    explicit UserPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::tabOther, parent) {}
 };
 
 }  // namespace client

@@ -10,7 +10,7 @@ namespace client {
 class AppLogPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit AppLogPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("AppLogPage"), parent) {}
+    explicit AppLogPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::logViewer, parent) {}
 };
 
 }  // namespace client

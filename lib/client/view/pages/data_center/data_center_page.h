@@ -13,7 +13,7 @@ class DataCenterPage final : public PlaceholderPage {
     Q_OBJECT
 public:
     DataCenterPage(bool showBack, std::optional<QString> subFolderId, QWidget* parent = nullptr)
-        : PlaceholderPage(QStringLiteral("DataCenterPage"), parent), _showBack(showBack), _subFolderId(std::move(subFolderId))
+        : PlaceholderPage(&l10n::AppL10n::dataCenter, parent), _showBack(showBack), _subFolderId(std::move(subFolderId))
     {
     }
 

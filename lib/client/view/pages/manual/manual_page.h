@@ -10,7 +10,7 @@ namespace client {
 class ManualPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit ManualPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("ManualPage"), parent) {}
+    explicit ManualPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::userManual, parent) {}
 };
 
 }  // namespace client

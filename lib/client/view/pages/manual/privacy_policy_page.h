@@ -10,7 +10,7 @@ namespace client {
 class PrivacyPolicyPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit PrivacyPolicyPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("PrivacyPolicyPage"), parent) {}
+    explicit PrivacyPolicyPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::privacyPolicy, parent) {}
 };
 
 }  // namespace client

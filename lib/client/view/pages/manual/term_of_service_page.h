@@ -10,7 +10,7 @@ namespace client {
 class TermOfServicePage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit TermOfServicePage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("TermOfServicePage"), parent) {}
+    explicit TermOfServicePage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::termsOfService, parent) {}
 };
 
 }  // namespace client

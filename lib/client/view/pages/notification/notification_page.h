@@ -10,7 +10,7 @@ namespace client {
 class NotificationPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit NotificationPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("NotificationPage"), parent) {}
+    explicit NotificationPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::messageCenter, parent) {}
 };
 
 }  // namespace client

@@ -10,7 +10,7 @@ namespace client {
 class ProjectListPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit ProjectListPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("ProjectListPage"), parent) {}
+    explicit ProjectListPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::myProjects, parent) {}
 };
 
 }  // namespace client

@@ -10,7 +10,7 @@ namespace client {
 class UserPreferenceSettingPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit UserPreferenceSettingPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("UserPreferenceSettingPage"), parent) {}
+    explicit UserPreferenceSettingPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::userPreferenceKeys, parent) {}
 };
 
 }  // namespace client

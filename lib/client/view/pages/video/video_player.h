@@ -11,7 +11,7 @@ class VideoPlayer final : public PlaceholderPage {
     Q_OBJECT
 public:
     explicit VideoPlayer(QString streamUrl, QWidget* parent = nullptr)
-        : PlaceholderPage(QStringLiteral("VideoPlayer"), parent), _streamUrl(std::move(streamUrl))
+        : PlaceholderPage(&l10n::AppL10n::liveVideo, parent), _streamUrl(std::move(streamUrl))
     {
     }
 

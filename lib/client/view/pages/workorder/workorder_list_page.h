@@ -10,7 +10,7 @@ namespace client {
 class WorkorderListPage final : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit WorkorderListPage(QWidget* parent = nullptr) : PlaceholderPage(QStringLiteral("WorkorderListPage"), parent) {}
+    explicit WorkorderListPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::workOrders, parent) {}
 };
 
 }  // namespace client

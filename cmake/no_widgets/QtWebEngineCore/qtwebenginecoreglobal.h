@@ -1,0 +1,1 @@
+#error "app_core must not include Qt WebEngine: move this code to a screen folder"

@@ -1,0 +1,59 @@
+#include "client/services/app_services.h"
+
+#include "app/config/app_config_bloc.h"
+#include "app/config/connectivity_monitor.h"
+#include "client/api/wy_api_client.h"
+#include "client/common/clock.h"
+#include "client/common/keychain_secure_store.h"
+#include "client/common/net/http_transport.h"
+#include "client/services/settable_login_state.h"
+#include "cloud_client/secure_token_storage.h"
+#include "cloud_client/thingsboard_client.h"
+
+namespace client {
+namespace {
+
+template <typename T, typename Own>
+T* handedOrOwn(T* handed, std::unique_ptr<T>& own)
+{
+    if (handed)
+        return handed;
+    own = std::make_unique<Own>();
+    return own.get();
+}
+
+}  // namespace
+
+AppServices::AppServices(AppServicesOptions options)
+    : _roots(std::move(options.roots)),
+      _storage(PreferenceStore::pathIn(_roots), std::move(options.systemLocale)),
+      _secure(handedOrOwn<SecureStore, KeychainSecureStore>(options.secureStore, _ownSecure)),
+      _clock(options.clock ? *options.clock : Clock::system()),
+      _monitor(handedOrOwn<app::ConnectivityMonitor, app::SystemConnectivityMonitor>(options.monitor, _ownMonitor)),
+      _login(handedOrOwn<LoginState, SettableLoginState>(options.login, _ownLogin))
+{
+    _storage.initSp();
+    QSettings& file = _storage.store().settings();
+    _network.set(NetworkSettings::load(file));
+    QObject::connect(&_network, &SettingsNotifier::changed, &_network, [this, &file] {
+        _network.get().save(file);
+        file.sync();
+    });
+    _config = std::make_unique<app::AppConfigBloc>(_storage, _monitor);
+    _buildClients();
+}
+
+AppServices::~AppServices() = default;
+
+// Both clients send through the one transport and read the shared settings at each
+// request.
+void AppServices::_buildClients()
+{
+    _transport = std::make_unique<HttpTransport>(_clock);
+    _instrument = std::make_unique<WyApiClient>(*_transport, _network, _clock);
+    _tokens = std::make_unique<cloud::SecureTokenStorage>(*_secure, _storage.store());
+    // The cloud login state takes over the user-loaded reaction when it exists.
+    _cloud = std::make_unique<cloud::ThingsboardClient>(*_transport, _network, _clock, *_tokens, [] {});
+}
+
+}  // namespace client

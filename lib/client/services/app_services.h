@@ -1,0 +1,88 @@
+#pragma once
+
+// The services of the whole run: built once by the start-up, handed by reference to
+// the route modules and through them to the screens. UI thread only.
+//
+// It opens the preference file here, once, and loads the settings records from it;
+// an edit of a record is saved back at once. What the options hand in (the tests'
+// fakes) must outlive it; what they leave null it builds and owns.
+
+#include "app/config/sp_storage.h"
+#include "client/common/app_roots.h"
+#include "client/common/network_settings.h"
+
+#include <memory>
+
+namespace app {
+class AppConfigBloc;
+class ConnectivityMonitor;
+}  // namespace app
+
+namespace cloud {
+class SecureTokenStorage;
+class ThingsboardClient;
+}  // namespace cloud
+
+namespace client {
+
+class Clock;
+class HttpTransport;
+class LoginState;
+class SecureStore;
+class WyApiClient;
+
+struct AppServicesOptions {
+    AppRoots roots = AppRoots::standard();                // the preference file lies in its app-support folder
+    QLocale systemLocale = app::systemPreferredLocale();  // seeds the language of a first run
+    SecureStore* secureStore = nullptr;                   // null: the system keychain
+    Clock* clock = nullptr;                               // null: the system clock
+    app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
+    LoginState* login = nullptr;                          // null: a SettableLoginState
+};
+
+class AppServices final {
+public:
+    explicit AppServices(AppServicesOptions options = {});
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    [[nodiscard]] const AppRoots& roots() const { return _roots; }
+    // The preference file, already open, with the configuration store over it.
+    [[nodiscard]] app::SpStorage& storage() { return _storage; }
+    [[nodiscard]] PreferenceStore& preferences() { return _storage.store(); }
+    [[nodiscard]] SecureStore& secureStore() { return *_secure; }
+    [[nodiscard]] SharedNetworkSettings& network() { return _network; }
+    [[nodiscard]] Clock& clock() { return _clock; }
+    [[nodiscard]] app::ConnectivityMonitor& connectivity() { return *_monitor; }
+    [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
+    [[nodiscard]] LoginState& login() { return *_login; }
+
+    // The one HTTP transport of the run, under both clients and every download.
+    [[nodiscard]] HttpTransport& transport() { return *_transport; }
+    // The one instrument RPC client and the one cloud client of the run.
+    [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
+    [[nodiscard]] cloud::ThingsboardClient& cloud() { return *_cloud; }
+
+private:
+    void _buildClients();
+
+    AppRoots _roots;
+    app::SpStorage _storage;
+    std::unique_ptr<SecureStore> _ownSecure;
+    SecureStore* _secure;
+    SharedNetworkSettings _network;
+    Clock& _clock;
+    std::unique_ptr<app::ConnectivityMonitor> _ownMonitor;
+    app::ConnectivityMonitor* _monitor;
+    std::unique_ptr<app::AppConfigBloc> _config;
+    std::unique_ptr<LoginState> _ownLogin;
+    LoginState* _login;
+    // Destroyed first: the clients hold references to everything above.
+    std::unique_ptr<HttpTransport> _transport;
+    std::unique_ptr<cloud::SecureTokenStorage> _tokens;
+    std::unique_ptr<WyApiClient> _instrument;
+    std::unique_ptr<cloud::ThingsboardClient> _cloud;
+};
+
+}  // namespace client

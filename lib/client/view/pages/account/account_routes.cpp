@@ -1,0 +1,15 @@
+#include "client/view/pages/account/account_routes.h"
+
+#include "client/view/pages/account/user_page.h"
+#include "src/navigation/route_builders.h"
+
+namespace client {
+
+std::vector<shell::Route> accountRoutes(AppServices& services)
+{
+    return {
+        shell::pageRoute<UserPage>("account"),
+    };
+}
+
+}  // namespace client

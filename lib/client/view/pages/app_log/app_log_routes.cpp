@@ -1,0 +1,15 @@
+#include "client/view/pages/app_log/app_log_routes.h"
+
+#include "client/view/pages/app_log/app_log_page.h"
+#include "src/navigation/route_builders.h"
+
+namespace client {
+
+std::vector<shell::Route> appLogRoutes(AppServices& services)
+{
+    return {
+        shell::pageRoute<AppLogPage>("app_log"),
+    };
+}
+
+}  // namespace client

@@ -1,0 +1,15 @@
+#include "client/view/pages/project/project_routes.h"
+
+#include "client/view/pages/project/project_list_page.h"
+#include "src/navigation/route_builders.h"
+
+namespace client {
+
+std::vector<shell::Route> projectRoutes(AppServices& services)
+{
+    return {
+        shell::guarded(shell::pageRoute<ProjectListPage>("project_list"), shell::loggedInGuard(services)),
+    };
+}
+
+}  // namespace client

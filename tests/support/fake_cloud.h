@@ -1,0 +1,203 @@
+#pragma once
+
+// A loopback fake of the cloud platform on a FakeHttpServer: token login and refresh
+// with JWTs it signs itself, assets, devices, relations, alarms, firmware packages,
+// entity and alarm queries, attributes and time series. Its replies take the
+// platform's forms, the awkward ones included: time-series values as texts unless
+// strict types are asked for, an empty 200 for saves, a plain-text 400 for a body
+// it cannot take, 401 with error code 11 for an expired token.
+//
+// Every path under "/api/" (but the login, token, single-sign-on and no-auth paths)
+// and under "/r/" needs "X-Authorization: Bearer <a token this fake issued>".
+// Requests are recorded by the server (http().requests()). Time comes from the
+// clock given at construction, so token expiry follows a FakeClock.
+//
+// Later areas extend it through serve() (their own paths, behind the same token
+// check) and isValidAccessToken() (a WebSocket that takes the token elsewhere).
+
+#include "client/common/clock.h"
+#include "client/common/json.h"
+#include "support/fake_http_server.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace support {
+
+class FakeCloud final {
+public:
+    using Handler = FakeHttpServer::Handler;
+
+    explicit FakeCloud(const client::Clock& clock = client::Clock::system());
+
+    [[nodiscard]] FakeHttpServer& http() { return _http; }
+    [[nodiscard]] const FakeHttpServer& http() const { return _http; }
+    [[nodiscard]] QUrl baseUrl() const { return _http.baseUrl(); }
+
+    // ---- login ----------------------------------------------------------------
+
+    struct TokenPair {
+        QString token;
+        QString refreshToken;
+    };
+    // A fresh signed pair for the fake's user, as the login and the refresh give it.
+    [[nodiscard]] TokenPair issueTokens();
+    // Signed by this fake, of the access kind, and not expired by the clock.
+    [[nodiscard]] bool isValidAccessToken(const QString& token) const;
+    // The "jti" claim of a token (tokens count up from "t1").
+    [[nodiscard]] static QString tokenId(const QString& token);
+
+    qint64 accessLifetimeMs = 15 * 60 * 1000;
+    qint64 refreshLifetimeMs = 7 * 24 * 3600 * 1000LL;
+    // POST "/api/auth/sso-callback" with this "code" logs in.
+    QString ssoCode = QStringLiteral("sso-code");
+    // What GET "/api/auth/user" answers.
+    client::Json user;
+
+    // ---- records ----------------------------------------------------------------
+    // Records are kept as the platform's JSON. A put record without "id" gets one.
+
+    // {"entityType", "id"} as the platform writes ids.
+    [[nodiscard]] static client::Json entityId(const QString& entityType, const QString& id);
+
+    client::Json putAsset(client::Json asset);
+    client::Json putDevice(client::Json device);
+    client::Json putAlarm(client::Json alarm);
+    client::Json putOtaPackage(client::Json package);
+    void putRelation(client::Json relation);
+    [[nodiscard]] std::optional<client::Json> asset(const QString& id) const;
+    [[nodiscard]] std::optional<client::Json> device(const QString& id) const;
+    [[nodiscard]] std::optional<client::Json> alarm(const QString& id) const;
+    [[nodiscard]] const QList<client::Json>& relations() const { return _relations; }
+    // Every request naming this id in its path is answered 403.
+    void forbid(const QString& id) { _forbidden.insert(id); }
+
+    // ---- attributes and time series ------------------------------------------------
+    // `type` is the entity type's name ("DEVICE"), `scope` a scope name.
+
+    void setAttribute(const QString& type, const QString& id, const QString& scope, const QString& key,
+                      client::Json value, std::optional<qint64> lastUpdateTs = std::nullopt);
+    void addPoint(const QString& type, const QString& id, const QString& key, qint64 ts, client::Json value);
+    // The attribute as stored, none when absent.
+    [[nodiscard]] std::optional<client::Json> attribute(const QString& type, const QString& id, const QString& scope,
+                                                        const QString& key) const;
+    // The newest point of a key, none without points.
+    [[nodiscard]] std::optional<std::pair<qint64, client::Json>> latestPoint(const QString& type, const QString& id,
+                                                                            const QString& key) const;
+
+    // ---- ZIV methods ----------------------------------------------------------------
+
+    // Answers POST "/r/<method>" (behind the token check) with what `handler` makes of
+    // the posted arguments; a body that is no JSON object is answered 400. Methods
+    // nobody serves are answered 404.
+    using ZivHandler = std::function<FakeResponse(const client::Json& arguments)>;
+    void serveZiv(const QString& method, ZivHandler handler);
+    // Answers every call of `method` with `response`.
+    void serveZiv(const QString& method, FakeResponse response);
+    // The platform's ZIV forms, both under HTTP 200: {"status": 0, "msg": "success",
+    // "data": data} and {"status": status, "msg": msg, "data": null}.
+    [[nodiscard]] static FakeResponse zivOk(const client::Json& data);
+    [[nodiscard]] static FakeResponse zivRefusal(int status, const QString& msg);
+    // The posted arguments of every call of `method` so far, in order.
+    [[nodiscard]] QList<client::Json> zivCalls(const QString& method) const;
+
+    // ---- faults and extension -------------------------------------------------------
+
+    // The next `times` requests to exactly (method, path) get `response` instead,
+    // before any token check.
+    void failNext(const QByteArray& method, const QString& path, FakeResponse response, int times = 1);
+    // Serves `path` (exactly, or as a prefix ending in "*") behind the token check;
+    // checked before the fake's own paths.
+    void serve(const QByteArray& method, const QString& path, Handler handler);
+
+    // The platform's error forms.
+    [[nodiscard]] static FakeResponse errorReply(int status, int errorCode, const QString& message);
+    [[nodiscard]] static FakeResponse notFound();
+    [[nodiscard]] static FakeResponse forbidden();
+    [[nodiscard]] static FakeResponse tokenExpired();
+    [[nodiscard]] static FakeResponse emptyOk();
+    [[nodiscard]] static FakeResponse plainTextBadRequest(QByteArray text);
+    // What the platform answers when a relayed instrument does not answer in time.
+    [[nodiscard]] static FakeResponse emptyGatewayTimeout();
+
+private:
+    struct Fault {
+        QByteArray method;
+        QString path;
+        FakeResponse response;
+        int times;
+    };
+    struct Served {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+    struct Attribute {
+        client::Json value;
+        qint64 lastUpdateTs;
+    };
+    struct Series {
+        std::map<QString, std::map<qint64, client::Json>> points;  // key → ts → value
+    };
+    using AttributeScopes = std::map<QString, QList<std::pair<QString, Attribute>>>;  // scope → keys in order
+
+    [[nodiscard]] FakeResponse _dispatch(const RecordedRequest& request);
+    [[nodiscard]] std::optional<FakeResponse> _checkToken(const RecordedRequest& request) const;
+    [[nodiscard]] QString _sign(client::Json claims) const;
+    // The claims of a token this fake signed, none for any other.
+    [[nodiscard]] std::optional<client::Json> _verify(const QString& token) const;
+    [[nodiscard]] static bool _isRefreshKind(const client::Json& claims);
+    [[nodiscard]] bool _isExpired(const client::Json& claims) const;
+
+    // fake_cloud_auth.cpp
+    [[nodiscard]] std::optional<FakeResponse> _auth(const RecordedRequest& request);
+    // fake_cloud_entities.cpp
+    [[nodiscard]] std::optional<FakeResponse> _entities(const RecordedRequest& request);
+    [[nodiscard]] FakeResponse _saveRecord(QList<client::Json>& store, const char* entityType,
+                                           const RecordedRequest& request);
+    client::Json _put(QList<client::Json>& store, const char* entityType, client::Json record);
+    [[nodiscard]] FakeResponse _relationsReply(const RecordedRequest& request);
+    [[nodiscard]] FakeResponse _ackAlarm(const QString& id);
+    [[nodiscard]] FakeResponse _otaPackagePage(const QString& profileId, const QString& type,
+                                            const RecordedRequest& request) const;
+    // fake_cloud_queries.cpp
+    [[nodiscard]] FakeResponse _entityQuery(const RecordedRequest& request) const;
+    [[nodiscard]] FakeResponse _alarmQuery(const RecordedRequest& request) const;
+    [[nodiscard]] QList<client::Json> _filterEntities(const client::Json& filter) const;
+    [[nodiscard]] client::Json _latestOf(const client::Json& entityId, const client::Json& query) const;
+    [[nodiscard]] std::optional<client::Json> _record(const QString& type, const QString& id) const;
+    // fake_cloud_telemetry.cpp
+    [[nodiscard]] std::optional<FakeResponse> _telemetry(const RecordedRequest& request);
+    [[nodiscard]] FakeResponse _readAttributes(const QString& entity, const std::optional<QString>& scope,
+                                               const RecordedRequest& request) const;
+    [[nodiscard]] FakeResponse _readTimeseries(const QString& entity, const RecordedRequest& request) const;
+    [[nodiscard]] FakeResponse _saveAttributes(const QString& entity, const QString& scope,
+                                               const RecordedRequest& request);
+    [[nodiscard]] FakeResponse _saveTimeseries(const QString& entity, const RecordedRequest& request);
+
+    const client::Clock& _clock;
+    FakeHttpServer _http;
+    QByteArray _secret;
+    int _issued = 0;
+    int _ids = 0;
+    QList<Fault> _faults;
+    QList<Served> _served;
+    QSet<QString> _forbidden;
+    // In the order they were put; the queries answer in this order unless sorted.
+    QList<client::Json> _assets;
+    QList<client::Json> _devices;
+    QList<client::Json> _alarms;
+    QList<client::Json> _otaPackages;
+    QList<client::Json> _relations;
+    std::map<QString, AttributeScopes> _attributes;  // "TYPE/id" → scopes
+    std::map<QString, Series> _series;               // "TYPE/id" → series
+};
+
+}  // namespace support
