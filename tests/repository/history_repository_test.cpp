@@ -1,11 +1,13 @@
 #include "client/repository/envstatus_repository.h"
 #include "client/repository/telemetry_repository.h"
 
+#include "support/await.h"
 #include "support/log_capture.h"
 #include "support/temp_roots.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -15,20 +17,23 @@
 
 namespace {
 
+using client::DisplacementRow;
+using client::EnvstatusRow;
 using client::FilterMethod;
 using client::Json;
+using support::await;
 
 // 2024-01-01 10:00:00 UTC.
 constexpr qint64 kBase = 1'704'103'200'000;
 constexpr qint64 kMinute = 60'000;
 constexpr qint64 kDay = 86'400'000;
 const QString kId = QStringLiteral("WY01");
+const QString kInsertDisplacement = QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)");
 
 struct Point {
     const char* target;
     qint64 offset;  // from kBase
     double sigmaX;
-
 };
 
 struct DisplacementCase {
@@ -47,13 +52,13 @@ protected:
     Displacement()
     {
         // T1 at 10:00:05, 10:00:55 and 10:01:30; T2 at 10:00:10.
-        const std::vector<Point> rows{{"T1", 5000, 1.0}, {"T1", 55000, 3.0}, {"T1", 90000, 10.0}, {"T2", 10000, 100.0}};
-        for (const Point& p : rows) {
-            repository.database(kId).execute(
-                QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                {QString::fromLatin1(p.target), kBase + p.offset, p.sigmaX, p.sigmaX * 2, 1.5, 2.5, 0.5});
-        }
+        const std::vector<Point> points{{"T1", 5000, 1.0}, {"T1", 55000, 3.0}, {"T1", 90000, 10.0}, {"T2", 10000, 100.0}};
+        QList<QVariantList> rows;
+        for (const Point& p : points)
+            rows.append({QString::fromLatin1(p.target), kBase + p.offset, p.sigmaX, p.sigmaX * 2, 1.5, 2.5, 0.5});
+        await(repository.database(kId).executeBatch(kInsertDisplacement, rows));
     }
+    ~Displacement() override { repository.closeDeviceDatabase(kId); }
 
     support::TempRoots temp;
     client::TelemetryRepository repository{client::AppPaths(temp.roots)};
@@ -62,22 +67,22 @@ protected:
 TEST_P(Displacement, ReducesEachBucket)
 {
     const DisplacementCase& c = GetParam();
-    const auto rows =
-        repository.queryTargetDisplacement(kId, kBase + c.end, c.method, c.bucket, c.limit, kBase + c.start, c.target);
-    std::vector<Point> got;
-    std::vector<std::string> targets;
-    for (const QVariantMap& row : rows) {
-        targets.push_back(row.value("targetId").toString().toStdString());
-        got.push_back({nullptr, row.value("ts").toLongLong() - kBase, row.value("sigmaX").toDouble()});
-        EXPECT_DOUBLE_EQ(row.value("sigmaY").toDouble(), row.value("sigmaX").toDouble() * 2);
-        EXPECT_DOUBLE_EQ(row.value("y").toDouble(), 2.5);
-    }
-    std::vector<Point> expected = c.expected;
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(targets[i], expected[i].target) << "row " << i;
-        EXPECT_EQ(got[i].offset, expected[i].offset) << "row " << i;
-        EXPECT_DOUBLE_EQ(got[i].sigmaX, expected[i].sigmaX) << "row " << i;
+    const auto history = await(
+        repository.queryTargetDisplacement(kId, kBase + c.end, c.method, c.bucket, c.limit, kBase + c.start, c.target));
+    const auto& rows = history.rows;
+    EXPECT_EQ(QSet<QString>(history.targetIds.begin(), history.targetIds.end()).size(), history.targetIds.size())
+        << "each target is listed once";
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.expected.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Point& want = c.expected[static_cast<std::size_t>(i)];
+        const DisplacementRow& got = rows[i];
+        EXPECT_EQ(history.targetId(got), QString::fromLatin1(want.target)) << "row " << i;
+        EXPECT_EQ(got.ts - kBase, want.offset) << "row " << i;
+        EXPECT_DOUBLE_EQ(got.sigmaX, want.sigmaX) << "row " << i;
+        EXPECT_DOUBLE_EQ(got.sigmaY, want.sigmaX * 2) << "row " << i;
+        EXPECT_DOUBLE_EQ(got.x, 1.5) << "row " << i;
+        EXPECT_DOUBLE_EQ(got.y, 2.5) << "row " << i;
+        EXPECT_DOUBLE_EQ(got.r, 0.5) << "row " << i;
     }
 }
 
@@ -120,16 +125,48 @@ TEST(TelemetryRepository, OpensWithTablesAndClosesPerInstrument)
     const client::AppPaths paths(temp.roots);
     client::TelemetryRepository repository(paths);
     repository.closeDeviceDatabase(QStringLiteral("never-opened"));
+    repository.closeDeviceDatabase(QStringLiteral(".."));
 
-    EXPECT_TRUE(repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0).isEmpty());
+    EXPECT_TRUE(await(repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0)).rows.isEmpty());
     const QString file = paths.getDatabasePath(kId) + "/telemetry.db";
     EXPECT_TRUE(QFileInfo(file).isFile()) << "the first open makes the instrument's folder";
     EXPECT_TRUE(log.contains(QStringLiteral("数据库路径: ") + file));
-    EXPECT_EQ(repository.database(kId).query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sync_chain'")).size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("查询结果: 0")));
+    const auto names = await(repository.database(kId).query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE name IN ('sync_chain', 'displacement_ts', 'displacement_target_values')")));
+    EXPECT_EQ(names.size(), 3) << "the tables and the app's read indexes";
 
     const std::size_t open = client::SqliteDatabase::openCount();
     repository.closeDeviceDatabase(kId);
     EXPECT_EQ(client::SqliteDatabase::openCount(), open - 1);
+}
+
+TEST(TelemetryRepository, EveryInstanceSharesTheOpenFiles)
+{
+    support::TempRoots temp;
+    const client::AppPaths paths(temp.roots);
+    client::TelemetryRepository chart(paths);
+    client::TelemetryRepository home(paths);
+    client::EnvstatusRepository envChart(paths);
+    client::EnvstatusRepository envHome(paths);
+
+    const std::size_t before = client::SqliteDatabase::openCount();
+    EXPECT_EQ(&chart.database(kId), &home.database(kId));
+    EXPECT_EQ(&envChart.database(kId), &envHome.database(kId));
+    EXPECT_NE(static_cast<void*>(&chart.database(kId)), static_cast<void*>(&envChart.database(kId)));
+    EXPECT_EQ(client::SqliteDatabase::openCount(), before + 2);
+
+    // The home screen closes the instrument's files that the chart opened.
+    home.closeDeviceDatabase(kId);
+    envHome.closeDeviceDatabase(kId);
+    EXPECT_EQ(client::SqliteDatabase::openCount(), before);
+
+    // Another root is another set of files.
+    support::TempRoots other;
+    client::TelemetryRepository elsewhere{client::AppPaths(other.roots)};
+    EXPECT_NE(&elsewhere.database(kId), &chart.database(kId));
+    elsewhere.closeDeviceDatabase(kId);
+    chart.closeDeviceDatabase(kId);
 }
 
 TEST(TelemetryRepository, ReadsAFileTheNativeLibraryIsWriting)
@@ -153,36 +190,50 @@ TEST(TelemetryRepository, ReadsAFileTheNativeLibraryIsWriting)
     writer.exec("INSERT INTO displacement VALUES ('T1', 1704103206000, 1, 2, 3, 4, 5, 0, 0)");
 
     client::TelemetryRepository repository(paths);
-    const auto rows = repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase);
-    EXPECT_EQ(rows.size(), 1)
-        << "committed rows are read while the index waits for a later open";
+    const auto rows =
+        await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase));
+    EXPECT_EQ(rows.rows.size(), 1) << "committed rows are read while the index waits for a later open";
     EXPECT_TRUE(log.contains(QStringLiteral("displacement_ts index not made: ")));
+    repository.closeDeviceDatabase(kId);
 }
 
-TEST(TelemetryRepository, FailuresThrowForReadingsAndAreLoggedForBuckets)
+TEST(TelemetryRepository, FailuresFailReadingsAndAreLoggedForBuckets)
 {
     support::TempRoots temp;
     support::LogCapture log;
     client::TelemetryRepository repository{client::AppPaths(temp.roots)};
-    repository.database(kId).execute(QStringLiteral("DROP TABLE displacement"));
+    await(repository.database(kId).execute(QStringLiteral("DROP TABLE displacement")));
 
-    EXPECT_THROW((void)repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0, kT1),
-                 client::SqliteError);
-    EXPECT_TRUE(repository.queryTargetDisplacement(kId, kBase, FilterMethod::first, kMinute, 10, 0, kT1).isEmpty());
+    EXPECT_TRUE(support::failureOf<client::SqliteError>(
+        repository.queryTargetDisplacement(kId, kBase, FilterMethod::none, kMinute, 10, 0, kT1)));
+    EXPECT_TRUE(
+        await(repository.queryTargetDisplacement(kId, kBase, FilterMethod::first, kMinute, 10, 0, kT1)).rows.isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("查询标靶数据失败：")));
+    EXPECT_FALSE(log.contains(QStringLiteral("查询结果总数: ")));
+
+    // An id that names no folder fails the plain read and is logged for buckets.
+    EXPECT_TRUE(support::failureOf<client::PathError>(
+        repository.queryTargetDisplacement(QStringLiteral(".."), kBase, FilterMethod::none, kMinute, 10, 0)));
+    EXPECT_TRUE(await(repository.queryTargetDisplacement(QStringLiteral(".."), kBase, FilterMethod::max, kMinute, 10,
+                                                         0, kT1))
+                    .rows.isEmpty());
+    repository.closeDeviceDatabase(kId);
 }
 
 class Envstatus : public testing::Test {
 protected:
+    ~Envstatus() override { repository.closeDeviceDatabase(kId); }
+
     void insert(qint64 offset, Json values)
     {
         values["ts"] = kBase + offset;
-        ASSERT_TRUE(repository.insertRecord(kId, Json{{"DeviceEnvStatus", values}}));
+        const Json telemetry{{"DeviceEnvStatus", values}};
+        ASSERT_TRUE(await(repository.insertRecord(kId, telemetry)));
     }
 
-    [[nodiscard]] QList<QVariantMap> query(FilterMethod method, qint64 start = 0, qint64 end = 120000)
+    [[nodiscard]] QList<EnvstatusRow> query(FilterMethod method, qint64 start = 0, qint64 end = 120000)
     {
-        return repository.query(kId, kBase + end, method, kMinute, 3000, kBase + start);
+        return await(repository.query(kId, kBase + end, method, kMinute, 3000, kBase + start));
     }
 
     support::TempRoots temp;
@@ -207,15 +258,13 @@ TEST_P(EnvstatusMethods, ReducesEachBucketIgnoringMissingKeys)
     insert(90000, Json{{"wyBottomTemp", 30.0}});
 
     const auto rows = query(GetParam().method);
-    ASSERT_EQ(rows.size(), GetParam().expected.size());
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(GetParam().expected.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const auto& [offset, alsIr] = GetParam().expected[static_cast<std::size_t>(i)];
-        EXPECT_EQ(rows[i].value("ts").toLongLong(), kBase + offset) << "row " << i;
-        if (alsIr)
-            EXPECT_DOUBLE_EQ(rows[i].value("alsIr").toDouble(), *alsIr) << "row " << i;
-        else
-            EXPECT_TRUE(rows[i].value("alsIr").isNull()) << "row " << i;
-        EXPECT_EQ(rows[i].size(), 13);
+        EXPECT_EQ(rows[i].ts, kBase + offset) << "row " << i;
+        EXPECT_EQ(rows[i].value(QStringLiteral("alsIr")), alsIr) << "row " << i;
+        EXPECT_FALSE(rows[i].value(QStringLiteral("cpuTemp")).has_value()) << "row " << i;
+        EXPECT_TRUE(rows[i].value(QStringLiteral("wyBottomTemp")).has_value()) << "row " << i;
     }
 }
 
@@ -235,8 +284,9 @@ TEST_F(Envstatus, AverageOfAKeyPresentInEveryReading)
     insert(30000, Json{{"wyBottomTemp", 23}});
     const auto rows = query(FilterMethod::average);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_DOUBLE_EQ(rows.first().value("wyBottomTemp").toDouble(), 21.5);
-    EXPECT_TRUE(rows.first().value("cpuTemp").isNull()) << "a bucket without any value gives none";
+    EXPECT_DOUBLE_EQ(*rows.first().value(QStringLiteral("wyBottomTemp")), 21.5);
+    EXPECT_FALSE(rows.first().value(QStringLiteral("cpuTemp")).has_value()) << "a bucket without any value gives none";
+    EXPECT_FALSE(rows.first().value(QStringLiteral("noSuchKey")).has_value());
 }
 
 TEST_F(Envstatus, WindowEndsAreIncludedAndALaterReadingReplaces)
@@ -246,14 +296,14 @@ TEST_F(Envstatus, WindowEndsAreIncludedAndALaterReadingReplaces)
     insert(60000, Json{{"cpuTemp", 45}});
     const auto rows = query(FilterMethod::none, 0, 60000);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_DOUBLE_EQ(rows.first().value("cpuTemp").toDouble(), 45);
+    EXPECT_DOUBLE_EQ(*rows.first().value(QStringLiteral("cpuTemp")), 45);
     EXPECT_TRUE(log.contains(QStringLiteral("EnvstatusRepository-查询结果数量: 2")));
 }
 
 TEST_F(Envstatus, InsertWithoutAReadingFails)
 {
-    EXPECT_FALSE(repository.insertRecord(kId, Json{{"Other", Json::object()}}));
-    EXPECT_FALSE(repository.insertRecord(kId, Json{{"DeviceEnvStatus", {{"cpuTemp", 1}}}}));
+    EXPECT_FALSE(await(repository.insertRecord(kId, Json{{"Other", Json::object()}})));
+    EXPECT_FALSE(await(repository.insertRecord(kId, Json{{"DeviceEnvStatus", {{"cpuTemp", 1}}}})));
     EXPECT_EQ(log.texts().filter(QStringLiteral("EnvstatusRepository.insertRecord 插入失败: ")).size(), 2);
 }
 
@@ -263,13 +313,23 @@ TEST_F(Envstatus, BadRowsAreSkipped)
     // A row another writer left with a time that is not whole; opening the file again
     // gives the same connection.
     auto db = client::SqliteDatabase::open(client::AppPaths(temp.roots).getDatabasePath(kId) + "/envstatus.db", {});
-    db->execute(QStringLiteral("INSERT INTO envstatus VALUES (?, '{}')"), {kBase + 6000.5});
+    EXPECT_EQ(db.get(), &repository.database(kId));
+    await(db->execute(QStringLiteral("INSERT INTO envstatus VALUES (?, '{}')"), {kBase + 6000.5}));
 
-    const auto rows = repository.query(kId, kBase + 120000, FilterMethod::none, kMinute, 3000, kBase);
+    const auto rows = await(repository.query(kId, kBase + 120000, FilterMethod::none, kMinute, 3000, kBase));
     EXPECT_TRUE(log.contains(QStringLiteral("EnvstatusRepository.query 存在bad数据: ")));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_DOUBLE_EQ(rows.first().value("cpuTemp").toDouble(), 40);
-    EXPECT_TRUE(rows.first().value("alsLx").isNull()) << "a value that is not a number gives none";
+    EXPECT_DOUBLE_EQ(*rows.first().value(QStringLiteral("cpuTemp")), 40);
+    EXPECT_FALSE(rows.first().value(QStringLiteral("alsLx")).has_value()) << "a value that is not a number gives none";
+}
+
+TEST_F(Envstatus, AFailedQueryIsLoggedAndCounted)
+{
+    insert(5000, Json{{"cpuTemp", 40}});
+    await(repository.database(kId).execute(QStringLiteral("DROP TABLE envstatus")));
+    EXPECT_TRUE(query(FilterMethod::last).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("查询环境状态数据失败：")));
+    EXPECT_TRUE(log.contains(QStringLiteral("EnvstatusRepository-查询结果数量: 0")));
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ protected:
     // The raw row, columns by name.
     [[nodiscard]] QVariantMap row(const QString& deviceId)
     {
-        const auto rows = database.database().query(QStringLiteral("SELECT * FROM devices WHERE device_id = ?"), {deviceId});
+        const auto rows = support::await(
+            database.database().query(QStringLiteral("SELECT * FROM devices WHERE device_id = ?"), {deviceId}));
         return rows.isEmpty() ? QVariantMap() : rows.first();
     }
 

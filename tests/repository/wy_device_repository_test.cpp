@@ -10,6 +10,7 @@
 namespace {
 
 using client::Json;
+using support::await;
 using client::WyDeviceAttribute;
 using Options = client::WyDeviceRepository::SaveOptions;
 
@@ -51,15 +52,15 @@ TEST_P(SaveDevice, InsertsOrUpdatesByItsRules)
     const SaveCase& c = GetParam();
     const QString id = QStringLiteral("WY01");
     if (c.existing) {
-        repository.saveDevice(id, QStringLiteral("E0"), QStringLiteral("Old"), true, true,
-                              {QStringLiteral("127.0.0.5"), std::nullopt, 8080});
-        repository.cacheDeviceAttribute(id, cachedSet());
-        database.database().execute(QStringLiteral("UPDATE devices SET pin_time = 42 WHERE device_id = ?"), {id});
+        await(repository.saveDevice(id, QStringLiteral("E0"), QStringLiteral("Old"), true, true,
+                              {QStringLiteral("127.0.0.5"), std::nullopt, 8080}));
+        await(repository.cacheDeviceAttribute(id, cachedSet()));
+        await(database.database().execute(QStringLiteral("UPDATE devices SET pin_time = 42 WHERE device_id = ?"), {id}));
     }
     const QVariantMap before = row(id);
     clock.advance(kLater);
 
-    repository.saveDevice(id, c.entityUuid, QStringLiteral("New"), c.updateLastSeen, c.updateName, c.options);
+    await(repository.saveDevice(id, c.entityUuid, QStringLiteral("New"), c.updateLastSeen, c.updateName, c.options));
 
     const QVariantMap after = row(id);
     EXPECT_EQ(after.value("name").toString(), QString::fromLatin1(c.storedName));
@@ -122,15 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, ModelOfAFreshRowReadsBackAsAFullSet)
 {
-    repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, QStringLiteral("T8L"), std::nullopt});
+    await(repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, QStringLiteral("T8L"), std::nullopt}));
 
-    const auto cached = repository.getCachedDeviceAttribute(QStringLiteral("WY01"));
+    const auto cached = await(repository.getCachedDeviceAttribute(QStringLiteral("WY01")));
     ASSERT_TRUE(cached.has_value());
     WyDeviceAttribute expected;
     expected.model = QStringLiteral("T8L");
     EXPECT_EQ(*cached, expected);
 
-    const auto device = repository.getSavedDeviceById(QStringLiteral("WY01"));
+    const auto device = await(repository.getSavedDeviceById(QStringLiteral("WY01")));
     ASSERT_TRUE(device.has_value());
     ASSERT_TRUE(device->attributes.has_value());
     EXPECT_EQ(device->attributes->model, QStringLiteral("T8L"));
@@ -142,29 +143,29 @@ TEST_F(StoreTest, ModelOfAFreshRowReadsBackAsAFullSet)
 TEST_F(StoreTest, IdsAreBoundNotSpliced)
 {
     const QString hostile = QStringLiteral("x' OR '1'='1");
-    repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("a"), true, false);
-    repository.saveDevice(hostile, std::nullopt, QStringLiteral("b"), true, false);
-    EXPECT_EQ(repository.getSavedDeviceById(hostile)->name, QStringLiteral("b"));
-    repository.deleteDevice(hostile);
-    EXPECT_FALSE(repository.getSavedDeviceById(hostile).has_value());
-    EXPECT_TRUE(repository.getSavedDeviceById(QStringLiteral("WY01")).has_value());
+    await(repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("a"), true, false));
+    await(repository.saveDevice(hostile, std::nullopt, QStringLiteral("b"), true, false));
+    EXPECT_EQ(await(repository.getSavedDeviceById(hostile))->name, QStringLiteral("b"));
+    await(repository.deleteDevice(hostile));
+    EXPECT_FALSE(await(repository.getSavedDeviceById(hostile)).has_value());
+    EXPECT_TRUE(await(repository.getSavedDeviceById(QStringLiteral("WY01"))).has_value());
 }
 
 TEST_F(StoreTest, AttributeCache)
 {
-    repository.cacheDeviceAttribute(QStringLiteral("nobody"), cachedSet());
+    await(repository.cacheDeviceAttribute(QStringLiteral("nobody"), cachedSet()));
     EXPECT_TRUE(logs.contains(QStringLiteral("Skip caching device attribute, device not found: nobody")));
-    EXPECT_FALSE(repository.getCachedDeviceAttribute(QStringLiteral("nobody")).has_value());
+    EXPECT_FALSE(await(repository.getCachedDeviceAttribute(QStringLiteral("nobody"))).has_value());
 
-    repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false);
+    await(repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false));
     clock.advance(100);
-    repository.cacheDeviceAttribute(QStringLiteral("WY01"), cachedSet());
+    await(repository.cacheDeviceAttribute(QStringLiteral("WY01"), cachedSet()));
     EXPECT_EQ(row(QStringLiteral("WY01")).value("attributes_update_time").toLongLong(), kT0 + 100);
-    EXPECT_EQ(repository.getCachedDeviceAttribute(QStringLiteral("WY01"))->toJson(), cachedSet().toJson());
+    EXPECT_EQ(await(repository.getCachedDeviceAttribute(QStringLiteral("WY01")))->toJson(), cachedSet().toJson());
 
     for (const char* unreadable : {"", "not json", "[1]", "{\"captureNum\": \"x\"}"}) {
-        database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {QString::fromLatin1(unreadable)});
-        EXPECT_FALSE(repository.getCachedDeviceAttribute(QStringLiteral("WY01")).has_value()) << unreadable;
+        await(database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {QString::fromLatin1(unreadable)}));
+        EXPECT_FALSE(await(repository.getCachedDeviceAttribute(QStringLiteral("WY01"))).has_value()) << unreadable;
     }
 }
 
@@ -178,18 +179,18 @@ class SaveOverUnreadableCache : public StoreTest, public testing::WithParamInter
 TEST_P(SaveOverUnreadableCache, StillSavesAndStoresTheModel)
 {
     const QString id = QStringLiteral("WY01");
-    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false);
-    database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {GetParam().attributes});
+    await(repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false));
+    await(database.database().execute(QStringLiteral("UPDATE devices SET attributes = ?"), {GetParam().attributes}));
     clock.advance(kLater);
 
-    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false,
-                          {QStringLiteral("127.0.0.8"), std::nullopt, std::nullopt});
+    await(repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false,
+                          {QStringLiteral("127.0.0.8"), std::nullopt, std::nullopt}));
     EXPECT_EQ(row(id).value("attributes"), GetParam().attributes) << "no model: the column is left alone";
-    repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, kT8L, std::nullopt});
+    await(repository.saveDevice(id, std::nullopt, QStringLiteral("n"), true, false, {std::nullopt, kT8L, std::nullopt}));
 
     EXPECT_EQ(row(id).value("ip_address").toString(), QStringLiteral("127.0.0.8"));
     EXPECT_EQ(row(id).value("last_seen_time").toLongLong(), kT0 + kLater);
-    const auto cached = repository.getCachedDeviceAttribute(id);
+    const auto cached = await(repository.getCachedDeviceAttribute(id));
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->model, kT8L);
 }
@@ -203,19 +204,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, SaveOverUnreadableCache,
 
 TEST_F(StoreTest, RowThatDoesNotConvertFailsTheRead)
 {
-    repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false);
-    database.database().execute(QStringLiteral("UPDATE devices SET port = 'eighty'"));
-    EXPECT_THROW((void)repository.getSavedDeviceById(QStringLiteral("WY01")), client::JsonError);
-    EXPECT_FALSE(repository.getSavedDeviceById(QStringLiteral("other")).has_value());
+    await(repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false));
+    await(database.database().execute(QStringLiteral("UPDATE devices SET port = 'eighty'")));
+    EXPECT_THROW(await(repository.getSavedDeviceById(QStringLiteral("WY01"))), client::JsonError);
+    EXPECT_FALSE(await(repository.getSavedDeviceById(QStringLiteral("other"))).has_value());
 }
 
 TEST_F(StoreTest, DeleteLogsTheCountAndKeepsTheFolders)
 {
-    repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false);
+    await(repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false));
     QDir().mkpath(paths.getDatabasePath(QStringLiteral("WY01")));
-    repository.deleteDevice(QStringLiteral("WY01"));
-    EXPECT_FALSE(repository.getSavedDeviceById(QStringLiteral("WY01")).has_value());
-    EXPECT_TRUE(logs.contains(QStringLiteral("WY01: 1")));
+    await(repository.deleteDevice(QStringLiteral("WY01")));
+    EXPECT_FALSE(await(repository.getSavedDeviceById(QStringLiteral("WY01"))).has_value());
+    EXPECT_TRUE(logs.texts().contains(QStringLiteral("Device deleted with id: 1"))) << logs.joined().toStdString();
     EXPECT_TRUE(QDir(paths.getDatabasePath(QStringLiteral("WY01"))).exists());
 }
 
@@ -235,18 +236,18 @@ TEST_P(OldFile, UpgradeAddsTheMissingColumns)
         old.exec("PRAGMA user_version = " + std::to_string(version));
     }
 
-    repository.saveDevice(QStringLiteral("OLD1"), QStringLiteral("E9"), QStringLiteral("x"), false, false,
-                          {std::nullopt, QStringLiteral("M7"), std::nullopt});
-    repository.saveDevice(QStringLiteral("NEW1"), std::nullopt, QStringLiteral("new"), true, false);
+    await(repository.saveDevice(QStringLiteral("OLD1"), QStringLiteral("E9"), QStringLiteral("x"), false, false,
+                          {std::nullopt, QStringLiteral("M7"), std::nullopt}));
+    await(repository.saveDevice(QStringLiteral("NEW1"), std::nullopt, QStringLiteral("new"), true, false));
 
     EXPECT_EQ(logs.contains(QStringLiteral("Upgrading database from version %1 to 4").arg(version)), version > 0);
-    EXPECT_EQ(database.database().userVersion(), 4);
-    const auto old = repository.getSavedDeviceById(QStringLiteral("OLD1"));
+    EXPECT_EQ(await(database.database().userVersion()), 4);
+    const auto old = await(repository.getSavedDeviceById(QStringLiteral("OLD1")));
     ASSERT_TRUE(old.has_value());
     EXPECT_EQ(old->entityUuid, QStringLiteral("E9"));
     EXPECT_EQ(old->attributes->model, QStringLiteral("M7"));
     EXPECT_EQ(old->createTime, 1600000000000);
-    EXPECT_EQ(repository.getSavedDeviceById(QStringLiteral("NEW1"))->createTime, kT0);
+    EXPECT_EQ(await(repository.getSavedDeviceById(QStringLiteral("NEW1")))->createTime, kT0);
 }
 
 // 0: a file that holds the table but no version.
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, OldFile, testing::Values(2, 0));
 
 TEST_F(StoreTest, GetDeviceAttributesMergesAndCaches)
 {
-    repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false);
+    await(repository.saveDevice(QStringLiteral("WY01"), std::nullopt, QStringLiteral("n"), true, false));
     instrument.clientAttributes = Json{{"deviceId", "WY01"}, {"deviceName", "bridge"}};
     instrument.sharedAttributes = Json{{"model", "M9L"}, {"captureNum", 5}};
 
@@ -262,7 +263,7 @@ TEST_F(StoreTest, GetDeviceAttributesMergesAndCaches)
     EXPECT_EQ(got.wyID, QStringLiteral("WY01"));
     EXPECT_EQ(got.model, QStringLiteral("M9L")) << "a client half without a model keeps the shared one";
     EXPECT_EQ(got.captureNum, 5);
-    EXPECT_EQ(repository.getCachedDeviceAttribute(QStringLiteral("WY01"))->toJson(), got.toJson());
+    EXPECT_EQ(await(repository.getCachedDeviceAttribute(QStringLiteral("WY01")))->toJson(), got.toJson());
 }
 
 struct RequestFailure {

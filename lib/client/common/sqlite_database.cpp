@@ -1,21 +1,160 @@
 #include "client/common/sqlite_database.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include "client/common/log.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace client {
+
+namespace detail {
+
+// One database file: its queue of work and the thread that runs it. Made at the
+// first open of the file and kept for the process, so a later open finds the same
+// queue even while the thread still finishes work given before a close.
+struct SqliteFile {
+    static constexpr std::chrono::microseconds kLinger{200};
+
+    using Job = std::function<void(SqliteConnection*, const std::exception_ptr&)>;
+    // Work for the connection; an entry without a job closes it.
+    struct Entry {
+        Job job;
+        std::shared_ptr<const SqliteSchema> schema;
+    };
+
+    explicit SqliteFile(QString path) : path(std::move(path)) {}
+
+    void post(Job job, std::shared_ptr<const SqliteSchema> schema)
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back({std::move(job), std::move(schema)});
+        queued.store(true, std::memory_order_release);
+        if (!running) {
+            // The previous thread has left its loop and only returns.
+            if (thread.joinable())
+                thread.join();
+            running = true;
+            thread = std::thread([this] { _loop(); });
+        } else {
+            wake.notify_one();
+        }
+    }
+
+    // A holder comes or goes; counted, since the last one may still be on its way
+    // out when the next arrives. The last one out closes the file, in the order of
+    // the queue, so work given after a reopen finds a fresh connection.
+    void hold(int change)
+    {
+        std::lock_guard lock(mutex);
+        holders += change;
+        if (holders == 0 && running) {
+            jobs.push_back({});
+            queued.store(true, std::memory_order_release);
+        }
+        wake.notify_one();
+    }
+
+    const QString path;
+    std::weak_ptr<SqliteDatabase> handle;  // guarded by the registry's mutex
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Entry> jobs;
+    std::atomic<bool> queued{false};  // jobs is not empty; read without the lock
+    int holders = 0;
+    bool running = false;
+    std::thread thread;
+
+private:
+    void _loop()
+    {
+        std::unique_ptr<SqliteConnection> connection;  // this thread's only
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (jobs.empty() && holders > 0) {
+                // Work tends to come in runs (a chart asks for one series after the
+                // other): a short look before sleeping saves the wake-up, which costs
+                // more than most small reads.
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kLinger;
+                while (!queued.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                lock.lock();
+            }
+            wake.wait(lock, [this] { return !jobs.empty() || holders == 0; });
+            if (jobs.empty()) {
+                // Released and nothing left to do. Closed before leaving, so a post
+                // that joins this thread never waits on SQLite.
+                lock.unlock();
+                connection.reset();
+                lock.lock();
+                if (!jobs.empty() || holders > 0)
+                    continue;
+                running = false;
+                return;
+            }
+            Entry entry = std::move(jobs.front());
+            jobs.pop_front();
+            queued.store(!jobs.empty(), std::memory_order_relaxed);
+            lock.unlock();
+            if (!entry.job) {
+                connection.reset();
+            } else {
+                std::exception_ptr openFailure;
+                if (!connection) {
+                    try {
+                        connection = SqliteConnection::open(path, *entry.schema);
+                    } catch (...) {
+                        openFailure = std::current_exception();
+                    }
+                }
+                entry.job(connection.get(), openFailure);
+            }
+            entry = {};  // what the job captured goes here, before waiting again
+            lock.lock();
+        }
+    }
+};
+
+void writeSqliteLogs(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        debugLog(line);
+}
+
+QObject* threadResumer()
+{
+    thread_local const auto resumer = std::make_unique<QObject>();
+    return resumer.get();
+}
+
+void resumeLater(QObject* receiver, std::coroutine_handle<> handle)
+{
+    QMetaObject::invokeMethod(receiver, [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+}  // namespace detail
+
 namespace {
 
-// Open connections by canonical file path; entries expire with their connection.
-// Never destroyed, so a connection held by a static closes safely at exit.
-std::map<QString, std::weak_ptr<SqliteDatabase>>& registry()
+struct Registry {
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<detail::SqliteFile>> files;  // by canonical path
+};
+
+// Never destroyed: workers may still run while the process ends.
+Registry& registry()
 {
-    static auto* open = new std::map<QString, std::weak_ptr<SqliteDatabase>>();
-    return *open;
+    static auto* instance = new Registry();
+    return *instance;
 }
 
 QString canonicalKey(const QString& path)
@@ -25,204 +164,77 @@ QString canonicalKey(const QString& path)
     return (dir.isEmpty() ? info.absolutePath() : dir) + QLatin1Char('/') + info.fileName();
 }
 
-QVariant columnValue(const SQLite::Column& column)
-{
-    const int type = column.getType();
-    if (type == SQLite::INTEGER)
-        return QVariant(static_cast<qint64>(column.getInt64()));
-    if (type == SQLite::FLOAT)
-        return QVariant(column.getDouble());
-    if (type == SQLite::TEXT)
-        return QVariant(QString::fromUtf8(column.getText(), column.getBytes()));
-    if (type == SQLite::BLOB)
-        return QVariant(QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes()));
-    return QVariant();
-}
-
-void bindValue(SQLite::Statement& statement, int index, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull()) {
-        statement.bind(index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool: statement.bind(index, static_cast<int64_t>(value.toBool() ? 1 : 0)); return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long: statement.bind(index, static_cast<int64_t>(value.toLongLong())); return;
-    case QMetaType::Double:
-    case QMetaType::Float: statement.bind(index, value.toDouble()); return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        statement.bind(index, bytes.constData(), static_cast<int>(bytes.size()));
-        return;
-    }
-    default: statement.bind(index, value.toString().toStdString()); return;
-    }
-}
-
-QVariantMap rowOf(const SQLite::Statement& statement)
-{
-    QVariantMap row;
-    const int count = statement.getColumnCount();
-    for (int i = 0; i < count; ++i)
-        row.insert(QString::fromUtf8(statement.getColumnName(i)), columnValue(statement.getColumn(i)));
-    return row;
-}
-
-template <typename Body>
-auto guarded(Body&& body) -> decltype(body())
-{
-    try {
-        return body();
-    } catch (const SQLite::Exception& e) {
-        throw SqliteError(e.what());
-    }
-}
-
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(QString path, QString key) : _path(std::move(path)), _key(std::move(key)) {}
+SqliteDatabase::SqliteDatabase(QString path, detail::SqliteFile* file, std::shared_ptr<const Schema> schema)
+    : _path(std::move(path)), _file(file), _schema(std::move(schema))
+{
+}
 
 SqliteDatabase::~SqliteDatabase()
 {
-    auto& open = registry();
-    auto it = open.find(_key);
-    if (it != open.end() && it->second.expired())
-        open.erase(it);
+    _file->hold(-1);
 }
 
-std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, const Schema& schema)
+std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Schema schema)
 {
+    // Made here as well, so the key below is canonical from the first open on.
     const QString parent = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(parent))
         throw SqliteError("cannot create folder " + parent.toStdString());
     const QString key = canonicalKey(path);
-    auto& open = registry();
-    if (auto it = open.find(key); it != open.end()) {
-        if (auto existing = it->second.lock())
-            return existing;
-    }
-    std::shared_ptr<SqliteDatabase> db(new SqliteDatabase(path, key));
-    guarded([&] {
-        // One thread uses a connection, so SQLite's own locking is left out.
-        db->_db = std::make_unique<SQLite::Database>(
-            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
-        // Switching to WAL needs the file to itself. While another program holds it in
-        // rollback mode the switch is left for a later open instead of failing this one
-        // or waiting for the other program's transaction.
-        try {
-            db->_db->exec("PRAGMA journal_mode=WAL");
-        } catch (const SQLite::Exception&) {
-        }
-        db->_db->setBusyTimeout(kBusyTimeoutMs);
-        // Room for a bulk write's pages until it commits (the default holds 2 MB).
-        db->_db->exec("PRAGMA cache_size=-16384");
-    });
-    db->_applySchema(schema);
-    if (schema.onOpen)
-        schema.onOpen(*db);
-    open[key] = db;
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    auto& file = reg.files[key];
+    if (!file)
+        file = std::make_unique<detail::SqliteFile>(key);
+    if (auto existing = file->handle.lock())
+        return existing;
+    std::shared_ptr<SqliteDatabase> db(
+        new SqliteDatabase(path, file.get(), std::make_shared<const Schema>(std::move(schema))));
+    file->handle = db;
+    file->hold(1);
     return db;
 }
 
-void SqliteDatabase::_applySchema(const Schema& schema)
+void SqliteDatabase::_post(Job job)
 {
-    if (userVersion() >= schema.version)
-        return;
-    // Taken for writing from the start, and the version read again inside: another
-    // program may be making the same file, and a read lock that later wants to write
-    // fails at once instead of waiting.
-    auto tx = guarded(
-        [&] { return std::make_unique<SQLite::Transaction>(*_db, SQLite::TransactionBehavior::IMMEDIATE); });
-    const int current = userVersion();
-    if (current >= schema.version)
-        return;
-    if (current == 0) {
-        if (schema.onCreate)
-            schema.onCreate(*this);
-    } else if (schema.onUpgrade) {
-        schema.onUpgrade(*this, current, schema.version);
-    }
-    // The version is a number of our own, never outside input.
-    execute(QStringLiteral("PRAGMA user_version = %1").arg(schema.version));
-    guarded([&] { tx->commit(); });
+    _file->post(std::move(job), _schema);
 }
 
-std::unique_ptr<SQLite::Statement> SqliteDatabase::_prepare(const QString& sql, const QVariantList& params)
+QCoro::Task<int> SqliteDatabase::execute(QString sql, QVariantList params)
 {
-    auto statement = std::make_unique<SQLite::Statement>(*_db, sql.toStdString());
-    for (qsizetype i = 0; i < params.size(); ++i)
-        bindValue(*statement, static_cast<int>(i + 1), params[i]);
-    return statement;
-}
-
-int SqliteDatabase::execute(const QString& sql, const QVariantList& params)
-{
-    return guarded([&] {
-        auto statement = _prepare(sql, params);
-        while (statement->executeStep()) {
-        }
-        return _db->getChanges();
+    return run([sql = std::move(sql), params = std::move(params)](SqliteConnection& c) {
+        return c.execute(sql, params);
     });
 }
 
-int SqliteDatabase::executeBatch(const QString& sql, const QList<QVariantList>& rows)
+QCoro::Task<int> SqliteDatabase::executeBatch(QString sql, QList<QVariantList> rows)
 {
-    return guarded([&] {
-        SQLite::Statement statement(*_db, sql.toStdString());
+    return run([sql = std::move(sql), rows = std::move(rows)](SqliteConnection& c) {
         int changed = 0;
-        for (const QVariantList& values : rows) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                bindValue(statement, static_cast<int>(i + 1), values[i]);
-            while (statement.executeStep()) {
-            }
-            changed += _db->getChanges();
-            statement.reset();
-        }
+        c.transaction([&] { changed = c.executeBatch(sql, rows); });
         return changed;
     });
 }
 
-qint64 SqliteDatabase::insert(const QString& sql, const QVariantList& params)
+QCoro::Task<qint64> SqliteDatabase::insert(QString sql, QVariantList params)
 {
-    return guarded([&] {
-        auto statement = _prepare(sql, params);
-        while (statement->executeStep()) {
-        }
-        return static_cast<qint64>(_db->getLastInsertRowid());
+    return run([sql = std::move(sql), params = std::move(params)](SqliteConnection& c) {
+        return c.insert(sql, params);
     });
 }
 
-QList<QVariantMap> SqliteDatabase::query(const QString& sql, const QVariantList& params)
+QCoro::Task<QList<QVariantMap>> SqliteDatabase::query(QString sql, QVariantList params)
 {
-    QList<QVariantMap> rows;
-    forEachRow(sql, params, [&](const QVariantMap& row) { rows.append(row); });
-    return rows;
-}
-
-void SqliteDatabase::forEachRow(const QString& sql, const QVariantList& params,
-                                const std::function<void(const QVariantMap&)>& onRow)
-{
-    guarded([&] {
-        auto statement = _prepare(sql, params);
-        while (statement->executeStep())
-            onRow(rowOf(*statement));
+    return run([sql = std::move(sql), params = std::move(params)](SqliteConnection& c) {
+        return c.query(sql, params);
     });
 }
 
-void SqliteDatabase::transaction(const std::function<void()>& body)
+QCoro::Task<int> SqliteDatabase::userVersion()
 {
-    std::unique_ptr<SQLite::Transaction> tx = guarded([&] { return std::make_unique<SQLite::Transaction>(*_db); });
-    body();  // a throw destroys tx, which rolls back
-    guarded([&] { tx->commit(); });
-}
-
-int SqliteDatabase::userVersion()
-{
-    const auto rows = query(QStringLiteral("PRAGMA user_version"));
-    return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("user_version")).toInt();
+    return run([](SqliteConnection& c) { return c.userVersion(); });
 }
 
 QString SqliteDatabase::placeholders(qsizetype count)
@@ -235,9 +247,11 @@ QString SqliteDatabase::placeholders(qsizetype count)
 
 std::size_t SqliteDatabase::openCount()
 {
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
     std::size_t count = 0;
-    for (const auto& [key, weak] : registry())
-        count += weak.expired() ? 0 : 1;
+    for (const auto& [key, file] : reg.files)
+        count += file->handle.expired() ? 0 : 1;
     return count;
 }
 

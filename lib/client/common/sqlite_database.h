@@ -1,55 +1,106 @@
 #pragma once
 
-// The one way the app talks to SQLite: one connection per canonical file (opening an
-// open file gives the open connection), parent folders created for a new file, WAL
-// (switched on at an open that finds the file free) and a busy timeout (the native
-// data library writes some files while the app reads them), a schema version in the
-// file, and bound parameters only. Statements run
-// synchronously on the UI thread, so they run one at a time in the order issued.
+// The one way the app talks to SQLite. Every database file has one worker thread
+// that owns its one connection (SqliteConnection) and runs the work given to it in
+// the order it was given; results come back to the caller's thread as coroutine
+// results, so the UI thread never waits on SQLite. The calling thread needs a
+// running event loop, where the results arrive. Opening an open file gives the same
+// SqliteDatabase.
 //
-// Values travel as QVariant: null, qint64, double, QString or QByteArray. A row is a
-// QVariantMap keyed by column name.
+// The file itself opens on the worker before the first statement runs (parent
+// folders created, WAL switched on at an open that finds the file free, a busy
+// timeout for the native data library writing the same file, the schema applied).
+// An open that fails fails the work that needed it; the next work tries again.
+//
+// When the last holder lets go, the worker still runs what was given to it, then
+// closes the file. Opening the file again meanwhile continues on the same worker,
+// so nothing given before the close is overtaken.
 
+#include "client/common/sqlite_connection.h"
+
+#include <QObject>
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-
-namespace SQLite {
-class Database;
-class Statement;
-}  // namespace SQLite
+#include <optional>
+#include <type_traits>
 
 namespace client {
 
-class SqliteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+namespace detail {
+struct SqliteFile;
+// Writes the lines to the debug log (on the calling thread).
+void writeSqliteLogs(const QStringList& lines);
+// A receiver living in the calling thread, which resumes coroutines there.
+QObject* threadResumer();
+// Resumes `handle` in a later turn of the receiver's event loop.
+void resumeLater(QObject* receiver, std::coroutine_handle<> handle);
+
+// Where a job's outcome, filled on the worker, meets the coroutine waiting for it.
+template <typename R>
+struct SqliteOutcome {
+    std::optional<std::conditional_t<std::is_void_v<R>, bool, R>> value;
+    std::exception_ptr failure;
+    QStringList logs;
+    std::atomic<int> phase{0};  // 0 running, 1 awaited, 2 done
+    std::coroutine_handle<> waiting;
+    QObject* resumer = nullptr;
+
+    // On the worker, once value or failure and logs are set.
+    void complete()
+    {
+        if (phase.exchange(2, std::memory_order_acq_rel) == 1)
+            resumeLater(resumer, waiting);
+    }
 };
+
+template <typename R>
+struct SqliteAwaiter {
+    std::shared_ptr<SqliteOutcome<R>> outcome;
+
+    [[nodiscard]] bool await_ready() const noexcept { return outcome->phase.load(std::memory_order_acquire) == 2; }
+    bool await_suspend(std::coroutine_handle<> handle)
+    {
+        outcome->waiting = handle;
+        outcome->resumer = threadResumer();
+        int running = 0;
+        // False when the job ended meanwhile: carry on without suspending.
+        return outcome->phase.compare_exchange_strong(running, 1, std::memory_order_acq_rel);
+    }
+    void await_resume() const noexcept {}
+};
+
+template <typename R>
+QCoro::Task<R> sqliteResult(std::shared_ptr<SqliteOutcome<R>> outcome)
+{
+    SqliteAwaiter<R> done{outcome};
+    co_await done;
+    writeSqliteLogs(outcome->logs);
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    if constexpr (!std::is_void_v<R>)
+        co_return std::move(*outcome->value);
+}
+}  // namespace detail
 
 class SqliteDatabase final {
 public:
-    static constexpr int kBusyTimeoutMs = 5000;
+    using Schema = SqliteSchema;
+    static constexpr int kBusyTimeoutMs = SqliteConnection::kBusyTimeoutMs;
 
-    struct Schema {
-        int version = 1;
-        // A new file (version 0, also one another program created first).
-        std::function<void(SqliteDatabase&)> onCreate;
-        // A file of an older version; runs before the version is raised.
-        std::function<void(SqliteDatabase&, int oldVersion, int newVersion)> onUpgrade;
-        // Every time the file is opened, after create or upgrade (for steps that must
-        // hold whatever program made the file, such as an index).
-        std::function<void(SqliteDatabase&)> onOpen;
-    };
-
-    // Opens `path` for reading and writing, or returns the connection already open on
-    // the same file. Create and upgrade run in one transaction that rolls back on
-    // failure. Throws SqliteError.
-    [[nodiscard]] static std::shared_ptr<SqliteDatabase> open(const QString& path, const Schema& schema);
+    // The database of `path`, which opens on its worker with `schema` (the schema of
+    // the first holder counts while the file stays open). Throws SqliteError when the
+    // parent folder cannot be made; touches no SQLite on the calling thread.
+    [[nodiscard]] static std::shared_ptr<SqliteDatabase> open(const QString& path, Schema schema);
 
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
@@ -57,38 +108,65 @@ public:
 
     [[nodiscard]] const QString& path() const { return _path; }
 
-    // A statement without result rows; returns the number of rows it changed.
-    int execute(const QString& sql, const QVariantList& params = {});
-    // One statement prepared once and run for each list of values, as bulk writes need;
-    // returns the number of rows changed. Wrap it in transaction() for speed.
-    int executeBatch(const QString& sql, const QList<QVariantList>& rows);
-    // An insert; returns the new row id.
-    qint64 insert(const QString& sql, const QVariantList& params = {});
-    // Every result row.
-    [[nodiscard]] QList<QVariantMap> query(const QString& sql, const QVariantList& params = {});
-    // Result rows one at a time; a failure after some rows leaves those delivered.
-    void forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const QVariantMap&)>& onRow);
+    // Runs `job(connection)` on the worker after everything given before it; its
+    // result (or what it throws) is the task's. The job owns what it captures: the
+    // caller's frame may be gone by the time it runs.
+    template <typename F>
+    [[nodiscard]] auto run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>;
 
-    // Runs `body` in a transaction: committed when it returns, rolled back when it throws.
-    void transaction(const std::function<void()>& body);
-
-    [[nodiscard]] int userVersion();
+    // A statement without result rows; the number of rows it changed.
+    [[nodiscard]] QCoro::Task<int> execute(QString sql, QVariantList params = {});
+    // One statement run for each list of values, in one transaction; rows changed.
+    [[nodiscard]] QCoro::Task<int> executeBatch(QString sql, QList<QVariantList> rows);
+    // An insert; the new row id.
+    [[nodiscard]] QCoro::Task<qint64> insert(QString sql, QVariantList params = {});
+    // Every result row, columns by name.
+    [[nodiscard]] QCoro::Task<QList<QVariantMap>> query(QString sql, QVariantList params = {});
+    [[nodiscard]] QCoro::Task<int> userVersion();
 
     // "?, ?, ?" for a list of bound values.
     [[nodiscard]] static QString placeholders(qsizetype count);
 
-    // Number of connections open now (all files).
+    // Number of files held open now (the workers of released ones may still be
+    // finishing their work).
     [[nodiscard]] static std::size_t openCount();
 
 private:
-    SqliteDatabase(QString path, QString key);
+    using Job = std::function<void(SqliteConnection*, const std::exception_ptr& openFailure)>;
 
-    std::unique_ptr<SQLite::Statement> _prepare(const QString& sql, const QVariantList& params);
-    void _applySchema(const Schema& schema);
+    SqliteDatabase(QString path, detail::SqliteFile* file, std::shared_ptr<const Schema> schema);
+    void _post(Job job);
 
     QString _path;
-    QString _key;
-    std::unique_ptr<SQLite::Database> _db;
+    detail::SqliteFile* _file;  // lives for the whole process
+    std::shared_ptr<const Schema> _schema;
 };
+
+template <typename F>
+auto SqliteDatabase::run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>
+{
+    using R = std::invoke_result_t<F&, SqliteConnection&>;
+    auto outcome = std::make_shared<detail::SqliteOutcome<R>>();
+    _post([outcome, job = std::move(job)](SqliteConnection* connection,
+                                          const std::exception_ptr& openFailure) mutable {
+        if (openFailure) {
+            outcome->failure = openFailure;
+        } else {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    job(*connection);
+                    outcome->value.emplace(true);
+                } else {
+                    outcome->value.emplace(job(*connection));
+                }
+            } catch (...) {
+                outcome->failure = std::current_exception();
+            }
+            outcome->logs = connection->takeLogs();
+        }
+        outcome->complete();
+    });
+    return detail::sqliteResult<R>(std::move(outcome));
+}
 
 }  // namespace client

@@ -1,7 +1,5 @@
 #include "client/repository/device_database.h"
 
-#include "client/common/log.h"
-
 #include <QDir>
 #include <QSet>
 
@@ -42,7 +40,7 @@ const std::array<Column, 9> kColumns{{
     {"attributes_update_time", "attributes_update_time INTEGER"},
 }};
 
-void addMissingColumns(SqliteDatabase& db)
+void addMissingColumns(SqliteConnection& db)
 {
     QSet<QString> present;
     for (const QVariantMap& row : db.query(QStringLiteral("PRAGMA table_info(devices)")))
@@ -65,12 +63,12 @@ SqliteDatabase& DeviceDatabase::database()
         SqliteDatabase::Schema schema;
         schema.version = kVersion;
         // A file without a version may still hold a table of an older layout.
-        schema.onCreate = [](SqliteDatabase& db) {
+        schema.onCreate = [](SqliteConnection& db) {
             db.execute(kCreateTable);
             addMissingColumns(db);
         };
-        schema.onUpgrade = [](SqliteDatabase& db, int oldVersion, int newVersion) {
-            debugLog(QStringLiteral("Upgrading database from version %1 to %2").arg(oldVersion).arg(newVersion));
+        schema.onUpgrade = [](SqliteConnection& db, int oldVersion, int newVersion) {
+            db.log(QStringLiteral("Upgrading database from version %1 to %2").arg(oldVersion).arg(newVersion));
             db.execute(kCreateTable);
             // An older table keeps its columns; the missing ones are added so that
             // every later save still finds them.

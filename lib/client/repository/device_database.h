@@ -1,7 +1,8 @@
 #pragma once
 
 // Owner of "main.db", the saved-instrument table. The app makes one for the whole
-// run; its connection opens on first use and stays open.
+// run; its connection opens on first use and stays open. Statements run on the
+// file's worker thread (see sqlite_database.h).
 
 #include "client/common/app_paths.h"
 #include "client/common/sqlite_database.h"
@@ -16,8 +17,9 @@ public:
 
     explicit DeviceDatabase(AppPaths paths) : _paths(std::move(paths)) {}
 
-    // The open connection; the first call opens (and creates or upgrades) the file.
-    // Throws SqliteError or PathError.
+    // The open connection; the file opens (and is created or upgraded) before the
+    // first statement runs. Throws PathError, or SqliteError when the folder cannot
+    // be made.
     [[nodiscard]] SqliteDatabase& database();
 
 private:

@@ -6,24 +6,37 @@
 
 namespace client {
 
-DeviceDatabases::DeviceDatabases(AppPaths paths, QString fileName, QString logPrefix, SqliteDatabase::Schema schema)
-    : _paths(std::move(paths)), _fileName(std::move(fileName)), _logPrefix(std::move(logPrefix)), _schema(std::move(schema))
+DeviceDatabases::DeviceDatabases(QString fileName, QString logPrefix, SqliteDatabase::Schema schema)
+    : _fileName(std::move(fileName)), _logPrefix(std::move(logPrefix)), _schema(std::move(schema))
 {
 }
 
-SqliteDatabase& DeviceDatabases::open(const QString& deviceId)
+QString DeviceDatabases::_key(const AppPaths& paths, const QString& deviceId)
 {
-    if (auto it = _open.find(deviceId); it != _open.end())
+    // The root and the id name the file without touching the disk (the path itself
+    // makes the databases folder on every call).
+    return paths.roots().appSupport + QChar(0) + deviceId;
+}
+
+SqliteDatabase& DeviceDatabases::open(const AppPaths& paths, const QString& deviceId)
+{
+    const QString key = _key(paths, deviceId);
+    if (auto it = _open.find(key); it != _open.end())
         return *it->second;
-    const QString path = QDir(_paths.getDatabasePath(deviceId)).filePath(_fileName);
+    const QString path = QDir(paths.getDatabasePath(deviceId)).filePath(_fileName);
     debugLog(_logPrefix + path);
     auto db = SqliteDatabase::open(path, _schema);
-    return *_open.emplace(deviceId, std::move(db)).first->second;
+    return *_open.emplace(key, std::move(db)).first->second;
 }
 
-void DeviceDatabases::close(const QString& deviceId)
+void DeviceDatabases::close(const AppPaths& paths, const QString& deviceId)
 {
-    _open.erase(deviceId);
+    _open.erase(_key(paths, deviceId));
+}
+
+bool DeviceDatabases::isOpen(const AppPaths& paths, const QString& deviceId) const
+{
+    return _open.count(_key(paths, deviceId)) != 0;
 }
 
 }  // namespace client

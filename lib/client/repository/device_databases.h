@@ -1,8 +1,13 @@
 #pragma once
 
 // The open connections to one kind of per-instrument database file (such as
-// "telemetry.db" in each instrument's folder), by instrument id. A connection opens
-// at the first use for an id and stays until close().
+// "telemetry.db" in each instrument's folder). A repository class keeps one of these
+// for all its instances, so any instance reaches the same connections and closing an
+// instrument's file through one closes it for all. A connection opens at the first
+// use for an instrument and stays until close(). UI thread only.
+//
+// Entries are keyed by the app-support root and the id, not by the id alone:
+// instances on other roots (tests run many) must not reach each other's files.
 
 #include "client/common/app_paths.h"
 #include "client/common/sqlite_database.h"
@@ -15,20 +20,22 @@ namespace client {
 class DeviceDatabases final {
 public:
     // `logPrefix` starts the debug-log line naming the path of a file being opened.
-    DeviceDatabases(AppPaths paths, QString fileName, QString logPrefix, SqliteDatabase::Schema schema);
+    DeviceDatabases(QString fileName, QString logPrefix, SqliteDatabase::Schema schema);
 
-    // Throws PathError or SqliteError.
-    [[nodiscard]] SqliteDatabase& open(const QString& deviceId);
-    void close(const QString& deviceId);
+    // Throws PathError, or SqliteError when the folder cannot be made.
+    [[nodiscard]] SqliteDatabase& open(const AppPaths& paths, const QString& deviceId);
+    // Nothing happens for an instrument without an open file.
+    void close(const AppPaths& paths, const QString& deviceId);
 
-    [[nodiscard]] bool isOpen(const QString& deviceId) const { return _open.count(deviceId) != 0; }
+    [[nodiscard]] bool isOpen(const AppPaths& paths, const QString& deviceId) const;
 
 private:
-    AppPaths _paths;
+    [[nodiscard]] static QString _key(const AppPaths& paths, const QString& deviceId);
+
     QString _fileName;
     QString _logPrefix;
     SqliteDatabase::Schema _schema;
-    std::map<QString, std::shared_ptr<SqliteDatabase>> _open;
+    std::map<QString, std::shared_ptr<SqliteDatabase>> _open;  // by _key
 };
 
 }  // namespace client

@@ -41,9 +41,8 @@ WyDeviceRepository::WyDeviceRepository(DeviceDatabase& database, WyApiClient& ap
 {
 }
 
-void WyDeviceRepository::saveDevice(const QString& deviceId, const std::optional<QString>& entityUuid,
-                                    const QString& name, bool updateLastSeen, bool updateName,
-                                    const SaveOptions& options)
+QCoro::Task<> WyDeviceRepository::saveDevice(QString deviceId, std::optional<QString> entityUuid, QString name,
+                                             bool updateLastSeen, bool updateName, SaveOptions options)
 {
     const bool hasModel = options.model && !options.model->isEmpty();
     QVariant attributes;
@@ -55,56 +54,79 @@ void WyDeviceRepository::saveDevice(const QString& deviceId, const std::optional
     const qint64 lastSeen = _clock.nowMs();
     const qint64 created = _clock.nowMs();
     const bool hasAddress = options.ipAddress && !options.ipAddress->isEmpty();
-    _database.database().execute(
-        kSaveDevice,
-        {deviceId, name, nullable(entityUuid), options.ipAddress.value_or(_network.hotspotHost),
-         options.port.value_or(_network.hotspotPort), lastSeen, created, attributes, entityUuid.has_value(),
-         updateName, hasModel, hasModel ? QVariant(*options.model) : QVariant(), hasAddress, options.port.has_value(),
-         updateLastSeen});
+    const QVariantList values{deviceId,
+                              name,
+                              nullable(entityUuid),
+                              options.ipAddress.value_or(_network.hotspotHost),
+                              options.port.value_or(_network.hotspotPort),
+                              lastSeen,
+                              created,
+                              attributes,
+                              entityUuid.has_value(),
+                              updateName,
+                              hasModel,
+                              hasModel ? QVariant(*options.model) : QVariant(),
+                              hasAddress,
+                              options.port.has_value(),
+                              updateLastSeen};
+    // Tasks are made before they are awaited: GCC 12 mishandles temporaries inside a
+    // co_await expression.
+    auto saving = _database.database().execute(kSaveDevice, values);
+    co_await std::move(saving);
 }
 
-std::optional<Device> WyDeviceRepository::getSavedDeviceById(const QString& deviceId)
+QCoro::Task<std::optional<Device>> WyDeviceRepository::getSavedDeviceById(QString deviceId)
 {
-    const auto rows =
-        _database.database().query(QStringLiteral("SELECT * FROM devices WHERE device_id = ? LIMIT 1"), {deviceId});
+    const QVariantList values{deviceId};
+    auto reading =
+        _database.database().query(QStringLiteral("SELECT * FROM devices WHERE device_id = ? LIMIT 1"), values);
+    const auto rows = co_await std::move(reading);
     if (rows.isEmpty())
-        return std::nullopt;
-    return Device::fromMap(rows.first());
+        co_return std::nullopt;
+    co_return Device::fromMap(rows.first());
 }
 
-void WyDeviceRepository::deleteDevice(const QString& deviceId)
+QCoro::Task<> WyDeviceRepository::deleteDevice(QString deviceId)
 {
-    const int count = _database.database().execute(QStringLiteral("DELETE FROM devices WHERE device_id = ?"), {deviceId});
-    debugLog(QStringLiteral("deleteDevice %1: %2").arg(deviceId).arg(count));
+    const QVariantList values{deviceId};
+    auto deleting = _database.database().execute(QStringLiteral("DELETE FROM devices WHERE device_id = ?"), values);
+    const int count = co_await std::move(deleting);
+    debugLog(QStringLiteral("Device deleted with id: %1").arg(count));
 }
 
-void WyDeviceRepository::cacheDeviceAttribute(const QString& deviceId, const WyDeviceAttribute& attribute)
+QCoro::Task<> WyDeviceRepository::cacheDeviceAttribute(QString deviceId, WyDeviceAttribute attribute)
 {
+    QString failure;
     try {
-        const int changed = _database.database().execute(
-            QStringLiteral("UPDATE devices SET attributes = ?, attributes_update_time = ? WHERE device_id = ?"),
-            {json::dumpString(attribute.toJson()), _clock.nowMs(), deviceId});
+        const QVariantList values{json::dumpString(attribute.toJson()), _clock.nowMs(), deviceId};
+        auto caching = _database.database().execute(
+            QStringLiteral("UPDATE devices SET attributes = ?, attributes_update_time = ? WHERE device_id = ?"), values);
+        const int changed = co_await std::move(caching);
         if (changed == 0)
             debugLog(QStringLiteral("Skip caching device attribute, device not found: ") + deviceId);
+        co_return;
     } catch (const std::exception& e) {
-        debugLog(QStringLiteral("Error caching device attribute: ") + QString::fromUtf8(e.what()));
+        failure = QString::fromUtf8(e.what());
     }
+    debugLog(QStringLiteral("Error caching device attribute: ") + failure);
 }
 
-std::optional<WyDeviceAttribute> WyDeviceRepository::getCachedDeviceAttribute(const QString& deviceId)
+QCoro::Task<std::optional<WyDeviceAttribute>> WyDeviceRepository::getCachedDeviceAttribute(QString deviceId)
 {
     try {
-        const auto rows = _database.database().query(
-            QStringLiteral("SELECT attributes FROM devices WHERE device_id = ? LIMIT 1"), {deviceId});
+        const QVariantList values{deviceId};
+        auto reading = _database.database().query(
+            QStringLiteral("SELECT attributes FROM devices WHERE device_id = ? LIMIT 1"), values);
+        const auto rows = co_await std::move(reading);
         if (rows.isEmpty())
-            return std::nullopt;
+            co_return std::nullopt;
         const QVariant value = rows.first().value(QStringLiteral("attributes"));
         if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
-            return std::nullopt;
-        return WyDeviceAttribute::fromJson(json::parse(value.toString().toUtf8()));
+            co_return std::nullopt;
+        co_return WyDeviceAttribute::fromJson(json::parse(value.toString().toUtf8()));
     } catch (const std::exception&) {
-        return std::nullopt;
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<WyDeviceAttribute> WyDeviceRepository::getDeviceAttributes(QString deviceId)
@@ -112,7 +134,8 @@ QCoro::Task<WyDeviceAttribute> WyDeviceRepository::getDeviceAttributes(QString d
     QString failure;
     try {
         const DeviceAttributes attributes = co_await _api.getAttribute();
-        cacheDeviceAttribute(deviceId, attributes.shared);
+        auto caching = cacheDeviceAttribute(deviceId, attributes.shared);
+        co_await std::move(caching);
         co_return attributes.shared;
     } catch (const std::exception& e) {
         failure = describeError(e);

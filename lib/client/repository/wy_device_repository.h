@@ -4,7 +4,8 @@
 // instrument calls whose results the store keeps or reports, and the picture scan.
 // Holds no state of its own; any number of repositories share one DeviceDatabase.
 // The instrument calls go to whichever instrument `api` talks to now; `deviceId`
-// only names the row that caches the result. UI thread only.
+// only names the row that caches the result. Called on the UI thread; the statements
+// run on the file's worker thread.
 
 #include "client/common/app_paths.h"
 #include "client/common/clock.h"
@@ -41,18 +42,18 @@ public:
     // One insert-or-update on the id. A new row gets the hotspot address and port when
     // none is given and the model as {"model": …}; an existing row changes only the
     // columns whose condition holds (the model through json_set, keeping the other
-    // keys). Pin, create and cache times are never touched. Throws SqliteError.
-    void saveDevice(const QString& deviceId, const std::optional<QString>& entityUuid, const QString& name,
-                    bool updateLastSeen, bool updateName, const SaveOptions& options = {});
+    // keys). Pin, create and cache times are never touched. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<> saveDevice(QString deviceId, std::optional<QString> entityUuid, QString name,
+                                           bool updateLastSeen, bool updateName, SaveOptions options = {});
 
-    // Throws SqliteError, or JsonError for a row that does not convert.
-    [[nodiscard]] std::optional<Device> getSavedDeviceById(const QString& deviceId);
-    void deleteDevice(const QString& deviceId);
+    // Fails with SqliteError, or JsonError for a row that does not convert.
+    [[nodiscard]] QCoro::Task<std::optional<Device>> getSavedDeviceById(QString deviceId);
+    [[nodiscard]] QCoro::Task<> deleteDevice(QString deviceId);
 
-    // Never inserts and never throws; a missing row or a failure is logged.
-    void cacheDeviceAttribute(const QString& deviceId, const WyDeviceAttribute& attribute);
-    // Never throws: no row, no text or an unreadable text give none.
-    [[nodiscard]] std::optional<WyDeviceAttribute> getCachedDeviceAttribute(const QString& deviceId);
+    // Never inserts and never fails; a missing row or a failure is logged.
+    [[nodiscard]] QCoro::Task<> cacheDeviceAttribute(QString deviceId, WyDeviceAttribute attribute);
+    // Never fails: no row, no text or an unreadable text give none.
+    [[nodiscard]] QCoro::Task<std::optional<WyDeviceAttribute>> getCachedDeviceAttribute(QString deviceId);
 
     // Asks the instrument, caches the merged set under `deviceId` and returns it. Any
     // failure throws ApiException("Request error: " + its text).
