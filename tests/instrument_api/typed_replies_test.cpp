@@ -191,7 +191,7 @@ TEST_F(ApiTest, TargetListLogsItsLengthAndEachUnreadableItem)
     EXPECT_TRUE(logs.texts().contains(QStringLiteral("getTargets-len:2")));
     const auto bad = logs.texts().filter(QStringLiteral("反序列化标靶失败:"));
     ASSERT_EQ(bad.size(), 2);
-    EXPECT_EQ(bad[0], QStringLiteral(R"(反序列化标靶失败:{"targetId":"2","role":5})"));
+    EXPECT_EQ(bad[0], QStringLiteral("反序列化标靶失败:{targetId: 2, role: 5}"));
 }
 
 TEST_F(ApiTest, TimeCallsLogTheirReplies)

@@ -2,6 +2,7 @@
 
 #include "client/api/common/api_exception.h"
 #include "client/common/log.h"
+#include "client/common/text_form.h"
 
 namespace client {
 
@@ -20,7 +21,7 @@ QList<Target> readTargets(const HttpReply& reply)
             targets.append(Target::fromJson(json::expectObject(item, "target")));
         } catch (const std::exception& e) {
             // One unreadable target must not hide the others.
-            debugLog(QStringLiteral("反序列化标靶失败:"), item);
+            debugLog(QStringLiteral("反序列化标靶失败:") + valueText(item));
             debugLog(QStringLiteral("反序列化标靶失败:") + describeError(e));
         }
     }
