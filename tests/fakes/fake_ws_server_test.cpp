@@ -44,7 +44,8 @@ TEST(FakeWsServerTest, RecordsAnswersPushesAndDrops)
     });
 
     Client client;
-    client.socket.open(server.url(QStringLiteral("/ws?token=abc")));
+    // Open on both ends: a text sent before the client's side is open is dropped.
+    ASSERT_TRUE(client.open(server.url(QStringLiteral("/ws?token=abc"))));
     ASSERT_TRUE(waitUntil([&] { return server.clientCount() == 1; }));
     EXPECT_EQ(server.openedUrls().front().path(), QStringLiteral("/ws"));
     EXPECT_EQ(server.openedUrls().front().query(), QStringLiteral("token=abc"));
