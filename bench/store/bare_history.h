@@ -6,6 +6,8 @@
 
 #include "client/model/measurement_query.h"
 
+#include "store_bench_data.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -17,15 +19,8 @@
 
 namespace bench {
 
-struct BareRow {
-    std::string target;
-    qint64 ts = 0;
-    double sigmaX = 0;
-    double sigmaY = 0;
-    double x = 0;
-    double y = 0;
-    double r = 0;
-};
+// A row read back has the shape of a row written.
+using BareRow = Reading;
 
 class BareHistory {
 public:
