@@ -2,6 +2,7 @@
 
 #include "api_fixture.h"
 
+#include "client/api/m7/m7_wy_api_client.h"
 #include "client/api/wy_test_params.h"
 #include "client/model/target.h"
 
@@ -96,6 +97,156 @@ std::vector<BodyRow> bodyRows()
     };
 }
 
+client::SetNetConfigParams staticEth0()
+{
+    client::SetNetConfigParams p{QStringLiteral("eth0"), client::NetConfigMode::staticMode};
+    p.address = QStringLiteral("10.1.2.3");
+    p.netmask = QStringLiteral("255.255.255.0");
+    p.gateway = QStringLiteral("10.1.2.1");
+    p.dns2 = QStringLiteral("10.1.2.53");
+    return p;
+}
+
+std::vector<BodyRow> settingsRows()
+{
+    using client::SetWifiConfig;
+    using client::SetWifiParams;
+    using client::WifiConfig;
+    return {
+        {"getNetConfig", [](WyApiClient& a) { return sent(a.getNetConfig()); }, "getNetConfig",
+         [] { return Json::object(); }},
+        {"setNetConfigDhcp",
+         [](WyApiClient& a) { return sent(a.setNetConfig({QStringLiteral("eth0"), client::NetConfigMode::dhcp})); },
+         "setNetConfig", [] { return Json{{"interface", "eth0"}, {"mode", "dhcp"}, {"applyImmediately", true}}; }},
+        {"setNetConfigStaticWithoutDns1", [](WyApiClient& a) { return sent(a.setNetConfig(staticEth0())); },
+         "setNetConfig",
+         [] {
+             return Json{{"interface", "eth0"}, {"mode", "static"},        {"address", "10.1.2.3"},
+                         {"netmask", "255.255.255.0"}, {"gateway", "10.1.2.1"}, {"dns2", "10.1.2.53"},
+                         {"applyImmediately", true}};
+         }},
+        {"getWifi", [](WyApiClient& a) { return sent(a.getWifi()); }, "getWifi", [] { return Json::object(); }},
+        {"setWifiOnlyTheAccessPointPassword",
+         [](WyApiClient& a) {
+             return sent(a.setWifi(SetWifiParams{std::nullopt,
+                                                 SetWifiConfig{std::nullopt, WifiConfig{std::nullopt, std::nullopt,
+                                                                                        QStringLiteral("ap-Secret-9")}}}));
+         },
+         "setWifi", [] { return Json{{"config", {{"wlan1", {{"password", "ap-Secret-9"}}}}}}; }},
+        {"setWifiSwitchAndClient",
+         [](WyApiClient& a) {
+             return sent(a.setWifi(
+                 SetWifiParams{false, SetWifiConfig{WifiConfig{true, QStringLiteral("Site"), std::nullopt}, std::nullopt}}));
+         },
+         "setWifi", [] { return Json{{"wifi", false}, {"config", {{"wlan0", {{"enabled", true}, {"ssid", "Site"}}}}}}; }},
+        {"getMeasureSchedule", [](WyApiClient& a) { return sent(a.getMeasureSchedule()); }, "getMeasureSchedule",
+         [] { return Json::object(); }},
+        {"setMeasureScheduleDefaults", [](WyApiClient& a) { return sent(a.setMeasureSchedule({})); },
+         "setMeasureSchedule",
+         [] {
+             return Json{{"schedule",
+                          {{"enabled", true},
+                           {"windows", Json::array()},
+                           {"trigger", {{"type", "continuous"}, {"times", Json::array()}, {"catchUp", true}, {"minRunSeconds", 60}}},
+                           {"measureMode", "Sync"},
+                           {"roundRobinInterval", 5},
+                           {"sleep", {{"enabled", false}, {"wakeEarlySeconds", 180}, {"minSeconds", 300}, {"delaySeconds", 3}}}}}};
+         }},
+        {"clearMeasureSchedule", [](WyApiClient& a) { return sent(a.clearMeasureSchedule()); }, "clearMeasureSchedule",
+         [] { return Json::object(); }},
+        {"startRoundRobinStillSendsTheDuration",
+         [](WyApiClient& a) { return sent(a.startMeasurement(QStringLiteral("RoundRobin"), 10, 5)); }, "startMeasurement",
+         [] { return Json{{"measureMode", "RoundRobin"}, {"syncMeasureDuration", 10}, {"roundRobinInterval", 5}}; }},
+        {"wyStopMeasureCamera1", [](WyApiClient& a) { return sent(a.wyStopMeasure(1)); }, "wyStopMeasure",
+         [] { return Json{{"cameraId", 1}}; }},
+        {"wake", [](WyApiClient& a) { return sent(a.wake()); }, "wake", [] { return Json::object(); }},
+    };
+}
+
+// The pan/tilt client is made per call, as callers may: its tasks outlive it.
+client::M7WyApiClient m7(WyApiClient& a)
+{
+    return client::M7WyApiClient(a);
+}
+
+std::vector<BodyRow> panTiltRows()
+{
+    return {
+        {"getMotorAngle", [](WyApiClient& a) { return sent(m7(a).getMotorAngle()); }, "getMotorAngle",
+         [] { return Json::object(); }},
+        {"wyMoveMotorNormalisedAsReals", [](WyApiClient& a) { return sent(m7(a).wyMoveMotor({2, -90, 20})); },
+         "wyMoveMotor", [] { return Json{{"motorId", 2}, {"angle", 270.0}, {"vel", 20.0}}; }},
+        {"wySetZeroPointBothMotors", [](WyApiClient& a) { return sent(m7(a).wySetZeroPointMotor({1, 2})); },
+         "wySetZeroPointMotor", [] { return Json{{"motorId", Json::array({1, 2})}}; }},
+        {"wySetZeroPointPanMotor", [](WyApiClient& a) { return sent(m7(a).wySetZeroPointMotor({2})); },
+         "wySetZeroPointMotor", [] { return Json{{"motorId", Json::array({2})}}; }},
+        {"rebootMotor", [](WyApiClient& a) { return sent(m7(a).rebootMotor()); }, "rebootMotor",
+         [] { return Json{{"motorId", nullptr}}; }},
+        {"setTargetRoleWithoutLink",
+         [](WyApiClient& a) {
+             return sent(m7(a).setTargetRole({{QStringLiteral("4"), QStringLiteral("RP"), std::nullopt},
+                                              {QStringLiteral("5"), QStringLiteral("CP"), QStringLiteral("4")}}));
+         },
+         "setTargetRole",
+         [] {
+             return Json{{"targets", Json::array({{{"targetId", "4"}, {"role", "RP"}, {"linkId", nullptr}},
+                                                  {{"targetId", "5"}, {"role", "CP"}, {"linkId", "4"}}})}};
+         }},
+        {"getCruisePaths", [](WyApiClient& a) { return sent(m7(a).getCruisePaths()); }, "getCruisePaths",
+         [] { return Json{{"includeTargets", false}}; }},
+        {"getAvailableCruisePathOptions", [](WyApiClient& a) { return sent(m7(a).getAvailableCruisePathOptions()); },
+         "getAvailableCruisePathOptions", [] { return Json::object(); }},
+        {"setTargetCruisePathReferenceTarget",
+         [](WyApiClient& a) {
+             return sent(m7(a).setTargetCruisePath({1, 0, {QStringLiteral("7")}, QStringLiteral("7"), std::nullopt}));
+         },
+         "setTargetCruisePath",
+         [] {
+             return Json{{"cruisingPath", 1},    {"cruisingPoint", 0}, {"targets", Json::array({"7"})}, {"basePointTarget", "7"},
+                         {"fallbackFor", nullptr}, {"order", nullptr},  {"setting", nullptr}};
+         }},
+        {"setTargetCruisePathFallbackOfAPoint",
+         [](WyApiClient& a) { return sent(m7(a).setTargetCruisePath({5, 0, {}, std::nullopt, client::FallbackForRef{3, 1}})); },
+         "setTargetCruisePath",
+         [] {
+             return Json{{"cruisingPath", 5},  {"cruisingPoint", 0},
+                         {"targets", Json::array()}, {"basePointTarget", nullptr},
+                         {"fallbackFor", {{"pathId", 3}, {"pointId", 1}}}, {"order", nullptr},
+                         {"setting", nullptr}};
+         }},
+        {"setTargetCruisePathFallbackOfAPath",
+         [](WyApiClient& a) { return sent(m7(a).setTargetCruisePath({5, 0, {}, std::nullopt, client::FallbackForRef{3}})); },
+         "setTargetCruisePath",
+         [] {
+             return Json{{"cruisingPath", 5},         {"cruisingPoint", 0}, {"targets", Json::array()},
+                         {"basePointTarget", nullptr}, {"fallbackFor", 3},   {"order", nullptr},
+                         {"setting", nullptr}};
+         }},
+        {"removeWholePath", [](WyApiClient& a) { return sent(m7(a).removeTargetCruisePath({4, std::nullopt})); },
+         "removeTargetCruisePath", [] { return Json{{"cruisingPath", 4}, {"cruisingPoint", nullptr}, {"targets", nullptr}}; }},
+        {"removeOnePoint", [](WyApiClient& a) { return sent(m7(a).removeTargetCruisePath({4, 2})); },
+         "removeTargetCruisePath", [] { return Json{{"cruisingPath", 4}, {"cruisingPoint", 2}, {"targets", nullptr}}; }},
+        {"setCruisePathConfigSwitch",
+         [](WyApiClient& a) { return sent(m7(a).setCruisePathConfig({{2, std::nullopt, false}})); }, "setCruisePathConfig",
+         [] { return Json::array({{{"cruisingPath", 2}, {"order", nullptr}, {"enabled", false}}}); }},
+        {"setCruisePathConfigReorder",
+         [](WyApiClient& a) { return sent(m7(a).setCruisePathConfig({{2, 0, std::nullopt}, {1, 1, std::nullopt}})); },
+         "setCruisePathConfig",
+         [] {
+             return Json::array({{{"cruisingPath", 2}, {"order", 0}, {"enabled", nullptr}},
+                                 {{"cruisingPath", 1}, {"order", 1}, {"enabled", nullptr}}});
+         }},
+    };
+}
+
+std::vector<BodyRow> allBodyRows()
+{
+    std::vector<BodyRow> rows = bodyRows();
+    for (auto more : {settingsRows(), panTiltRows()})
+        rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
 class RequestBody : public ApiTest, public testing::WithParamInterface<BodyRow> {};
 
 TEST_P(RequestBody, SendsExactlyTheMethodAndParams)
@@ -110,7 +261,7 @@ TEST_P(RequestBody, SendsExactlyTheMethodAndParams)
     EXPECT_EQ(instrument.http().requests().last().header("content-type"), "application/json");
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, RequestBody, testing::ValuesIn(bodyRows()),
+INSTANTIATE_TEST_SUITE_P(Calls, RequestBody, testing::ValuesIn(allBodyRows()),
                          [](const testing::TestParamInfo<BodyRow>& info) { return std::string(info.param.name); });
 
 TEST_F(ApiTest, SyncSysTimeSendsTheLocalClockAsDecimalText)

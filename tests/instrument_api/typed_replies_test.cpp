@@ -2,6 +2,9 @@
 
 #include "api_fixture.h"
 
+#include "client/api/m7/m7_wy_api_client.h"
+#include "client/common/text_form.h"
+
 namespace {
 
 using apitest::ApiTest;
@@ -66,6 +69,69 @@ QCoro::Task<QString> cloudConfig(WyApiClient& api)
         .arg(m.cloudConnectStatus ? m.cloudConnectStatus->toString() : QStringLiteral("none"));
 }
 
+QCoro::Task<QString> netConfig(WyApiClient& api)
+{
+    const auto r = co_await api.getNetConfig();
+    co_return r.code + QLatin1Char(' ') + r.data.config.toString();
+}
+
+QCoro::Task<QString> netChange(WyApiClient& api)
+{
+    client::SetNetConfigParams params{QStringLiteral("eth0"), client::NetConfigMode::dhcp};
+    const auto r = co_await api.setNetConfig(std::move(params));
+    co_return QStringLiteral("%1 applied %2 warnings %3")
+        .arg(r.code, client::boolText(r.data.applied), client::listText(r.data.warnings));
+}
+
+QCoro::Task<QString> wifi(WyApiClient& api)
+{
+    const auto w = co_await api.getWifi();
+    co_return w.status.toString();
+}
+
+QCoro::Task<QString> wifiChange(WyApiClient& api)
+{
+    client::SetWifiParams params{false, std::nullopt};
+    const auto w = co_await api.setWifi(std::move(params));
+    co_return QStringLiteral("wifi %1 %2").arg(client::boolText(w.wifi), w.config.toString());
+}
+
+QCoro::Task<QString> schedule(WyApiClient& api)
+{
+    const auto r = co_await api.getMeasureSchedule();
+    co_return QStringLiteral("%1 %2 mode %3 configured %4")
+        .arg(r.code, r.msg, client::measureModeWire(r.data.schedule.measureMode), client::boolText(r.data.status.configured));
+}
+
+QCoro::Task<QString> motorAngles(WyApiClient& api)
+{
+    const client::M7WyApiClient m7(api);
+    const auto r = co_await m7.getMotorAngle();
+    co_return r.data.toString();
+}
+
+QCoro::Task<QString> cruisePaths(WyApiClient& api)
+{
+    const client::M7WyApiClient m7(api);
+    const auto r = co_await m7.getCruisePaths();
+    co_return r.code + QLatin1Char(' ') + client::listText(r.data);
+}
+
+QCoro::Task<QString> pathOptions(WyApiClient& api)
+{
+    const client::M7WyApiClient m7(api);
+    const auto r = co_await m7.getAvailableCruisePathOptions();
+    co_return r.data.toString();
+}
+
+QCoro::Task<QString> refTargets(WyApiClient& api)
+{
+    client::WyCalculateRefTargets720View request;
+    const client::M7WyApiClient m7(api);
+    const auto r = co_await m7.wyCalculateRefTargets720View(std::move(request));
+    co_return r.toString();
+}
+
 Json env(const Json& data)
 {
     return Json{{"code", "200"}, {"msg", "success"}, {"data", data}};
@@ -92,7 +158,104 @@ std::vector<ReplyRow> replyRows()
     withTimezone["timezone"] = "Asia/Shanghai";
     Json noMillis = kTime;
     noMillis.erase("timestampMillis");
+    const Json eth0{{"interface", "eth0"}, {"mode", "static"}, {"address", "10.0.0.2"}};
+    Json manual = eth0;
+    manual["mode"] = "manual";
+    const Json changed{{"config", eth0}, {"persisted", true}, {"applied", false}, {"routeUpdated", false},
+                       {"dnsUpdated", false}};
+    Json warned = changed;
+    warned["warnings"] = Json::array({"DNS unreachable", "route kept"});
+    const Json up{{"present", true}, {"up", true}, {"ipAddress", "10.0.0.9"}, {"defaultRoute", true}};
+    const Json wifiInfo{{"wifi", true}, {"status", {{"wlan0", up}}}, {"config", {{"wlan1", {{"ssid", "ZQN-1"}, {"password", "pw"}}}}}};
+    const Json scheduleData{{"schedule", {{"measureMode", "RoundRobin"}}}, {"status", {{"configured", true}}}};
+    const Json point{{"id", 0}, {"targets", Json::array({"1"})}, {"xAngle", 90}, {"yAngle", 12.5}};
+    Json numberTarget = point;
+    numberTarget["targets"] = Json::array({1});
+    const Json path{{"id", 1}, {"enabled", true}, {"cruisePoints", Json::array({point})}};
+    Json textFallback = path;
+    textFallback["fallbackFor"] = "3";
     return {
+        {"netConfigStaticWithoutDns2", netConfig, "getNetConfig", FakeResponse::json(env({{"config", eth0}})),
+         "200 NetConfig(interface: eth0, mode: NetConfigMode.staticMode, address: 10.0.0.2, netmask: null, "
+         "gateway: null, dns1: null, dns2: null)"},
+        {"netConfigManualMode", netConfig, "getNetConfig", FakeResponse::json(env({{"config", manual}})),
+         "key \"mode\": invalid value \"manual\", expected one of dhcp, static"},
+        {"netConfigRefusalIsAValue", netConfig, "getNetConfig",
+         FakeResponse::json({{"code", "500"}, {"msg", "busy"}, {"data", {{"config", eth0}}}}),
+         "500 NetConfig(interface: eth0, mode: NetConfigMode.staticMode, address: 10.0.0.2, netmask: null, "
+         "gateway: null, dns1: null, dns2: null)"},
+        {"netConfigNullBody", netConfig, "getNetConfig", FakeResponse::text({}, 200, "application/json"),
+         "reply body: expected object, got null"},
+        {"netConfigWithoutMsg", netConfig, "getNetConfig", FakeResponse::json({{"code", "200"}, {"data", {{"config", eth0}}}}),
+         "missing key \"msg\""},
+        {"netChangeWithoutWarnings", netChange, "setNetConfig", FakeResponse::json(env(changed)),
+         "200 applied false warnings []"},
+        {"netChangeWarnings", netChange, "setNetConfig", FakeResponse::json(env(warned)),
+         "200 applied false warnings [DNS unreachable, route kept]"},
+        {"netChangeRefused", netChange, "setNetConfig",
+         FakeResponse::json({{"code", "500"}, {"msg", "address in use"}, {"data", changed}}), "address in use"},
+        {"wifiWithoutAccessPointStatus", wifi, "getWifi", FakeResponse::json(env(wifiInfo)),
+         "WifiStatusByInterface(wlan0: WifiStatus(present: true, up: true, ipAddress: 10.0.0.9, macAddress: null, "
+         "defaultRoute: true), wlan1: null)"},
+        {"wifiCodeIsNotRead", wifi, "getWifi", FakeResponse::json({{"data", wifiInfo}}),
+         "WifiStatusByInterface(wlan0: WifiStatus(present: true, up: true, ipAddress: 10.0.0.9, macAddress: null, "
+         "defaultRoute: true), wlan1: null)"},
+        {"wifiWithoutData", wifi, "getWifi", FakeResponse::json({{"code", "200"}}), "missing key \"data\""},
+        {"wifiStatusWithoutUp", wifi, "getWifi",
+         FakeResponse::json(env({{"wifi", true}, {"status", {{"wlan1", {{"present", true}, {"defaultRoute", false}}}}},
+                                 {"config", Json::object()}})),
+         "missing key \"up\""},
+        {"wifiChangeShowsNoPassword", wifiChange, "setWifi", FakeResponse::json(env(wifiInfo)),
+         "wifi true SetWifiConfig(wlan0: null, wlan1: WifiConfig(enabled: null, ssid: ZQN-1))"},
+        {"scheduleNested", schedule, "getMeasureSchedule", FakeResponse::json(env(scheduleData)),
+         "200 success mode RoundRobin configured true"},
+        {"scheduleFlatWithoutCodeAndMsg", schedule, "getMeasureSchedule", FakeResponse::json(scheduleData),
+         "200 success mode RoundRobin configured true"},
+        {"scheduleFlatNumericCode", schedule, "getMeasureSchedule",
+         FakeResponse::json({{"code", 200}, {"schedule", Json::object()}, {"status", Json::object()}}),
+         "200 success mode Sync configured false"},
+        {"scheduleNestedNumericCode", schedule, "getMeasureSchedule",
+         FakeResponse::json({{"code", 200}, {"msg", "success"}, {"data", scheduleData}}),
+         "key \"code\": expected string, got integer"},
+        {"scheduleErrorReply", schedule, "getMeasureSchedule",
+         FakeResponse::json({{"code", "500"}, {"msg", "no schedule"}, {"data", nullptr}}), "missing key \"schedule\""},
+        {"scheduleNullBody", schedule, "getMeasureSchedule", FakeResponse::text({}, 200, "application/json"),
+         "reply body: expected object, got null"},
+        {"motorAngleWholeNumber", motorAngles, "getMotorAngle",
+         FakeResponse::json({{"code", "200"}, {"msg", "ok"}, {"data", {{"motorId1Angle", 12}}}}),
+         "GetMotorAngleData(motorId1Angle: 12.0, motorId2Angle: null)"},
+        {"motorAngleWithoutData", motorAngles, "getMotorAngle", FakeResponse::json({{"code", "200"}, {"msg", "ok"}}),
+         "missing key \"data\""},
+        {"cruisePathsEmpty", cruisePaths, "getCruisePaths", FakeResponse::json(env(Json::array())), "200 []"},
+        {"cruisePathDefaults", cruisePaths, "getCruisePaths",
+         FakeResponse::json({{"code", "500"}, {"msg", "stale"}, {"data", Json::array({path})}}),
+         "500 [CruisePath(id: 1, enabled: true, order: 0, fallbackFor: null, cruisePoints: [CruisePoint(id: 0, "
+         "targets: [1], transitionTarget: null, xAngle: 90.0, yAngle: 12.5, basePointTarget: null, setting: null)])]"},
+        {"cruisePointNumberTarget", cruisePaths, "getCruisePaths",
+         FakeResponse::json(env(Json::array({{{"id", 1}, {"enabled", true}, {"cruisePoints", Json::array({numberTarget})}}}))),
+         "targets[0]: expected string, got integer"},
+        {"cruisePathTextFallback", cruisePaths, "getCruisePaths", FakeResponse::json(env(Json::array({textFallback}))),
+         "Unsupported fallbackFor: 3"},
+        {"cruisePathsWithoutCode", cruisePaths, "getCruisePaths", FakeResponse::json({{"msg", "ok"}, {"data", Json::array()}}),
+         "missing key \"code\""},
+        {"pathOptions", pathOptions, "getAvailableCruisePathOptions",
+         FakeResponse::json(env({{"nextPathId", 2},
+                                 {"paths", {{{"enabled", false}, {"id", 1}, {"fallbackFor", {{"pathId", 0}, {"pointId", nullptr}}},
+                                             {"nextPointId", 1}, {"points", {{{"id", 0}, {"isPlaceholder", true}, {"targetCount", 0}}}}}}}})),
+         "AvailableCruisePathData(nextPathId: 2, paths: [AvailableCruisePath(enabled: false, id: 1, fallbackFor: "
+         "FallbackForRef(pathId: 0, pointId: null), nextPointId: 1, points: [AvailableCruisePoint(id: 0, "
+         "isPlaceholder: true, targetCount: 0)])])"},
+        {"pathOptionsPointWithoutCount", pathOptions, "getAvailableCruisePathOptions",
+         FakeResponse::json(env({{"nextPathId", 2},
+                                 {"paths", {{{"enabled", false}, {"id", 1}, {"nextPointId", 1},
+                                             {"points", {{{"id", 0}, {"isPlaceholder", true}}}}}}}})),
+         "missing key \"targetCount\""},
+        {"refTargetsWithoutData", refTargets, "wyCalculateRefTargets720View",
+         FakeResponse::json({{"code", "200"}, {"msg", "ok"}}), "ResponseData(code: 200, msg: ok, data: null)"},
+        {"refTargetsNumericCode", refTargets, "wyCalculateRefTargets720View",
+         FakeResponse::json({{"code", 200}, {"msg", "ok"}}), "key \"code\": expected string, got integer"},
+        {"refTargetsDataList", refTargets, "wyCalculateRefTargets720View",
+         FakeResponse::json({{"code", "200"}, {"msg", "ok"}, {"data", Json::array({1})}}), "key \"data\": expected object, got array"},
         {"targetsEmpty", targetIds, "getTargets", FakeResponse::json(env({{"targets", Json::array()}})), "targets []"},
         {"targetsMissing", targetIds, "getTargets", FakeResponse::json(env(Json::object())), "targets []"},
         {"targetsNotAList", targetIds, "getTargets", FakeResponse::json(env({{"targets", "none"}})), "targets []"},

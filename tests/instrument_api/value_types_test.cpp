@@ -58,3 +58,94 @@ TEST(ValueTypes, TestParamsCompareRegionsByValue)
 }
 
 }  // namespace
+
+#include "client/api/m7/cruise_path.h"
+#include "client/api/net_config.h"
+
+namespace {
+
+using client::Json;
+
+TEST(ValueTypes, NetConfigModeReadsOnlyItsTwoWireTexts)
+{
+    const Json eth0{{"interface", "eth0"}, {"mode", "static"}, {"address", "10.0.0.2"}};
+    const auto config = client::NetConfig::fromJson(eth0);
+    EXPECT_EQ(config.mode, client::NetConfigMode::staticMode);
+    EXPECT_EQ(config.dns2, std::nullopt);
+    EXPECT_TRUE(config.toString().startsWith(QStringLiteral("NetConfig(interface: eth0, mode: NetConfigMode.staticMode")));
+    EXPECT_EQ(client::json::dump(config.toJson()).toStdString(),
+              R"({"interface":"eth0","mode":"static","address":"10.0.0.2","netmask":null,"gateway":null,"dns1":null,"dns2":null})");
+    EXPECT_EQ(client::NetConfig::fromJson(config.toJson()), config);
+    EXPECT_EQ(qHash(client::NetConfig::fromJson(config.toJson())), qHash(config));
+    for (const Json& mode : {Json("manual"), Json("DHCP"), Json(1), Json()}) {
+        Json wire = eth0;
+        wire["mode"] = mode;
+        try {
+            (void)client::NetConfig::fromJson(wire);
+            ADD_FAILURE() << mode.dump();
+        } catch (const client::JsonError& e) {
+            EXPECT_TRUE(std::string(e.what()).find("dhcp, static") != std::string::npos) << e.what();
+        }
+    }
+    Json noMode = eth0;
+    noMode.erase("mode");
+    EXPECT_THROW((void)client::NetConfig::fromJson(noMode), client::JsonError);
+}
+
+struct FallbackRow {
+    const char* name;
+    Json given;          // the "fallbackFor" member; absent when discarded
+    const char* result;  // the reference's text form, "none", or the failure text
+    Json written;
+};
+
+class FallbackFor : public testing::TestWithParam<FallbackRow> {};
+
+TEST_P(FallbackFor, ReadsBothFormsAndWritesTheShortestBack)
+{
+    const auto& row = GetParam();
+    const Json path{{"fallbackFor", row.given}};
+    try {
+        const auto ref = client::readFallbackFor(path);
+        EXPECT_EQ((ref ? ref->toString() : QStringLiteral("none")).toStdString(), row.result);
+        EXPECT_EQ(client::fallbackForJson(ref), row.written);
+    } catch (const client::JsonError& e) {
+        EXPECT_EQ(std::string(e.what()), row.result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FallbackFor,
+    testing::Values(
+        FallbackRow{"bareNumber", 3, "FallbackForRef(pathId: 3, pointId: null)", 3},
+        FallbackRow{"realNumber", 3.7, "FallbackForRef(pathId: 3, pointId: null)", 3},
+        FallbackRow{"pathAndPoint", {{"pathId", 3}, {"pointId", 1}}, "FallbackForRef(pathId: 3, pointId: 1)",
+                    {{"pathId", 3}, {"pointId", 1}}},
+        FallbackRow{"objectWithoutPoint", {{"pathId", 3}}, "FallbackForRef(pathId: 3, pointId: null)", 3},
+        FallbackRow{"objectNullPoint", {{"pathId", 3}, {"pointId", nullptr}}, "FallbackForRef(pathId: 3, pointId: null)", 3},
+        FallbackRow{"null", nullptr, "none", nullptr},
+        FallbackRow{"text", "3", "Unsupported fallbackFor: 3", nullptr},
+        FallbackRow{"flag", true, "Unsupported fallbackFor: true", nullptr},
+        FallbackRow{"list", Json::array({3}), "Unsupported fallbackFor: [3]", nullptr},
+        FallbackRow{"objectWithoutPath", {{"pointId", 1}}, "missing key \"pathId\"", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ValueTypes, CruisePathWritesEveryKey)
+{
+    const Json point{{"id", 0}, {"targets", Json::array({"1", "2"})}, {"xAngle", 90}, {"yAngle", -12.5},
+                     {"setting", {{"pwm", 40}, {"brightnessThreshold", 200.6}}}};
+    const auto path = client::CruisePath::fromJson({{"id", 2}, {"enabled", false}, {"cruisePoints", Json::array({point})}});
+    EXPECT_EQ(client::json::dump(path.toJson()).toStdString(),
+              R"({"id":2,"enabled":false,"order":0,"fallbackFor":null,"cruisePoints":[{"id":0,"targets":["1","2"],)"
+              R"("transitionTarget":null,"xAngle":90.0,"yAngle":-12.5,"basePointTarget":null,"setting":{"pwm":40,)"
+              R"("brightnessThreshold":200,"measurementTimeout":null,"gainX":null,"gainY":null}}]})");
+    EXPECT_EQ(client::CruisePath::fromJson(path.toJson()), path);
+    EXPECT_THROW((void)client::CruisePath::fromJson({{"id", 2}, {"cruisePoints", Json::array()}}), client::JsonError);
+    EXPECT_THROW((void)client::CruisePoint::fromJson({{"id", 0}, {"targets", Json::array()}, {"xAngle", 1}}),
+                 client::JsonError);
+    EXPECT_THROW((void)client::CruisePoint::fromJson(
+                     {{"id", 0}, {"targets", Json::array()}, {"xAngle", 1}, {"yAngle", 1}, {"setting", "none"}}),
+                 client::JsonError);
+}
+
+}  // namespace

@@ -21,9 +21,25 @@ FakeInstrument::FakeInstrument(QString deviceId, QString model)
     profile = {{"model", modelText}, {"serialNumber", modelText + "_" + id}, {"manufacturer", "Fake Instruments Ltd"}};
     cloudConfig = Json::object();
     cloudStatus = {{"cloud1", false}, {"cloud2", false}};
+    netConfig = {{"interface", "eth0"}, {"mode", "dhcp"},    {"address", "127.0.0.2"}, {"netmask", "255.0.0.0"},
+                 {"gateway", nullptr},  {"dns1", nullptr},  {"dns2", nullptr}};
+    wifi = {{"wifi", true},
+            {"status",
+             {{"wlan0", {{"present", true}, {"up", false}, {"ipAddress", nullptr}, {"macAddress", nullptr},
+                         {"defaultRoute", false}}},
+              {"wlan1", {{"present", true}, {"up", true}, {"ipAddress", "127.0.0.3"}, {"macAddress", nullptr},
+                         {"defaultRoute", false}}}}},
+            {"config",
+             {{"wlan0", {{"enabled", false}, {"ssid", ""}}}, {"wlan1", {{"enabled", true}, {"ssid", "ZQN-" + id}}}}}};
+    schedule = Json::object();
+    scheduleStatus = {{"configured", false}, {"timezone", "Asia/Shanghai"}};
+    motorAngles = {{"motorId1Angle", 0.0}, {"motorId2Angle", 0.0}};
+    cruisePaths = Json::array();
 
     _http.route("POST", QStringLiteral("/api/rpc"), [this](const RecordedRequest& r) { return _answerRpc(r); });
     _installCanned();
+    _installCannedSettings();
+    _installCannedPanTilt();
     _installHttp();
 }
 

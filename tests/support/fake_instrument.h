@@ -64,6 +64,12 @@ public:
     client::Json profile;           // "data" of /api/device_profile
     client::Json cloudConfig;       // "data" of /api/config/cloud
     client::Json cloudStatus;       // "data" of /api/cloud/status
+    client::Json netConfig;         // "config" of getNetConfig; setNetConfig changes it
+    client::Json wifi;              // "data" of getWifi; setWifi merges into its "wifi" and "config"
+    client::Json schedule;          // the stored schedule; clearMeasureSchedule empties it
+    client::Json scheduleStatus;    // "status" beside it
+    client::Json motorAngles;       // "data" of getMotorAngle; moves and zeroing change it
+    client::Json cruisePaths;       // list served by getCruisePaths; the cruise-path calls change it
 
     [[nodiscard]] const QList<RpcCall>& rpcCalls() const { return _calls; }
     [[nodiscard]] QList<RpcCall> rpcCalls(const QString& method) const;
@@ -76,6 +82,8 @@ private:
     FakeResponse _answerRpc(const RecordedRequest& request);
     FakeResponse _canned(const RpcCall& call);
     void _installCanned();
+    void _installCannedSettings();
+    void _installCannedPanTilt();
     void _installHttp();
 
     FakeHttpServer _http;

@@ -28,4 +28,9 @@ QList<Target> readTargets(const HttpReply& reply)
     return targets;
 }
 
+MeasureScheduleResponse readMeasureScheduleReply(const HttpReply& reply)
+{
+    return MeasureScheduleResponse::fromRpcJson(rpc_shape::body(reply));
+}
+
 }  // namespace client

@@ -4,9 +4,13 @@
 // and the shape the value is read from. WyApiClient's typed calls send these rows;
 // a new call is a row here plus its value type.
 
+#include "client/api/common/api_error.h"
 #include "client/api/common/rpc_call.h"
 #include "client/api/device_time_info.h"
 #include "client/api/light_list.h"
+#include "client/api/measure_schedule_response.h"
+#include "client/api/net_config.h"
+#include "client/api/wifi_info.h"
 #include "client/model/device_attributes.h"
 #include "client/model/target.h"
 
@@ -18,6 +22,9 @@ namespace client {
 // "targets", when a list, holds the targets. An item that cannot be read is logged
 // and left out; the others are still read.
 [[nodiscard]] QList<Target> readTargets(const HttpReply& reply);
+
+// The schedule calls: a map body, nested or flat (MeasureScheduleResponse::fromRpcJson).
+[[nodiscard]] MeasureScheduleResponse readMeasureScheduleReply(const HttpReply& reply);
 
 namespace rpc {
 
@@ -50,6 +57,29 @@ inline constexpr RpcCall<SetTimeZoneResponse> setTimeZone{{"setTimeZone", refusa
 inline constexpr RpcCall<GetAvailableTimezonesResponse> getAvailableTimezones{
     {"getAvailableTimezones", none, "getAvailableTimezones: "}, &rpc_shape::envelope<GetAvailableTimezonesResponse>};
 inline constexpr RpcCall<HttpReply> ntpTimeSync{{"ntpTimeSync", refusal}, &rpc_shape::asReply};
+
+// Network and Wi-Fi. The replies' code is not read; a change the instrument refuses
+// still fails, so a panel never takes a refusal for done.
+inline constexpr RpcCall<GetNetConfigResponse> getNetConfig{{"getNetConfig", none, "getNetConfig: "},
+                                                            &rpc_shape::value<GetNetConfigResponse, rpc_shape::bodyMap>};
+inline constexpr RpcCall<SetNetConfigResponse> setNetConfig{{"setNetConfig", refusal, "setNetConfig: "},
+                                                            &rpc_shape::value<SetNetConfigResponse, rpc_shape::bodyMap>};
+inline constexpr RpcCall<WifiInfo> getWifi{{"getWifi", none, "getWifi: "}, &rpc_shape::value<WifiInfo, rpc_shape::data>};
+inline constexpr RpcCall<WifiInfo> setWifi{{"setWifi", refusal, "setWifi: "}, &rpc_shape::value<WifiInfo, rpc_shape::data>};
+
+// Measurement schedule, start, stop, wake. The schedule's editor and the start and
+// stop callers judge the replies themselves.
+inline constexpr RpcCall<MeasureScheduleResponse> getMeasureSchedule{
+    {"getMeasureSchedule", none, "getMeasureSchedule: "}, &readMeasureScheduleReply};
+inline constexpr RpcCall<MeasureScheduleResponse> setMeasureSchedule{
+    {"setMeasureSchedule", none, "setMeasureSchedule: "}, &readMeasureScheduleReply};
+inline constexpr RpcCall<MeasureScheduleResponse> clearMeasureSchedule{
+    {"clearMeasureSchedule", none, "clearMeasureSchedule: "}, &readMeasureScheduleReply};
+inline constexpr RpcCall<HttpReply> startMeasurement{{"startMeasurement", none, "Start measurement response: "},
+                                                     &rpc_shape::asReply};
+inline constexpr RpcCall<HttpReply> wyStopMeasure{{"wyStopMeasure", none, "Stop measurement response: "},
+                                                  &rpc_shape::asReply};
+inline constexpr RpcCall<bool> wake{{"wake", none}, &isWakeAccepted};
 
 // Power.
 inline constexpr RpcCall<HttpReply> shutdown{{"shutdown", refusal}, &rpc_shape::asReply};

@@ -22,10 +22,14 @@
 // client is destroyed, its waits and requests end with client::Cancelled.
 
 #include "client/api/cloud_connection/cloud_connection_settings_model.h"
+#include "client/api/common/api_error.h"
 #include "client/api/common/rpc_call.h"
 #include "client/api/device_time_info.h"
 #include "client/api/isp_item.h"
 #include "client/api/light_list.h"
+#include "client/api/measure_schedule_response.h"
+#include "client/api/net_config.h"
+#include "client/api/wifi_info.h"
 #include "client/api/wy_test_params.h"
 #include "client/common/json.h"
 #include "client/common/net/http_reply.h"
@@ -114,6 +118,30 @@ public:
     [[nodiscard]] QCoro::Task<SetTimeZoneResponse> setTimeZone(QString timezone);
     [[nodiscard]] QCoro::Task<GetAvailableTimezonesResponse> getAvailableTimezones();
     [[nodiscard]] QCoro::Task<HttpReply> setNtpServer(std::optional<QString> ntpServer);
+
+    // Network and Wi-Fi. The Wi-Fi replies' and requests' passwords never reach the log.
+    [[nodiscard]] QCoro::Task<GetNetConfigResponse> getNetConfig();
+    [[nodiscard]] QCoro::Task<SetNetConfigResponse> setNetConfig(SetNetConfigParams params);
+    [[nodiscard]] QCoro::Task<WifiInfo> getWifi();
+    // The state after the change.
+    [[nodiscard]] QCoro::Task<WifiInfo> setWifi(SetWifiParams params);
+
+    // Measurement schedule: one attempt each; transport and reading failures throw,
+    // the reply's code is the caller's to judge.
+    [[nodiscard]] QCoro::Task<MeasureScheduleResponse> getMeasureSchedule();
+    [[nodiscard]] QCoro::Task<MeasureScheduleResponse> setMeasureSchedule(MeasureSchedule schedule);
+    [[nodiscard]] QCoro::Task<MeasureScheduleResponse> clearMeasureSchedule();
+
+    // Start and stop never throw (but Cancelled): none on success, else the error with
+    // the reply's or the failure's message. `measureMode` is a wire text of
+    // MeasureScheduleMode; both durations in seconds go out whatever the mode.
+    [[nodiscard]] QCoro::Task<std::optional<ApiError>> startMeasurement(QString measureMode, int syncMeasureDuration,
+                                                                        int roundRobinInterval);
+    // One camera; a whole instrument is stopped camera by camera.
+    [[nodiscard]] QCoro::Task<std::optional<ApiError>> wyStopMeasure(int cameraId);
+    // Wakes the instrument from low-power sleep; false only for an explicit
+    // "success": false. Transport failures throw.
+    [[nodiscard]] QCoro::Task<bool> wake();
 
     // The instrument's own HTTP resources (local only) and power.
     [[nodiscard]] QCoro::Task<HttpReply> getDeviceProfile();

@@ -124,4 +124,15 @@ bool hasExactCode(const HttpReply& reply)
     return reply.body.is_object() && codeIsText200(reply.body);
 }
 
+bool isWakeAccepted(const HttpReply& reply)
+{
+    if (reply.body.is_null())
+        return true;
+    const Json& body = json::expectObject(reply.body, "reply body");
+    auto data = body.find("data");
+    const Json& verdict = data != body.end() && data->is_object() ? *data : body;
+    auto success = verdict.find("success");
+    return success == verdict.end() || !success->is_boolean() || success->get<bool>();
+}
+
 }  // namespace client

@@ -49,4 +49,9 @@ struct ApiError {
 // "code" is the text "200".
 [[nodiscard]] bool hasExactCode(const HttpReply& reply);
 
+// The wake rule: refused only when "success" is exactly false, read in "data" when
+// that is a map, else in the body itself. No body is accepted; a body that is not a
+// map throws JsonError.
+[[nodiscard]] bool isWakeAccepted(const HttpReply& reply);
+
 }  // namespace client

@@ -9,9 +9,20 @@ HttpReply asReply(const HttpReply& reply)
     return reply;
 }
 
+HttpReply mapReply(const HttpReply& reply)
+{
+    (void)body(reply);
+    return reply;
+}
+
 const Json& body(const HttpReply& reply)
 {
     return json::expectObject(reply.body, "reply body");
+}
+
+Json bodyMap(const HttpReply& reply)
+{
+    return body(reply);
 }
 
 Json data(const HttpReply& reply)

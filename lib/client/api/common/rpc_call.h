@@ -46,8 +46,12 @@ namespace rpc_shape {
 
 // The reply itself: commands.
 [[nodiscard]] HttpReply asReply(const HttpReply& reply);
+// The reply itself, its body a required map: commands whose caller judges the body.
+[[nodiscard]] HttpReply mapReply(const HttpReply& reply);
 // The body, a required map.
 [[nodiscard]] const Json& body(const HttpReply& reply);
+// The same, as the JSON a value type's fromJson reads.
+[[nodiscard]] Json bodyMap(const HttpReply& reply);
 // A map body's "data", a required map.
 [[nodiscard]] Json data(const HttpReply& reply);
 // "data" of a map body, where any other body reads as null; it must be a map.
