@@ -46,6 +46,8 @@ TEST_P(LateAnswer, OnAFreshConnectionIsWaitedFor)
         : c.withBody                   ? client->post(kPath, Json{{"a", 1}})
                                        : client->post(kPath);
     ASSERT_TRUE(support::waitUntil([&] { return requestsTo(kPath) == 1; }));
+    // The server may read the request before the client's sent sign crosses threads.
+    support::spinFor(100);
     clock.advance(settings.get().connectTimeoutMs + 1000);
     server.releaseHeld();
     EXPECT_EQ(await(std::move(task)).body, (Json{{"ok", true}}));

@@ -125,4 +125,11 @@ inline void processEvents(int rounds = 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Runs the event loop for `ms` of real time, so signals another thread has yet to
+// post (the network thread's progress signs) are delivered before a fake clock jumps.
+inline void spinFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
 }  // namespace support
