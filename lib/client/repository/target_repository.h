@@ -10,9 +10,8 @@
 // The instrument decides success and the cache follows it: a failed cache write is
 // logged and never undoes or reports an instrument change.
 //
-// Failures of the instrument calls throw ApiException carrying rpcFailureText
-// (an ApiException raised inside passes unchanged); deleteTargets passes the
-// client's failure on as it is. Cancelled always passes.
+// Failures of the instrument calls throw ApiException carrying rpcFailureText;
+// deleteTargets passes the client's failure on as it is. Cancelled always passes.
 //
 // The coroutines read the holder and the repository before their first wait and
 // only long-lived objects (the client, the clock, the pan/tilt calls, the open
