@@ -185,11 +185,13 @@ void PlatformWebsocket::_logUnrecognised(const TelemetryUpdate& update)
 
 void PlatformWebsocket::_disconnectNow()
 {
-    auto subscriber = std::move(_subscriber);
-    if (!subscriber)
+    if (!_subscriber)
         return;
-    QObject::disconnect(subscriber.get(), nullptr, _context.get(), nullptr);
+    // Released later: this may run inside one of the subscriber's own signals.
+    TelemetrySubscription* subscriber = _subscriber.release();
+    QObject::disconnect(subscriber, nullptr, _context.get(), nullptr);
     subscriber->unsubscribe();
+    subscriber->deleteLater();
 }
 
 QCoro::Task<> PlatformWebsocket::disconnect()
