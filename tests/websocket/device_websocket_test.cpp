@@ -232,6 +232,21 @@ TEST_F(DeviceWebsocketTest, AConnectWhileConnectedDropsTheEarlierSocket)
     EXPECT_EQ(recorder->ends, 0);
 }
 
+TEST_F(DeviceWebsocketTest, DisposedDuringTheIdCheckTheConnectEndsQuietlyAndNothingArrives)
+{
+    instrument.onHttp("GET", QStringLiteral("/api/attribute"),
+                      instrument.ok({{"client", instrument.clientAttributes}}).held());
+    auto connecting = socket->connect();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.http().requestsTo(QStringLiteral("/api/attribute")).isEmpty(); }));
+    instrument.ws().pushStatus(QStringLiteral("1"));
+    support::await(socket->dispose());
+    instrument.http().releaseHeld();
+    EXPECT_TRUE(support::failureOf<client::Cancelled>(std::move(connecting)));
+    support::processEvents();
+    EXPECT_TRUE(recorder->messages.isEmpty());
+    EXPECT_EQ(recorder->ends, 1);
+}
+
 TEST_F(DeviceWebsocketTest, DestroyedWhileConnectingItEndsQuietly)
 {
     instrument.ws().hangHandshakes();

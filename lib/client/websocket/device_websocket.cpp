@@ -109,6 +109,8 @@ QCoro::Task<> DeviceWebsocket::connect()
     HttpPolicy policy = instrumentPolicy(_settings.get());
     policy.connectTimeoutMs = kIdentityConnectTimeoutMs;
     const HttpReply reply = co_await _transport.send(std::move(request), policy, socket);
+    if (_socket != guard)
+        throw Cancelled();  // disconnected meanwhile; the socket is only waiting for its deletion
     const std::optional<QString> found = reportedId(reply.body);
     if (!found) {
         _disconnectNow();

@@ -53,7 +53,8 @@ public:
     ~DeviceWebsocket() override;
 
     // Throws LiveSocketError for the time-out, an unusable open, an absent or other
-    // id; the transport's failure for the GET (the socket stays until dispose).
+    // id; the transport's failure for the GET (the socket stays until dispose);
+    // Cancelled when disconnected, disposed or destroyed meanwhile.
     [[nodiscard]] QCoro::Task<> connect() override;
     [[nodiscard]] QCoro::Task<> disconnect() override;
     [[nodiscard]] QCoro::Task<> dispose() override;
