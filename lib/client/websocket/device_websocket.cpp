@@ -92,8 +92,9 @@ QCoro::Task<> DeviceWebsocket::connect()
         co_await _clock.sleep(kOpenTimeoutMs, wake);
         timedOut = true;
     } catch (const Cancelled&) {
-        if (!guard || !outcome->settled)
-            throw;  // this object, or its socket, went away meanwhile
+        // This object went away (its socket first), or the socket was disconnected.
+        if (!guard || !outcome->settled || _socket != guard)
+            throw;
     }
     if (timedOut || !outcome->open) {
         _disconnectNow();
