@@ -166,6 +166,8 @@ void FakeHttpServer::_onReadable(QTcpSocket* socket)
     auto it = _buffers.find(socket);
     if (it == _buffers.end())
         return;
+    if (!_upgrades.isEmpty() && it.value().isEmpty() && _handOverUpgrade(socket))
+        return;
     it.value() += socket->readAll();
     RecordedRequest request;
     bool keepAlive = true;
@@ -174,6 +176,37 @@ void FakeHttpServer::_onReadable(QTcpSocket* socket)
         Q_EMIT requestReceived(request);
         _answer(socket, request, keepAlive);
     }
+}
+
+void FakeHttpServer::routeUpgrade(const QString& path, std::function<void(QTcpSocket*)> take)
+{
+    _upgrades.insert(path, std::move(take));
+}
+
+// Looks at a new request without reading it: an upgrade for a routed path leaves this
+// server with its bytes unread; an incomplete head waits for the rest.
+bool FakeHttpServer::_handOverUpgrade(QTcpSocket* socket)
+{
+    const QByteArray bytes = socket->peek(socket->bytesAvailable());
+    const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return true;
+    const QList<QByteArray> lines = bytes.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    const QString path = QUrl(QString::fromLatin1(requestLine.value(1))).path();
+    bool upgrade = false;
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "upgrade")
+            upgrade = line.mid(colon + 1).trimmed().toLower() == "websocket";
+    }
+    const auto take = _upgrades.constFind(path);
+    if (!upgrade || take == _upgrades.constEnd())
+        return false;
+    _buffers.remove(socket);
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    (*take)(socket);
+    return true;
 }
 
 bool FakeHttpServer::_takeRequest(QByteArray& buffer, RecordedRequest& request, bool& keepAlive)

@@ -80,6 +80,9 @@ public:
     void route(const QByteArray& method, const QString& path, FakeResponse response);
     // Answers requests no route matches (default: 404 with an empty body).
     void setFallback(Handler handler) { _fallback = std::move(handler); }
+    // Hands a WebSocket upgrade request for `path` to `take` with the request still
+    // unread on the socket, so a WebSocket server on the same port can answer it.
+    void routeUpgrade(const QString& path, std::function<void(QTcpSocket*)> take);
 
     [[nodiscard]] const QList<RecordedRequest>& requests() const { return _requests; }
     [[nodiscard]] QList<RecordedRequest> requestsTo(const QString& path) const;
@@ -106,6 +109,7 @@ private:
 
     void _onConnection();
     void _onReadable(QTcpSocket* socket);
+    bool _handOverUpgrade(QTcpSocket* socket);
     bool _takeRequest(QByteArray& buffer, RecordedRequest& request, bool& keepAlive);
     void _answer(QTcpSocket* socket, const RecordedRequest& request, bool keepAlive);
     void _write(QTcpSocket* socket, const FakeResponse& response, bool keepAlive);
@@ -122,6 +126,7 @@ private:
     QTcpServer _server;
     QList<Route> _routes;
     Handler _fallback;
+    QMap<QString, std::function<void(QTcpSocket*)>> _upgrades;
     QList<RecordedRequest> _requests;
     QMap<QTcpSocket*, QByteArray> _buffers;
     QList<Pending> _held;

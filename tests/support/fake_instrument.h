@@ -2,12 +2,14 @@
 
 // A stand-in for one instrument on 127.0.0.1: its RPC endpoint "/api/rpc" (a scripted
 // handler per method over canned defaults that keep a little state), "/api/attribute",
-// "/api/device_profile", "/api/cloud/status" and "/api/config/cloud". Every RPC is
+// "/api/device_profile", "/api/cloud/status" and "/api/config/cloud", and its live
+// stream "/ws" (FakeInstrumentWs). Every RPC is
 // recorded with its method, params and raw body. Faults come from the handlers
 // (FakeResponse: any status and body, plain text, delay, hang, drop), the code style
 // (text "200" or number 200) and another device id.
 
 #include "support/fake_http_server.h"
+#include "support/fake_instrument_ws.h"
 
 #include <QList>
 #include <QMap>
@@ -37,6 +39,8 @@ public:
     [[nodiscard]] quint16 port() const { return _http.port(); }
     [[nodiscard]] QString baseUrl() const;  // "http://127.0.0.1:<port>"
     [[nodiscard]] FakeHttpServer& http() { return _http; }
+    // The live stream "/ws" on the same port.
+    [[nodiscard]] FakeInstrumentWs& ws() { return _ws; }
 
     // A handler replaces the canned answer of one method; unknown methods are refused.
     void onRpc(const QString& method, RpcHandler handler);
@@ -87,6 +91,7 @@ private:
     void _installHttp();
 
     FakeHttpServer _http;
+    FakeInstrumentWs _ws{_http};
     CodeStyle _codeStyle = CodeStyle::text;
     QMap<QString, RpcHandler> _handlers;
     QMap<QString, RpcHandler> _cannedHandlers;

@@ -51,14 +51,29 @@ QUrl FakeWsServer::url(const QString& pathAndQuery) const
 
 void FakeWsServer::_onTcpConnection()
 {
-    while (QTcpSocket* socket = _tcp.nextPendingConnection()) {
-        if (_hangHandshakes)
-            _hung.append(socket);  // read nothing, answer nothing
-        else if (_ignorePings)
-            _answerUpgradeAndIgnore(socket);
-        else
-            _server.handleConnection(socket);
-    }
+    while (QTcpSocket* socket = _tcp.nextPendingConnection())
+        _take(socket);
+}
+
+void FakeWsServer::adopt(QTcpSocket* socket)
+{
+    socket->setParent(this);
+    const bool ignoring = !_hangHandshakes && _ignorePings;
+    _take(socket);
+    // The request is already there: no new readyRead will tell of it. (The WebSocket
+    // server looks at what a connection already holds by itself.)
+    if (ignoring)
+        QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+}
+
+void FakeWsServer::_take(QTcpSocket* socket)
+{
+    if (_hangHandshakes)
+        _hung.append(socket);  // read nothing, answer nothing
+    else if (_ignorePings)
+        _answerUpgradeAndIgnore(socket);
+    else
+        _server.handleConnection(socket);
 }
 
 void FakeWsServer::_onWebSocket()
@@ -125,6 +140,12 @@ void FakeWsServer::sendToAll(const QString& text)
 {
     for (auto* client : _clients)
         client->sendTextMessage(text);
+}
+
+void FakeWsServer::sendBinaryToAll(const QByteArray& bytes)
+{
+    for (auto* client : _clients)
+        client->sendBinaryMessage(bytes);
 }
 
 void FakeWsServer::sendOversizedToAll(qsizetype bytes)

@@ -43,7 +43,11 @@ public:
     [[nodiscard]] QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
 
     void onText(Handler handler) { _handler = std::move(handler); }
+    // Takes a connection another listener accepted, its upgrade request not yet read
+    // (FakeHttpServer::routeUpgrade), under the same faults as its own.
+    void adopt(QTcpSocket* socket);
     void sendToAll(const QString& text);
+    void sendBinaryToAll(const QByteArray& bytes);
     // One text message of `bytes` characters ("x…"), past a client's size cap.
     void sendOversizedToAll(qsizetype bytes);
     void closeAll(QWebSocketProtocol::CloseCode code, const QString& reason = QString());
@@ -68,6 +72,7 @@ Q_SIGNALS:
 
 private:
     void _onTcpConnection();
+    void _take(QTcpSocket* socket);
     void _onWebSocket();
     void _answerUpgradeAndIgnore(QTcpSocket* socket);
     void _reply(QWebSocket* socket, const QString& answer);
