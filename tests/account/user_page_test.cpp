@@ -122,6 +122,8 @@ TEST_F(AccountTab, LoggedInTheHeaderOpensTheAccountPage)
     support::processEvents();
     EXPECT_TRUE(qobject_cast<client::AccountManagementPage*>(router().currentPage()));
     router().pop();
+    support::processEvents();
+    EXPECT_EQ(router().currentPage(), tab());
 }
 
 struct NameOrderRow {

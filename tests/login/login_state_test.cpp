@@ -113,6 +113,18 @@ TEST_F(LoginState, ALogoutDuringAUserLoadNeverPublishesItsUser)
     EXPECT_TRUE(secure.values.isEmpty());
 }
 
+TEST_F(LoginState, CallersWaitingOnAUserLoadEndCancelledWhenTheServiceGoes)
+{
+    installTokens();
+    holdUserReplies();
+    auto initialize = tb->initialize();
+    auto waiting = tb->syncCurrentUser();
+    ASSERT_TRUE(support::waitUntil([&] { return requestsTo(kUserPath) == 1; }));
+    tb.reset();
+    EXPECT_TRUE(support::failureOf<client::Cancelled>(std::move(waiting)));
+    EXPECT_TRUE(support::failureOf<client::Cancelled>(std::move(initialize)));
+}
+
 TEST_F(LoginState, AFailedUserLoadIsLoggedAndGivesNoUser)
 {
     installTokens();
