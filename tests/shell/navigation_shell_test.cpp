@@ -366,9 +366,10 @@ TEST_F(Rail, APoppedPageFadesOut)
 TEST(PhoneNavigation, ALogoutOnTheProjectListMakesDeviceHomeCurrent)
 {
     l10n::activateLanguage(l10n::Language::en_US);
-    client::SettableLoginState login;
+    support::TestServices services;
+    client::SettableLoginState& login = services.login;
     login.setValue(true);
-    shell::UnitPhoneNavigation phone(login);
+    shell::UnitPhoneNavigation phone(*services);
     EXPECT_EQ(phone.currentTab(), shell::AppTab::projectList);
     login.setValue(false);
     EXPECT_EQ(phone.currentTab(), shell::AppTab::wyHome);

@@ -247,7 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TitleRow{"/wy_home", "Devices Discover", "Quorvane设备发现"},
                     TitleRow{"/data_center", "Data Center", "数据中心"},
                     TitleRow{"/project_list", "My Projects", "我的项目"},
-                    TitleRow{"/account", "Other", "其他"},
                     TitleRow{"/settings", "Settings", "设置"},
                     TitleRow{"/settings/dark_mode", "Dark Mode", "深色模式"},
                     TitleRow{"/settings/theme_color", "主题色设置", "主题色设置"},

@@ -56,7 +56,10 @@ public:
 
     qint64 accessLifetimeMs = 15 * 60 * 1000;
     qint64 refreshLifetimeMs = 7 * 24 * 3600 * 1000LL;
-    // POST "/api/auth/sso-callback" with this "code" logs in.
+    // POST "/api/auth/sso-callback" with this "code" logs in. GET "/api/auth/sso-config"
+    // names "/fake-sso/authorize" here as the provider, which signs in at once: its page
+    // sets the cookie "idp_session" and goes on to the "redirect_uri" it was given,
+    // with this code and the "state" it was given.
     QString ssoCode = QStringLiteral("sso-code");
     // What GET "/api/auth/user" answers.
     client::Json user;

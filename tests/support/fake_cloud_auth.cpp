@@ -2,6 +2,8 @@
 
 #include "support/fake_cloud_parts.h"
 
+#include <QUrlQuery>
+
 namespace support {
 
 using client::Json;
@@ -42,6 +44,23 @@ std::optional<FakeResponse> FakeCloud::_auth(const RecordedRequest& request)
         body["authUrl"] = client::str(baseUrl().toString() + QStringLiteral("/fake-sso/authorize"));
         body["clientId"] = "quorvane-desktop";
         return FakeResponse::json(body);
+    }
+    // The provider's sign-in, signed in at once: a page that sets a session cookie and
+    // sends the browser on to the redirect address with the code and the state.
+    if (request.method == "GET" && path == QLatin1String("/fake-sso/authorize")) {
+        QUrl callback(fake_cloud::queryValue(request, QStringLiteral("redirect_uri")).value_or(QString()));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("code"), QString::fromUtf8(QUrl::toPercentEncoding(ssoCode)));
+        query.addQueryItem(QStringLiteral("state"),
+                           QString::fromUtf8(QUrl::toPercentEncoding(
+                               fake_cloud::queryValue(request, QStringLiteral("state")).value_or(QString()))));
+        callback.setQuery(query);
+        const QByteArray target = callback.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8();
+        FakeResponse page = FakeResponse::text(
+            "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + target + "\"></head><body>signed in</body></html>",
+            200, "text/html");
+        page.headers.append({QByteArray("Set-Cookie"), QByteArray("idp_session=") + ssoCode.toUtf8() + "; Path=/"});
+        return page;
     }
     if (request.method == "GET" && path == QLatin1String("/api/auth/user"))
         return FakeResponse::json(user);

@@ -2,7 +2,7 @@
 
 // The run's services over fakes: temporary app-support and documents folders with a
 // preference file holding loopback network settings, an in-memory secure store, a fake clock, a connectivity monitor and a login
-// state the test sets. Anything a test writes to the preference file before build()
+// state the test sets (or the cloud login state itself). Anything a test writes to the preference file before build()
 // is what the services load.
 
 #include "client/common/network_settings.h"
@@ -47,6 +47,8 @@ public:
     client::SettableLoginState login;
     // Another login state to build with in place of `login`; it must outlive the services.
     client::LoginState* otherLogin = nullptr;
+    // Build with the services' own cloud login state in place of `login`.
+    bool cloudLogin = false;
 
 private:
     // Destroyed before the fakes it holds.

@@ -6,7 +6,7 @@
 #include "client/common/clock.h"
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
-#include "client/services/settable_login_state.h"
+#include "client/services/tb_client_service.h"
 #include "cloud_client/secure_token_storage.h"
 #include "cloud_client/thingsboard_client.h"
 
@@ -30,7 +30,7 @@ AppServices::AppServices(AppServicesOptions options)
       _secure(handedOrOwn<SecureStore, KeychainSecureStore>(options.secureStore, _ownSecure)),
       _clock(options.clock ? *options.clock : Clock::system()),
       _monitor(handedOrOwn<app::ConnectivityMonitor, app::SystemConnectivityMonitor>(options.monitor, _ownMonitor)),
-      _login(handedOrOwn<LoginState, SettableLoginState>(options.login, _ownLogin))
+      _handedLogin(options.login)
 {
     _storage.initSp();
     QSettings& file = _storage.store().settings();
@@ -45,15 +45,20 @@ AppServices::AppServices(AppServicesOptions options)
 
 AppServices::~AppServices() = default;
 
+cloud::ThingsboardClient& AppServices::cloud()
+{
+    return _tbClient->client();
+}
+
 // Both clients send through the one transport and read the shared settings at each
-// request.
+// request; the instrument client relays through the cloud login.
 void AppServices::_buildClients()
 {
     _transport = std::make_unique<HttpTransport>(_clock);
-    _instrument = std::make_unique<WyApiClient>(*_transport, _network, _clock);
     _tokens = std::make_unique<cloud::SecureTokenStorage>(*_secure, _storage.store());
-    // The cloud login state takes over the user-loaded reaction when it exists.
-    _cloud = std::make_unique<cloud::ThingsboardClient>(*_transport, _network, _clock, *_tokens, [] {});
+    _tbClient = std::make_unique<TbClientService>(*_transport, _network, _clock, *_tokens);
+    _login = _handedLogin ? _handedLogin : _tbClient.get();
+    _instrument = std::make_unique<WyApiClient>(*_transport, _network, _clock, _tbClient.get());
 }
 
 }  // namespace client

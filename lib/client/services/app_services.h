@@ -29,6 +29,7 @@ class Clock;
 class HttpTransport;
 class LoginState;
 class SecureStore;
+class TbClientService;
 class WyApiClient;
 
 struct AppServicesOptions {
@@ -37,7 +38,7 @@ struct AppServicesOptions {
     SecureStore* secureStore = nullptr;                   // null: the system keychain
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
-    LoginState* login = nullptr;                          // null: a SettableLoginState
+    LoginState* login = nullptr;                          // null: the cloud login state
 };
 
 class AppServices final {
@@ -56,13 +57,18 @@ public:
     [[nodiscard]] Clock& clock() { return _clock; }
     [[nodiscard]] app::ConnectivityMonitor& connectivity() { return *_monitor; }
     [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
+    // Whether the user is logged in, as the shell and the guards follow it: the cloud
+    // login state unless the options handed another.
     [[nodiscard]] LoginState& login() { return *_login; }
+    // The cloud login state, with the user, the dictionaries and the single sign-on.
+    [[nodiscard]] TbClientService& tbClient() { return *_tbClient; }
 
     // The one HTTP transport of the run, under both clients and every download.
     [[nodiscard]] HttpTransport& transport() { return *_transport; }
-    // The one instrument RPC client and the one cloud client of the run.
+    // The one instrument RPC client and the one cloud client of the run (the login
+    // state's).
     [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
-    [[nodiscard]] cloud::ThingsboardClient& cloud() { return *_cloud; }
+    [[nodiscard]] cloud::ThingsboardClient& cloud();
 
 private:
     void _buildClients();
@@ -76,13 +82,14 @@ private:
     std::unique_ptr<app::ConnectivityMonitor> _ownMonitor;
     app::ConnectivityMonitor* _monitor;
     std::unique_ptr<app::AppConfigBloc> _config;
-    std::unique_ptr<LoginState> _ownLogin;
-    LoginState* _login;
-    // Destroyed first: the clients hold references to everything above.
+    LoginState* _handedLogin;
+    LoginState* _login = nullptr;
+    // Destroyed first: the clients hold references to everything above, the
+    // instrument client to the login state, its cloud relay.
     std::unique_ptr<HttpTransport> _transport;
     std::unique_ptr<cloud::SecureTokenStorage> _tokens;
+    std::unique_ptr<TbClientService> _tbClient;
     std::unique_ptr<WyApiClient> _instrument;
-    std::unique_ptr<cloud::ThingsboardClient> _cloud;
 };
 
 }  // namespace client

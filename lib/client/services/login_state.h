@@ -1,8 +1,8 @@
 #pragma once
 
 // Whether the user is logged in to the cloud platform, as every screen follows it: the
-// current value, and a change signal. The cloud login state implements it; until it
-// exists the start-up uses SettableLoginState.
+// current value, and a change signal. The cloud login state (TbClientService)
+// implements it; tests of the shell set one by hand (SettableLoginState).
 
 #include <QObject>
 

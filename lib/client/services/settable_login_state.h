@@ -1,7 +1,7 @@
 #pragma once
 
-// A login state set by hand: the start-up's until the cloud login state exists, and the
-// tests'. It restores nothing.
+// A login state set by hand, for tests of screens that only follow the flag. It
+// restores nothing.
 
 #include "client/services/login_state.h"
 

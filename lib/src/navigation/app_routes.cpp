@@ -41,7 +41,7 @@ constexpr AreaRoutes kShellAreas[] = {
 
 }  // namespace
 
-QWidget* buildTabPage(AppTab tab)
+QWidget* buildTabPage(AppTab tab, client::AppServices& services)
 {
     switch (tab) {
     case AppTab::projectList:
@@ -51,7 +51,7 @@ QWidget* buildTabPage(AppTab tab)
     case AppTab::dataCenter:
         return client::newDataCenterPage();
     case AppTab::mine:
-        return new client::UserPage;
+        return new client::UserPage(services);
     }
     return nullptr;
 }
@@ -61,8 +61,8 @@ Route buildAppRoutes(client::AppServices& services, StartPages start)
     Route shellRoute;
     shellRoute.shell = true;
     shellRoute.children.push_back(Route{QStringLiteral("phone_tabs"),
-                                        [&login = services.login()](const RouteState&) -> QWidget* {
-                                            return new UnitPhoneNavigation(login);
+                                        [&services](const RouteState&) -> QWidget* {
+                                            return new UnitPhoneNavigation(services);
                                         },
                                         {}, false, {}});
     for (const AreaRoutes area : kShellAreas) {

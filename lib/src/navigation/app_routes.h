@@ -19,7 +19,7 @@ inline constexpr const char* kInitialLocation = "/splash";
 // The root route "/"; the services must outlive the routes.
 [[nodiscard]] Route buildAppRoutes(client::AppServices& services, StartPages start);
 
-// The screen a main tab opens.
-[[nodiscard]] QWidget* buildTabPage(AppTab tab);
+// The screen a main tab opens, over the run's services.
+[[nodiscard]] QWidget* buildTabPage(AppTab tab, client::AppServices& services);
 
 }  // namespace shell

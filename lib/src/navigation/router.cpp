@@ -29,6 +29,7 @@ struct Router::PopSlot {
 namespace {
 
 constexpr int kRedirectLimit = 8;
+constexpr const char* kRouterProperty = "shellRouter";
 
 using Chain = std::vector<const Route*>;
 
@@ -76,6 +77,17 @@ Router::Router(Route root, ShellBuilder shell, client::Clock& clock, QObject* pa
     : QObject(parent), _root(std::move(root)), _shellBuilder(std::move(shell)), _clock(clock), _view(new QStackedWidget)
 {
     _view->setObjectName(QStringLiteral("routerView"));
+    _view->setProperty(kRouterProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+Router* Router::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant router = w->property(kRouterProperty);
+        if (router.isValid())
+            return qobject_cast<Router*>(router.value<QObject*>());
+    }
+    return nullptr;
 }
 
 Router::~Router()
@@ -187,6 +199,27 @@ QCoro::Task<QVariant> Router::push(const QString& location, const QVariant& extr
     auto slot = _entries.back().slot;
     _show();
     return awaitPop({slot, &slot->value, &slot->waiting});
+}
+
+QCoro::Task<QVariant> Router::pushPage(QWidget* page)
+{
+    Entry e;
+    e.location = location();
+    e.page = page;
+    e.inShell = !_entries.empty() && _entries.back().inShell;
+    e.slot = std::make_shared<PopSlot>();
+    auto slot = e.slot;
+    _entries.push_back(std::move(e));
+    _show();
+    return awaitPop({slot, &slot->value, &slot->waiting});
+}
+
+bool Router::popPage(const QWidget* page, const QVariant& value)
+{
+    if (_entries.size() <= 1 || !page || _entries.back().page != page)
+        return false;
+    pop(value);
+    return true;
 }
 
 void Router::pop(const QVariant& value)

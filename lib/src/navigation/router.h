@@ -46,6 +46,15 @@ public:
     // Removes the top page; the last page stays.
     void pop(const QVariant& value = {});
 
+    // Puts a page the caller built on top, as a new page above the current one: in
+    // the shell when that one is, under the same location. Completes as push().
+    QCoro::Task<QVariant> pushPage(QWidget* page);
+    // Removes `page` with `value` when it is the top page; false when it is not.
+    bool popPage(const QWidget* page, const QVariant& value = {});
+
+    // The router whose pages hold `widget`; null outside every router.
+    [[nodiscard]] static Router* of(const QWidget* widget);
+
     [[nodiscard]] QString location() const;
     [[nodiscard]] int depth() const { return static_cast<int>(_entries.size()); }
     [[nodiscard]] QWidget* currentPage() const;

@@ -1,6 +1,7 @@
 #include "src/navigation/unit_phone_navigation.h"
 
 #include "src/navigation/app_routes.h"
+#include "client/services/app_services.h"
 #include "client/services/login_state.h"
 #include "src/navigation/app_tab_icon.h"
 
@@ -14,9 +15,9 @@
 
 namespace shell {
 
-UnitPhoneNavigation::UnitPhoneNavigation(client::LoginState& login, QWidget* parent)
-    : QWidget(parent), _login(login), _pages(new QStackedWidget(this)), _bar(new QWidget(this)),
-      _current(deskTabs(login.value()).front())
+UnitPhoneNavigation::UnitPhoneNavigation(client::AppServices& services, QWidget* parent)
+    : QWidget(parent), _services(services), _login(services.login()), _pages(new QStackedWidget(this)),
+      _bar(new QWidget(this)), _current(deskTabs(_login.value()).front())
 {
     setObjectName(QStringLiteral("phoneNavigation"));
     auto* layout = new QVBoxLayout(this);
@@ -58,7 +59,7 @@ void UnitPhoneNavigation::_rebuild()
         _current = tabs.front();
     for (const AppTab tab : tabs) {
         if (!_pageOf.count(tab)) {
-            _pageOf[tab] = buildTabPage(tab);
+            _pageOf[tab] = buildTabPage(tab, _services);
             _pages->addWidget(_pageOf[tab]);
         }
     }

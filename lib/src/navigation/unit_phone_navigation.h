@@ -13,15 +13,17 @@ class QHBoxLayout;
 class QStackedWidget;
 
 namespace client {
+class AppServices;
 class LoginState;
-}
+}  // namespace client
 
 namespace shell {
 
 class UnitPhoneNavigation final : public QWidget {
     Q_OBJECT
 public:
-    explicit UnitPhoneNavigation(client::LoginState& login, QWidget* parent = nullptr);
+    // The tabs' screens are built over `services`, which outlive the navigation.
+    explicit UnitPhoneNavigation(client::AppServices& services, QWidget* parent = nullptr);
 
     [[nodiscard]] AppTab currentTab() const { return _current; }
     [[nodiscard]] QWidget* currentPage() const;
@@ -33,6 +35,7 @@ protected:
 private:
     void _rebuild();
 
+    client::AppServices& _services;
     client::LoginState& _login;
     QStackedWidget* _pages;
     QWidget* _bar;

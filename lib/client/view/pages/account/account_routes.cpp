@@ -8,7 +8,9 @@ namespace client {
 std::vector<shell::Route> accountRoutes(AppServices& services)
 {
     return {
-        shell::pageRoute<UserPage>("account"),
+        shell::Route{QStringLiteral("account"),
+                     [&services](const shell::RouteState&) -> QWidget* { return new UserPage(services); }, {}, false,
+                     {}},
     };
 }
 

@@ -1,0 +1,93 @@
+#include "login_fixture.h"
+
+#include "client/view/pages/login/login_page.h"
+
+#include <QCoreApplication>
+#include <QNetworkCookie>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+using logintest::LoginFixture;
+
+constexpr int kWebEngineStartMs = 60000;
+constexpr char kChildVariable[] = "QUORVANE_WEB_VIEW_CHILD";
+
+// Runs the current test alone in a child of this program. Chromium inside Qt WebEngine
+// frees some of its own objects through a base of another size, which AddressSanitizer
+// refuses; the child runs with that one check off, every other one on.
+void runInChild()
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("new_delete_type_mismatch=0"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))});
+    ASSERT_TRUE(child.waitForFinished(2 * kWebEngineStartMs + 30000));
+    const QString output = QString::fromUtf8(child.readAll());
+    const auto skipped = QRegularExpression(QStringLiteral("Skipped\\n([^\\n]*)")).match(output);
+    if (skipped.hasMatch())
+        GTEST_SKIP() << skipped.captured(1).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The page in a real web view: the fake platform's provider page sets a cookie and
+// sends the view on to the callback, which the page takes without loading it.
+TEST_F(LoginFixture, LoginPageSignsInThroughTheProviderAndClosesWithTrue)
+{
+    if (!qEnvironmentVariableIsSet(kChildVariable)) {
+        runInChild();
+        return;
+    }
+    client::LoginPage page(*tb, cloud.baseUrl());
+    QSignalSpy finished(&page, &client::LoginPage::finished);
+    page.resize(800, 600);
+    page.show();
+    ASSERT_TRUE(support::waitUntil([&] { return page.webView() != nullptr; }));
+    EXPECT_EQ(page.stage(), client::LoginPage::Stage::signingIn);
+    EXPECT_TRUE(page.profile()->isOffTheRecord());
+    EXPECT_EQ(page.authUrl().path(), QStringLiteral("/fake-sso/authorize"));
+
+    bool terminated = false;
+    QObject::connect(page.webView()->page(), &QWebEnginePage::renderProcessTerminated, &page,
+                     [&](QWebEnginePage::RenderProcessTerminationStatus, int) { terminated = true; });
+    QStringList added;
+    QStringList removed;
+    auto* cookies = page.profile()->cookieStore();
+    QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, &page,
+                     [&](const QNetworkCookie& c) { added << QString::fromUtf8(c.name()); });
+    QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, &page,
+                     [&](const QNetworkCookie& c) { removed << QString::fromUtf8(c.name()); });
+
+    const bool reached = support::waitUntil(
+        [&] { return terminated || requestsTo(QStringLiteral("/fake-sso/authorize")) > 0; }, kWebEngineStartMs);
+    if (!reached || terminated)
+        GTEST_SKIP() << "Qt WebEngine could not start a page here";
+
+    ASSERT_TRUE(support::waitUntil([&] { return finished.count() == 1; }, kWebEngineStartMs));
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_TRUE(tb->loggedIn());
+    EXPECT_TRUE(tb->currentUser());
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/sso-callback")), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/oauth-callback")), 0);  // the callback itself is never loaded
+    EXPECT_TRUE(added.contains(QStringLiteral("idp_session")));
+    EXPECT_TRUE(support::waitUntil([&] { return removed.contains(QStringLiteral("idp_session")); }));
+    EXPECT_FALSE(page.bannerShown());
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "login_fixture.h"
+
+#include "client/api/common/api_exception.h"
+#include "client/api/wy_api_client.h"
+
+namespace {
+
+using client::Json;
+using logintest::LoginFixture;
+using support::await;
+
+// The instrument client with no local address relays through the login state.
+class Relay : public LoginFixture {
+protected:
+    Relay()
+    {
+        api.setDeviceUuid(kDevice);
+        cloud.serve("POST", QStringLiteral("/api/rpc/twoway/*"), [this](const support::RecordedRequest& request) {
+            relayed << request;
+            return support::FakeResponse::json(Json::parse(R"({"code":"200","msg":"success","data":{"ok":1}})"));
+        });
+    }
+
+    const QString kDevice = QStringLiteral("6f1c2a3e-1b2c-4d5e-8f90-0000000000d1");
+    client::WyApiClient api{transport, settings, clock, tb.get()};
+    QList<support::RecordedRequest> relayed;
+};
+
+TEST_F(Relay, LoggedOutThereIsNoWayToTheInstrument)
+{
+    EXPECT_TRUE(support::failureOf<client::NoTransportError>(api.postRpc(Json{{"method", "reboot"}, {"params", {}}})));
+    EXPECT_TRUE(relayed.isEmpty());
+}
+
+TEST_F(Relay, LoggedInTheCallGoesToTheTwoWayPathWithTheUsersToken)
+{
+    installTokens();
+    const Json request = Json::parse(R"({"method":"ntpTimeSync","params":{"server":"pool"}})");
+    const auto reply = await(api.postRpc(request));
+    EXPECT_EQ(reply.body["data"]["ok"], 1);
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_EQ(relayed[0].path, QStringLiteral("/api/rpc/twoway/") + kDevice);
+    EXPECT_EQ(relayed[0].json(), request);
+    EXPECT_EQ(relayed[0].header("X-Authorization"), "Bearer " + tb->client().accessToken()->toUtf8());
+
+    // A log-out closes the relay at once, before the client has cleared its tokens.
+    auto logout = tb->logout();
+    EXPECT_TRUE(support::failureOf<client::NoTransportError>(api.postRpc(request)));
+    clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(logout));
+}
+
+TEST_F(Relay, APlatformRefusalReachesTheCallerAsTheCloudError)
+{
+    installTokens();
+    cloud.failNext("POST", QStringLiteral("/api/rpc/twoway/") + kDevice, support::FakeCloud::emptyGatewayTimeout());
+    const auto failure = support::failureOf<cloud::ThingsboardError>(api.postRpc(Json{{"method", "reboot"}}));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->status, 504);
+}
+
+}  // namespace
