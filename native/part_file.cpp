@@ -20,7 +20,10 @@ std::string errnoText(int error)
 
 PartFile::PartFile(const std::filesystem::path& target) : _target(target)
 {
-    _part = target.parent_path() / ("." + target.filename().string() + ".part");
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".part";
+    _part = target.parent_path() / name;
     std::error_code ec;
     if (std::filesystem::symlink_status(_target, ec).type() != std::filesystem::file_type::not_found)
         throw JobFailure(_target.string() + " already exists");
