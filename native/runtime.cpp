@@ -2,6 +2,7 @@
 
 #include "job_failure.h"
 #include "export_job.h"
+#include "sync_job.h"
 #include "src/bindings/compact_codec/compact_codec.h"
 #include "src/bindings/signals/export_command.h"
 #include "src/bindings/signals/export_progress.h"
@@ -61,6 +62,13 @@ Runtime::~Runtime()
     }
     _loop.stop();
     _export.reset();
+    _sync.reset();
+}
+
+void Runtime::setSyncTimeout(int ms)
+{
+    std::lock_guard lock(_mutex);
+    _syncTimeoutMs = ms > 0 ? ms : kDefaultSyncTimeoutMs;
 }
 
 void Runtime::setRoots(JobRoots roots)
@@ -184,9 +192,52 @@ void Runtime::_endExport(const ExportProgress& last)
 
 void Runtime::_onSync(const bindings::SyncCommand& command)
 {
-    if (std::holds_alternative<bindings::SyncCommandStop>(command.value))
+    if (std::holds_alternative<bindings::SyncCommandStop>(command.value)) {
+        if (_sync)
+            _endSync(_sync->progress(SyncState::stopped));
         return;
-    _post(syncFailed("synchronisation is not available in this library"));
+    }
+    if (_sync) {
+        _post(syncFailed("a sync is already running"));
+        return;
+    }
+    int timeoutMs = 0;
+    {
+        std::lock_guard lock(_mutex);
+        timeoutMs = _syncTimeoutMs;
+    }
+    const std::uint64_t generation = ++_syncGeneration;
+    try {
+        _sync = std::make_unique<SyncJob>(
+            std::get<bindings::SyncCommandStart>(command.value).request, _roots(), timeoutMs,
+            [this, generation](FetchResult result) {
+                auto shared = std::make_shared<FetchResult>(std::move(result));
+                _loop.post([this, generation, shared] { _syncFetched(generation, std::move(*shared)); });
+            });
+        _sync->begin();
+    } catch (...) {
+        _sync.reset();
+        _post(syncFailed(textOf(std::current_exception())));
+    }
+}
+
+void Runtime::_syncFetched(std::uint64_t generation, FetchResult result)
+{
+    if (!_sync || generation != _syncGeneration)
+        return;
+    const SyncProgress progress = _sync->onFetched(std::move(result));
+    if (progress.state == SyncState::running)
+        _post(progress);
+    else
+        _endSync(progress);
+}
+
+void Runtime::_endSync(const SyncProgress& last)
+{
+    // The request in flight is aborted and its thread joined before the App hears.
+    _sync.reset();
+    ++_syncGeneration;
+    _post(last);
 }
 
 }  // namespace wydata

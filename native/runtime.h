@@ -28,6 +28,8 @@ struct SyncProgress;
 namespace wydata {
 
 class ExportJob;
+class SyncJob;
+struct FetchResult;
 
 class Runtime {
 public:
@@ -36,7 +38,11 @@ public:
     static Runtime& instance();
     ~Runtime();
 
+    static constexpr int kDefaultSyncTimeoutMs = 15000;
+
     void setRoots(JobRoots roots);
+    // The time-out of each request of a sync, from the next sync on.
+    void setSyncTimeout(int ms);
     void prepare(WydataPost post, std::int64_t port);
     void start();
     void exportCommand(std::span<const std::uint8_t> message);
@@ -49,6 +55,8 @@ private:
     void _exportStep(std::uint64_t generation);
     void _endExport(const bindings::ExportProgress& last);
     void _onSync(const bindings::SyncCommand& command);
+    void _syncFetched(std::uint64_t generation, FetchResult result);
+    void _endSync(const bindings::SyncProgress& last);
 
     void _post(const char* name, const std::vector<std::uint8_t>& message);
     void _post(const bindings::ExportProgress& progress);
@@ -59,12 +67,15 @@ private:
     WydataPost _postTo = nullptr;
     std::int64_t _port = 0;
     JobRoots _jobRoots;
+    int _syncTimeoutMs = kDefaultSyncTimeoutMs;
 
     WorkerLoop _loop;
     // Worker thread only.
     std::unique_ptr<ExportJob> _export;
     std::uint64_t _exportGeneration = 0;
     std::int64_t _exportPosted = 0;  // the `done` of the last progress posted
+    std::unique_ptr<SyncJob> _sync;
+    std::uint64_t _syncGeneration = 0;
 };
 
 }  // namespace wydata

@@ -39,6 +39,11 @@ extern "C" void wydata_set_roots(const char* databases, const char* documents)
     });
 }
 
+extern "C" void wydata_set_sync_timeout(int32_t milliseconds)
+{
+    guarded([&] { wydata::Runtime::instance().setSyncTimeout(milliseconds); });
+}
+
 extern "C" void bridge_prepare_isolate(WydataPost post, int64_t port)
 {
     guarded([&] { wydata::Runtime::instance().prepare(post, port); });

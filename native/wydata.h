@@ -29,6 +29,10 @@ WYDATA_EXPORT int wydata_interface_version(void);
 // without it every job fails. A later call replaces both.
 WYDATA_EXPORT void wydata_set_roots(const char* databases, const char* documents);
 
+// The time-out of each request a sync sends to the instrument, from the next sync
+// on; 0 or less restores the default (15 s).
+WYDATA_EXPORT void wydata_set_sync_timeout(int32_t milliseconds);
+
 // Where replies go. Called once, before bridge_start_logic.
 WYDATA_EXPORT void bridge_prepare_isolate(WydataPost post, int64_t port);
 
