@@ -12,7 +12,7 @@
 // the worker. The job's methods run on the worker.
 
 #include "coverage.h"
-#include "history_source.h"
+#include "instrument_history.h"
 #include "job_roots.h"
 #include "src/bindings/signals/sync_progress.h"
 #include "src/bindings/signals/sync_request.h"

@@ -7,7 +7,7 @@
 // the time range they cover, merged into the target's "sync_chain" rows.
 
 #include "coverage.h"
-#include "history_source.h"
+#include "instrument_history.h"
 
 #include <SQLiteCpp/Database.h>
 

@@ -6,7 +6,7 @@
 // server, for the per-page cost of the request and its JSON.
 // --short: 20,000 readings.
 
-#include "history_source.h"
+#include "instrument_history.h"
 #include "sync_store.h"
 
 #include <benchmark/benchmark.h>

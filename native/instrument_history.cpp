@@ -1,4 +1,4 @@
-#include "history_source.h"
+#include "instrument_history.h"
 
 #include "job_failure.h"
 
