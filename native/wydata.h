@@ -24,6 +24,15 @@ typedef void (*WydataPost)(int64_t port, const char* name, const uint8_t* messag
 // The interface version; the App refuses a library whose version it does not know.
 WYDATA_EXPORT int wydata_interface_version(void);
 
+// The two folders jobs may touch, as absolute UTF-8 paths: every dbPath must lie in
+// `databases`, every export in `documents`. Called before bridge_prepare_isolate;
+// without it every job fails. A later call replaces both.
+WYDATA_EXPORT void wydata_set_roots(const char* databases, const char* documents);
+
+// The time-out of each request a sync sends to the instrument, from the next sync
+// on; 0 or less restores the default (15 s).
+WYDATA_EXPORT void wydata_set_sync_timeout(int32_t milliseconds);
+
 // Where replies go. Called once, before bridge_start_logic.
 WYDATA_EXPORT void bridge_prepare_isolate(WydataPost post, int64_t port);
 

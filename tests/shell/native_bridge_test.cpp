@@ -11,9 +11,9 @@ namespace {
 
 using namespace bindings;
 
-// The start-up's own start, with the library built beside the program: it answers
-// a stop of either kind with a stopped progress on the run's streams.
-TEST(NativeBridge, TheStartedLibraryAnswersStopsOnTheRunsStreams)
+// The start-up's own start, with the library built beside the program: its answers
+// reach the run's streams.
+TEST(NativeBridge, TheStartedLibraryAnswersOnTheRunsStreams)
 {
     const QString path = shell::defaultNativeLibraryPath();
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
@@ -27,12 +27,16 @@ TEST(NativeBridge, TheStartedLibraryAnswersStopsOnTheRunsStreams)
         nativeSignalStream<ExportProgress>().listen([&](const auto& pack) { exported.push_back(pack.message); });
     auto syncListener =
         nativeSignalStream<SyncProgress>().listen([&](const auto& pack) { synced.push_back(pack.message); });
+    // Stops while nothing runs post nothing; the start after them is the first answer.
     sendSignalToNative(ExportCommand(ExportCommandStop{}));
     sendSignalToNative(SyncCommand(SyncCommandStop{}));
-    sendSignalToNative(SyncCommand(SyncCommandStop{}));
-    ASSERT_TRUE(support::waitUntil([&] { return exported.size() == 1 && synced.size() == 2; }));
-    EXPECT_EQ(exported[0], ExportProgress{.state = ExportState::stopped});
-    EXPECT_EQ(synced[1], SyncProgress{.state = SyncState::stopped});
+    bindings::ExportRequest request;
+    request.dbPath = "relative";
+    sendSignalToNative(ExportCommand(ExportCommandStart{request}));
+    ASSERT_TRUE(support::waitUntil([&] { return exported.size() == 1; }));
+    support::processEvents();
+    EXPECT_EQ(exported[0], (ExportProgress{.state = ExportState::failed, .error = "relative is not an absolute path"}));
+    EXPECT_TRUE(synced.empty());
 }
 
 TEST(NativeBridge, AStartThatFailsIsPrintedByTheHandlerOfUncaughtErrors)

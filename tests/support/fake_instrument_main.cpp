@@ -1,8 +1,12 @@
-// quorvane-fake-instrument --port N [--device-id ID] [--model MODEL]
+// quorvane-fake-instrument --port N [--device-id ID] [--model MODEL] [--history-targets A,B]
 // Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
-// (add it by address 127.0.0.1 and port N).
+// (add it by address 127.0.0.1 and port N); its stored readings are a week of one a
+// minute per history target, up to the start.
 
+#include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
+
+#include <QDateTime>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,7 +62,10 @@ int main(int argc, char** argv)
                                 QStringLiteral("WY0001"));
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Instrument model."), QStringLiteral("MODEL"),
                                    QStringLiteral("P4"));
-    parser.addOptions({port, id, model});
+    const QCommandLineOption historyTargets(QStringLiteral("history-targets"),
+                                            QStringLiteral("Targets with stored readings, comma-separated."),
+                                            QStringLiteral("IDS"), QStringLiteral("T1,T2"));
+    parser.addOptions({port, id, model, historyTargets});
     parser.process(app);
 
     bool valid = false;
@@ -69,6 +76,10 @@ int main(int argc, char** argv)
     }
 
     support::FakeInstrument instrument(parser.value(id), parser.value(model));
+    support::FakeDisplacementHistory history(instrument);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 60000 * 60000;
+    for (const auto& target : parser.value(historyTargets).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        history.addSeries(target, now - 7LL * 86400000, now, 60000);
     PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
     if (!relay.ok()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", portNumber, qPrintable(relay.error()));

@@ -1,5 +1,6 @@
 #include "src/bindings/native_bridge.h"
 
+#include "client/common/app_paths.h"
 #include "client/common/log.h"
 #include "src/bindings/compact_codec/compact_codec.h"
 #include "src/bindings/native_library.h"
@@ -47,8 +48,9 @@ NativeBridge::~NativeBridge()
     delete _port.data();
 }
 
-void NativeBridge::start()
+void NativeBridge::start(const NativeRoots& roots)
 {
+    _entryPoints->setRoots(roots);
     _entryPoints->prepareIsolate(nativePostFunction(), _port ? _port->id() : 0);
     _entryPoints->startLogic();
 }
@@ -85,7 +87,14 @@ void NativeBridge::_receive(const QString& name, const QByteArray& message, cons
     }
 }
 
-QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath, NativeErrorSink onUncaught)
+NativeRoots standardNativeRoots()
+{
+    const client::AppPaths paths(client::AppRoots::standard());
+    return {paths.getGlobalDatabasesPath().toStdString(), paths.getSaveDirectory().toStdString()};
+}
+
+QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath, NativeErrorSink onUncaught,
+                               std::optional<NativeRoots> roots)
 {
     handlers[kNativeOutSignal] = printNativeOut;
     if (QFileInfo(libraryPath).isAbsolute() && !QFileInfo::exists(libraryPath)) {
@@ -96,7 +105,7 @@ QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath,
     if (runBridge())
         throw std::logic_error("the native bridge is already started");
     auto bridge = std::make_unique<NativeBridge>(std::move(library), handlers, std::move(onUncaught));
-    bridge->start();
+    bridge->start(roots ? *roots : standardNativeRoots());
     runBridge() = std::move(bridge);
     client::debugLog(QStringLiteral("native data library loaded: %1").arg(libraryPath));
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ public:
     NativeBridge(const NativeBridge&) = delete;
     NativeBridge& operator=(const NativeBridge&) = delete;
 
-    // Tells the library where to post, then starts its work.
-    void start();
+    // Hands the library its roots, tells it where to post, then starts its work.
+    void start(const NativeRoots& roots = {});
 
     // Encodes the command and calls its entry point, looked up at the first send of
     // that name; returns when the call returns. Throws NativeLibraryError when the
@@ -60,11 +61,17 @@ private:
     QPointer<NativeReceivePort> _port;
 };
 
+// The run's roots for the library: the databases folder and the documents folder
+// of the standard app roots.
+[[nodiscard]] NativeRoots standardNativeRoots();
+
 // Starts the run's bridge once: adds "NativeOut" to `handlers`, opens the library at
-// `libraryPath`, prepares and starts it. A path to no file is one console line and
+// `libraryPath`, hands it `roots` (by default standardNativeRoots()), prepares and
+// starts it. A path to no file is one console line and
 // no bridge; a relative path, a file that is no usable library or a second start
 // throw. The bridge keeps a copy of `handlers`; what they refer to must outlive it.
-QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath, NativeErrorSink onUncaught);
+QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath, NativeErrorSink onUncaught,
+                               std::optional<NativeRoots> roots = std::nullopt);
 
 // Sends a command through the run's bridge; throws NativeLibraryError when no
 // library was started.

@@ -23,9 +23,21 @@ public:
 // during the call.
 using NativeSendFunction = std::function<void(const std::uint8_t*, std::size_t, const std::uint8_t*, std::size_t)>;
 
+// The folders the library's jobs may touch: every database folder lies in
+// `databases`, every export file in `documents`. Empty: none, so every job fails.
+struct NativeRoots {
+    std::string databases;
+    std::string documents;
+
+    bool operator==(const NativeRoots&) const = default;
+};
+
 class NativeEntryPoints {
 public:
     virtual ~NativeEntryPoints() = default;
+
+    // Before prepareIsolate; a library without the entry point takes no roots.
+    virtual void setRoots(const NativeRoots& roots) {}
 
     virtual void prepareIsolate(WydataPost post, std::int64_t port) = 0;
     virtual void startLogic() = 0;

@@ -48,7 +48,8 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const QString& absolutePath)
                      .arg(kNativeInterfaceVersion));
         const auto prepare = reinterpret_cast<Prepare>(entryPoint(handle, absolutePath, "bridge_prepare_isolate"));
         const auto start = reinterpret_cast<Start>(entryPoint(handle, absolutePath, "bridge_start_logic"));
-        return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, absolutePath, prepare, start));
+        const auto setRoots = reinterpret_cast<SetRoots>(dlsym(handle, "wydata_set_roots"));
+        return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, absolutePath, prepare, start, setRoots));
     } catch (...) {
         // Nothing of it has run but the version query, so it can go again.
         dlclose(handle);
@@ -56,9 +57,15 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const QString& absolutePath)
     }
 }
 
-NativeLibrary::NativeLibrary(void* handle, QString path, Prepare prepare, Start start)
-    : _handle(handle), _path(std::move(path)), _prepare(prepare), _start(start)
+NativeLibrary::NativeLibrary(void* handle, QString path, Prepare prepare, Start start, SetRoots setRoots)
+    : _handle(handle), _path(std::move(path)), _prepare(prepare), _start(start), _setRoots(setRoots)
 {
+}
+
+void NativeLibrary::setRoots(const NativeRoots& roots)
+{
+    if (_setRoots)
+        _setRoots(roots.databases.c_str(), roots.documents.c_str());
 }
 
 void NativeLibrary::prepareIsolate(WydataPost post, std::int64_t port)

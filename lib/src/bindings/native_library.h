@@ -22,6 +22,7 @@ public:
     // The library stays loaded for the run: its threads may still be working.
     ~NativeLibrary() override = default;
 
+    void setRoots(const NativeRoots& roots) override;
     void prepareIsolate(WydataPost post, std::int64_t port) override;
     void startLogic() override;
     [[nodiscard]] NativeSendFunction sendFunction(const std::string& name) override;
@@ -29,13 +30,15 @@ public:
 private:
     using Prepare = void (*)(WydataPost, std::int64_t);
     using Start = void (*)();
+    using SetRoots = void (*)(const char*, const char*);
 
-    NativeLibrary(void* handle, QString path, Prepare prepare, Start start);
+    NativeLibrary(void* handle, QString path, Prepare prepare, Start start, SetRoots setRoots);
 
     void* _handle;
     QString _path;
     Prepare _prepare;
     Start _start;
+    SetRoots _setRoots;  // null when the library has none
 };
 
 }  // namespace bindings

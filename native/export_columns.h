@@ -1,0 +1,48 @@
+#pragma once
+
+// The columns of an export file: "Target ID", "Time", then the chosen values in the
+// fixed order ΔX, ΔY, X, Y, R. ΔX and ΔY are the displacement the charts show
+// (sigma_x, sigma_y); X, Y and R the measured values.
+
+#include "src/bindings/signals/export_fields.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wydata {
+
+// One row as it is read: the values in the order sigma_x, sigma_y, x, y, r.
+struct DisplacementValues {
+    std::int64_t ts = 0;
+    std::array<double, 5> values{};
+};
+
+class ExportColumns {
+public:
+    explicit ExportColumns(const bindings::ExportFields& fields);
+
+    // Every title, the two fixed ones first.
+    [[nodiscard]] const std::vector<std::string>& titles() const { return _titles; }
+
+    // Positions in DisplacementValues::values of the chosen columns, in file order.
+    [[nodiscard]] const std::vector<int>& valueIndexes() const { return _valueIndexes; }
+
+private:
+    std::vector<std::string> _titles;
+    std::vector<int> _valueIndexes;
+};
+
+// Writes one export file's rows. Failures throw ExportFailure.
+class SheetWriter {
+public:
+    virtual ~SheetWriter() = default;
+    virtual void header(const ExportColumns& columns) = 0;
+    virtual void row(std::string_view targetId, const DisplacementValues& row) = 0;
+    // Everything is in the file once this returns.
+    virtual void close() = 0;
+};
+
+}  // namespace wydata

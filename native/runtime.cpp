@@ -1,0 +1,243 @@
+#include "runtime.h"
+
+#include "job_failure.h"
+#include "export_job.h"
+#include "sync_job.h"
+#include "src/bindings/compact_codec/compact_codec.h"
+#include "src/bindings/signals/export_command.h"
+#include "src/bindings/signals/export_progress.h"
+#include "src/bindings/signals/sync_command.h"
+#include "src/bindings/signals/sync_progress.h"
+
+#include <chrono>
+#include <exception>
+
+namespace wydata {
+namespace {
+
+// A batch ends at whichever comes first; each ends with a progress message, and a
+// stop waits for no more than one.
+constexpr std::int64_t kBatchRows = 2000;
+constexpr std::chrono::milliseconds kBatchTime{100};
+
+using bindings::ExportProgress;
+using bindings::ExportState;
+using bindings::SyncProgress;
+using bindings::SyncState;
+
+ExportProgress exportFailed(std::string text, std::int64_t total = 0, std::int64_t done = 0)
+{
+    return ExportProgress{.state = ExportState::failed, .total = total, .done = done, .error = std::move(text)};
+}
+
+SyncProgress syncFailed(std::string text)
+{
+    return SyncProgress{.state = SyncState::failed, .error = std::move(text)};
+}
+
+std::string textOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+Runtime& Runtime::instance()
+{
+    static Runtime runtime;
+    return runtime;
+}
+
+Runtime::~Runtime()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _postTo = nullptr;
+    }
+    _loop.stop();
+    _export.reset();
+    _sync.reset();
+}
+
+void Runtime::setSyncTimeout(int ms)
+{
+    std::lock_guard lock(_mutex);
+    _syncTimeoutMs = ms > 0 ? ms : kDefaultSyncTimeoutMs;
+}
+
+void Runtime::setRoots(JobRoots roots)
+{
+    std::lock_guard lock(_mutex);
+    _jobRoots = std::move(roots);
+}
+
+JobRoots Runtime::_roots()
+{
+    std::lock_guard lock(_mutex);
+    return _jobRoots;
+}
+
+void Runtime::prepare(WydataPost post, std::int64_t port)
+{
+    std::lock_guard lock(_mutex);
+    _postTo = post;
+    _port = port;
+}
+
+void Runtime::start()
+{
+    _loop.start();
+}
+
+void Runtime::_post(const char* name, const std::vector<std::uint8_t>& message)
+{
+    WydataPost post = nullptr;
+    std::int64_t port = 0;
+    {
+        std::lock_guard lock(_mutex);
+        post = _postTo;
+        port = _port;
+    }
+    if (post)
+        post(port, name, message.data(), message.size(), nullptr, 0);
+}
+
+void Runtime::_post(const ExportProgress& progress)
+{
+    _post("ExportProgress", bindings::compactSerialize(progress));
+}
+
+void Runtime::_post(const SyncProgress& progress)
+{
+    _post("SyncProgress", bindings::compactSerialize(progress));
+}
+
+void Runtime::exportCommand(std::span<const std::uint8_t> message)
+{
+    try {
+        auto command = std::make_shared<bindings::ExportCommand>(bindings::compactDeserialize<bindings::ExportCommand>(message));
+        _loop.post([this, command] { _onExport(*command); });
+    } catch (...) {
+        _loop.post([this, text = textOf(std::current_exception())] { _post(exportFailed(text)); });
+    }
+}
+
+void Runtime::syncCommand(std::span<const std::uint8_t> message)
+{
+    try {
+        auto command = std::make_shared<bindings::SyncCommand>(bindings::compactDeserialize<bindings::SyncCommand>(message));
+        _loop.post([this, command] { _onSync(*command); });
+    } catch (...) {
+        _loop.post([this, text = textOf(std::current_exception())] { _post(syncFailed(text)); });
+    }
+}
+
+void Runtime::_onExport(const bindings::ExportCommand& command)
+{
+    if (std::holds_alternative<bindings::ExportCommandStop>(command.value)) {
+        if (_export)
+            _endExport(ExportProgress{.state = ExportState::stopped, .total = _export->total(), .done = _export->done()});
+        return;
+    }
+    if (_export) {
+        _post(exportFailed("an export is already running"));
+        return;
+    }
+    try {
+        _export = std::make_unique<ExportJob>(std::get<bindings::ExportCommandStart>(command.value).request, _roots());
+    } catch (...) {
+        _post(exportFailed(textOf(std::current_exception())));
+        return;
+    }
+    _post(ExportProgress{.state = ExportState::running, .total = _export->total(), .done = 0});
+    _exportPosted = 0;
+    _loop.post([this, generation = ++_exportGeneration] { _exportStep(generation); });
+}
+
+void Runtime::_exportStep(std::uint64_t generation)
+{
+    if (!_export || generation != _exportGeneration)
+        return;
+    ExportJob& job = *_export;
+    try {
+        if (job.step(kBatchRows, kBatchTime)) {
+            job.finish();
+            _endExport(ExportProgress{.state = ExportState::finished, .total = job.total(), .done = job.done()});
+            return;
+        }
+    } catch (...) {
+        _endExport(exportFailed(textOf(std::current_exception()), job.total(), job.done()));
+        return;
+    }
+    if (job.done() != _exportPosted) {
+        _exportPosted = job.done();
+        _post(ExportProgress{.state = ExportState::running, .total = job.total(), .done = job.done()});
+    }
+    _loop.post([this, generation] { _exportStep(generation); });
+}
+
+void Runtime::_endExport(const ExportProgress& last)
+{
+    // The part file goes before the App hears of the end.
+    _export.reset();
+    ++_exportGeneration;
+    _post(last);
+}
+
+void Runtime::_onSync(const bindings::SyncCommand& command)
+{
+    if (std::holds_alternative<bindings::SyncCommandStop>(command.value)) {
+        if (_sync)
+            _endSync(_sync->progress(SyncState::stopped));
+        return;
+    }
+    if (_sync) {
+        _post(syncFailed("a sync is already running"));
+        return;
+    }
+    int timeoutMs = 0;
+    {
+        std::lock_guard lock(_mutex);
+        timeoutMs = _syncTimeoutMs;
+    }
+    const std::uint64_t generation = ++_syncGeneration;
+    try {
+        _sync = std::make_unique<SyncJob>(
+            std::get<bindings::SyncCommandStart>(command.value).request, _roots(), timeoutMs,
+            [this, generation](FetchResult result) {
+                auto shared = std::make_shared<FetchResult>(std::move(result));
+                _loop.post([this, generation, shared] { _syncFetched(generation, std::move(*shared)); });
+            });
+        _sync->begin();
+    } catch (...) {
+        _sync.reset();
+        _post(syncFailed(textOf(std::current_exception())));
+    }
+}
+
+void Runtime::_syncFetched(std::uint64_t generation, FetchResult result)
+{
+    if (!_sync || generation != _syncGeneration)
+        return;
+    const SyncProgress progress = _sync->onFetched(std::move(result));
+    if (progress.state == SyncState::running)
+        _post(progress);
+    else
+        _endSync(progress);
+}
+
+void Runtime::_endSync(const SyncProgress& last)
+{
+    // The request in flight is aborted and its thread joined before the App hears.
+    _sync.reset();
+    ++_syncGeneration;
+    _post(last);
+}
+
+}  // namespace wydata

@@ -1,0 +1,81 @@
+#pragma once
+
+// The library's state for the run: where replies go, the roots jobs may touch, the
+// worker thread and the jobs on it. Commands are decoded on the caller's thread and
+// queued; everything else, every database connection and every reply included, runs
+// on the worker, so replies keep the order of the commands. One export and one sync
+// run at a time; a stop while nothing runs posts nothing, since a late `stopped`
+// would reach the next dialog.
+
+#include "job_roots.h"
+#include "worker_loop.h"
+#include "wydata.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace bindings {
+struct ExportCommand;
+struct ExportProgress;
+struct SyncCommand;
+struct SyncProgress;
+}  // namespace bindings
+
+namespace wydata {
+
+class ExportJob;
+class SyncJob;
+struct FetchResult;
+
+class Runtime {
+public:
+    // Made at first use; stopped and joined when the library unloads, which removes
+    // the part file of an export still running.
+    static Runtime& instance();
+    ~Runtime();
+
+    static constexpr int kDefaultSyncTimeoutMs = 15000;
+
+    void setRoots(JobRoots roots);
+    // The time-out of each request of a sync, from the next sync on.
+    void setSyncTimeout(int ms);
+    void prepare(WydataPost post, std::int64_t port);
+    void start();
+    void exportCommand(std::span<const std::uint8_t> message);
+    void syncCommand(std::span<const std::uint8_t> message);
+
+private:
+    Runtime() = default;
+
+    void _onExport(const bindings::ExportCommand& command);
+    void _exportStep(std::uint64_t generation);
+    void _endExport(const bindings::ExportProgress& last);
+    void _onSync(const bindings::SyncCommand& command);
+    void _syncFetched(std::uint64_t generation, FetchResult result);
+    void _endSync(const bindings::SyncProgress& last);
+
+    void _post(const char* name, const std::vector<std::uint8_t>& message);
+    void _post(const bindings::ExportProgress& progress);
+    void _post(const bindings::SyncProgress& progress);
+    [[nodiscard]] JobRoots _roots();
+
+    std::mutex _mutex;  // guards the three below, set from the App's thread
+    WydataPost _postTo = nullptr;
+    std::int64_t _port = 0;
+    JobRoots _jobRoots;
+    int _syncTimeoutMs = kDefaultSyncTimeoutMs;
+
+    WorkerLoop _loop;
+    // Worker thread only.
+    std::unique_ptr<ExportJob> _export;
+    std::uint64_t _exportGeneration = 0;
+    std::int64_t _exportPosted = 0;  // the `done` of the last progress posted
+    std::unique_ptr<SyncJob> _sync;
+    std::uint64_t _syncGeneration = 0;
+};
+
+}  // namespace wydata
