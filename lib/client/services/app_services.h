@@ -29,12 +29,14 @@ class Clock;
 class HttpTransport;
 class LoginState;
 class SecureStore;
+class UrlLauncher;
 class WyApiClient;
 
 struct AppServicesOptions {
     AppRoots roots = AppRoots::standard();                // the preference file lies in its app-support folder
     QLocale systemLocale = app::systemPreferredLocale();  // seeds the language of a first run
     SecureStore* secureStore = nullptr;                   // null: the system keychain
+    UrlLauncher* urlLauncher = nullptr;                   // null: one that opens nothing
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: a SettableLoginState
@@ -56,6 +58,8 @@ public:
     [[nodiscard]] Clock& clock() { return _clock; }
     [[nodiscard]] app::ConnectivityMonitor& connectivity() { return *_monitor; }
     [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
+    // Opens web and mail addresses in the desktop's programs.
+    [[nodiscard]] UrlLauncher& urlLauncher() { return *_urlLauncher; }
     [[nodiscard]] LoginState& login() { return *_login; }
 
     // The one HTTP transport of the run, under both clients and every download.
@@ -75,6 +79,8 @@ private:
     Clock& _clock;
     std::unique_ptr<app::ConnectivityMonitor> _ownMonitor;
     app::ConnectivityMonitor* _monitor;
+    std::unique_ptr<UrlLauncher> _ownUrlLauncher;
+    UrlLauncher* _urlLauncher = nullptr;
     std::unique_ptr<app::AppConfigBloc> _config;
     std::unique_ptr<LoginState> _ownLogin;
     LoginState* _login;

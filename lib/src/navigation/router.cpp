@@ -29,6 +29,7 @@ struct Router::PopSlot {
 namespace {
 
 constexpr int kRedirectLimit = 8;
+constexpr const char* kRouterProperty = "shellRouter";
 
 using Chain = std::vector<const Route*>;
 
@@ -76,6 +77,17 @@ Router::Router(Route root, ShellBuilder shell, client::Clock& clock, QObject* pa
     : QObject(parent), _root(std::move(root)), _shellBuilder(std::move(shell)), _clock(clock), _view(new QStackedWidget)
 {
     _view->setObjectName(QStringLiteral("routerView"));
+    _view->setProperty(kRouterProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+Router* Router::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant router = w->property(kRouterProperty);
+        if (router.isValid())
+            return qobject_cast<Router*>(router.value<QObject*>());
+    }
+    return nullptr;
 }
 
 Router::~Router()

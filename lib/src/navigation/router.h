@@ -46,6 +46,9 @@ public:
     // Removes the top page; the last page stays.
     void pop(const QVariant& value = {});
 
+    // The router whose pages hold `widget`; null outside every router.
+    [[nodiscard]] static Router* of(const QWidget* widget);
+
     [[nodiscard]] QString location() const;
     [[nodiscard]] int depth() const { return static_cast<int>(_entries.size()); }
     [[nodiscard]] QWidget* currentPage() const;
