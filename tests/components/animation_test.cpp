@@ -152,7 +152,11 @@ TEST(LoadingPage, DotsRunOnTheClockWhileShownAndStopWhenRemoved)
     ASSERT_TRUE(dots->isRunning());
     clock.advance(1250 + 5);
     EXPECT_NEAR(dots->value(), 0.5, 0.01);
-    EXPECT_EQ(dots->size(), QSize(196, 56));
+    EXPECT_EQ(dots->width(), 196);
+    // The painter reaches past the 56-pixel row far enough for the arcs; the row lies
+    // under the 240-pixel mark in a column centred with 130 pixels of room below.
+    EXPECT_EQ(dots->height(), 56 + 2 * client::CircleAnimationPainter::kArcRoom);
+    EXPECT_EQ(dots->y() + client::CircleAnimationPainter::kArcRoom, (800 - (240 + 56 + 130)) / 2 + 240);
     page.reset();
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include "client/view/components/brand_mark.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -32,12 +33,13 @@ CircleAnimationPainter::CircleAnimationPainter(Clock& clock, QWidget* parent)
       })
 {
     setObjectName(QStringLiteral("loadingDots"));
-    setFixedSize(static_cast<int>(kLoadingDotsWidth), static_cast<int>(kLoadingDotsHeight));
+    setFixedSize(static_cast<int>(kLoadingDotsWidth), static_cast<int>(kLoadingDotsHeight) + 2 * kArcRoom);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 std::array<QPointF, kLoadingDotCount> CircleAnimationPainter::dotPositions() const
 {
-    return loadingDotPositions(_value, QSizeF(size()));
+    return loadingDotPositions(_value, QSizeF(kLoadingDotsWidth, kLoadingDotsHeight));
 }
 
 void CircleAnimationPainter::showEvent(QShowEvent* event)
@@ -57,6 +59,7 @@ void CircleAnimationPainter::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    p.translate(0, kArcRoom);
     const auto dots = dotPositions();
     for (std::size_t i = 0; i < dots.size(); ++i) {
         p.setBrush(QColor::fromRgba(kLoadingDotColors[i]));
@@ -73,11 +76,23 @@ LoadingPage::LoadingPage(Clock& clock, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addStretch(1);
     layout->addWidget(new BrandMark(this), 0, Qt::AlignHCenter);
+    _dotsArea = new QWidget(this);
+    _dotsArea->setFixedSize(static_cast<int>(kLoadingDotsWidth), static_cast<int>(kLoadingDotsHeight));
+    layout->addWidget(_dotsArea, 0, Qt::AlignHCenter);
     _dots = new CircleAnimationPainter(clock, this);
-    layout->addWidget(_dots, 0, Qt::AlignHCenter);
+    _dotsArea->installEventFilter(this);
     // The gap under the group lifts it above the centre.
     layout->addSpacing(kGapBelow);
     layout->addStretch(1);
+}
+
+bool LoadingPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _dotsArea && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        _dots->move(_dotsArea->x(), _dotsArea->y() - CircleAnimationPainter::kArcRoom);
+        _dots->raise();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace client

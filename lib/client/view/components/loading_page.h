@@ -12,10 +12,14 @@ namespace client {
 
 inline constexpr QRgb kLoadingMarkTint = 0xFF0052D9;
 
-// The dots, painted from loadingDotPositions() at the ticker's time.
+// The dots, painted from loadingDotPositions() at the ticker's time. The arcs
+// leave the 196 × 56 area, so the painter reaches kArcRoom beyond it above and
+// below; dotPositions() are in the area's own coordinates.
 class CircleAnimationPainter final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kArcRoom = 44 + static_cast<int>(kLoadingDotRadius);
+
     explicit CircleAnimationPainter(Clock& clock, QWidget* parent = nullptr);
 
     [[nodiscard]] bool isRunning() const { return _ticker.isRunning(); }
@@ -40,7 +44,11 @@ public:
 
     [[nodiscard]] CircleAnimationPainter* dots() const { return _dots; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* _dotsArea;  // the 196 × 56 place in the column; the painter lies over it
     CircleAnimationPainter* _dots;
 };
 

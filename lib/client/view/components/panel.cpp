@@ -9,7 +9,8 @@ Panel::Panel(const QColor& color, QWidget* content, QWidget* parent) : QWidget(p
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(content, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // Unaligned, so wrapped text gets the whole width and the height it needs there.
+    layout->addWidget(content, 1);
 }
 
 void Panel::setColor(const QColor& color)

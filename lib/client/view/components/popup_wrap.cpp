@@ -76,6 +76,8 @@ PopupWrap::PopupWrap(const QString& title, QWidget* child, qreal width, std::fun
     _body->setFrameShape(QFrame::NoFrame);
     _body->setWidgetResizable(true);
     _body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _body->setStyleSheet(QStringLiteral("QScrollArea#popupBody, QScrollArea#popupBody > QWidget > QWidget "
+                                        "{ background: transparent; }"));
     _body->setWidget(child);
     layout->addWidget(_body, 1);
 

@@ -82,10 +82,13 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
 void Toast::_place()
 {
     const QWidget* window = parentWidget();
-    const int available = std::max(80, window->width() - 2 * kWindowMargin);
-    const int width = std::min(kMaxWidth, available);
-    _text->setMaximumWidth(width - 32);
-    const QSize size = sizeHint().boundedTo(QSize(width, window->height()));
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const int available = std::min(kMaxWidth, std::max(80, window->width() - 2 * kWindowMargin)) - margins;
+    // One line when it fits, wrapped at the widest the window allows otherwise.
+    const int textWidth = std::min(available, _text->fontMetrics().horizontalAdvance(_text->text()) + 2);
+    _text->setFixedWidth(std::max(textWidth, 32));
+    const int width = std::max(textWidth, 32) + margins;
+    const QSize size(width, std::min(heightForWidth(width), window->height()));
     setGeometry(QRect(QPoint((window->width() - size.width()) / 2, (window->height() - size.height()) / 2), size));
 }
 
