@@ -38,6 +38,7 @@ client::AppServices& TestServices::build()
         options.secureStore = &secure;
         options.clock = &clock;
         options.monitor = &monitor;
+        options.urlLauncher = &urlLauncher;
         options.login = cloudLogin ? nullptr : otherLogin ? otherLogin : &login;
         _services = std::make_unique<client::AppServices>(std::move(options));
     }

@@ -11,6 +11,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"
 #include "support/fake_secure_store.h"
+#include "support/fake_url_launcher.h"
 #include "support/temp_roots.h"
 
 #include <QLocale>
@@ -44,6 +45,7 @@ public:
     FakeClock clock;
     FakeSecureStore secure;
     FakeConnectivityMonitor monitor;
+    FakeUrlLauncher urlLauncher;
     client::SettableLoginState login;
     // Another login state to build with in place of `login`; it must outlive the services.
     client::LoginState* otherLogin = nullptr;

@@ -9,8 +9,8 @@ namespace app {
 std::vector<shell::Route> aboutRoutes(client::AppServices& services)
 {
     return {
-        shell::pageRoute<AboutAppPage>("about_app"),
-        shell::pageRoute<AboutMePage>("about_me"),
+        shell::servicesPageRoute<AboutAppPage>("about_app", services),
+        shell::servicesPageRoute<AboutMePage>("about_me", services),
     };
 }
 

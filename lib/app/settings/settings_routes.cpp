@@ -11,12 +11,12 @@ namespace app {
 
 std::vector<shell::Route> settingsRoutes(client::AppServices& services)
 {
-    shell::Route settings = shell::pageRoute<SettingPage>("settings");
+    shell::Route settings = shell::servicesPageRoute<SettingPage>("settings", services);
     settings.children = {
-        shell::pageRoute<ThemeModelSetting>("dark_mode"),
-        shell::pageRoute<ThemeColorSettingPage>("theme_color"),
-        shell::pageRoute<FontSettingPage>("font_setting"),
-        shell::pageRoute<VersionInfo>("version"),
+        shell::servicesPageRoute<ThemeModelSetting>("dark_mode", services),
+        shell::servicesPageRoute<ThemeColorSettingPage>("theme_color", services),
+        shell::servicesPageRoute<FontSettingPage>("font_setting", services),
+        shell::servicesPageRoute<VersionInfo>("version", services),
     };
     return {std::move(settings)};
 }

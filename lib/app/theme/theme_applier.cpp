@@ -8,13 +8,6 @@
 namespace app {
 namespace {
 
-// The platform's default font family, read before the first theme replaced it.
-const QString& platformFontFamily()
-{
-    static const QString family = QApplication::font().family();
-    return family;
-}
-
 ThemeData& themeInForce()
 {
     static ThemeData theme = lightTheme(AppConfig::initial());
@@ -47,6 +40,13 @@ QPalette paletteFor(const ThemeData& t)
 
 }  // namespace
 
+// Read before the first theme replaced the application font.
+const QString& platformFontFamily()
+{
+    static const QString family = QApplication::font().family();
+    return family;
+}
+
 ThemeData themeFor(const AppConfig& config, bool platformDark)
 {
     switch (config.themeMode) {
@@ -72,10 +72,15 @@ const ThemeData& activeTheme()
 
 QFont themeFont(const ThemeData& theme, l10n::Language language)
 {
+    return configFont(theme.fontFamily, language);
+}
+
+QFont configFont(const QString& fontName, l10n::Language language)
+{
     QFont font = QApplication::font();
     const QString cjk = QString::fromLatin1(language == l10n::Language::zh_HK ? kCjkTraditionalFamily
                                                                                : kCjkSimplifiedFamily);
-    font.setFamilies({resolveFontFamily(theme.fontFamily, platformFontFamily()), cjk});
+    font.setFamilies({resolveFontFamily(fontName, platformFontFamily()), cjk});
     return font;
 }
 
@@ -98,6 +103,9 @@ QString themeStyleSheet(const ThemeData& t)
                           "border-radius: 4px; padding: 8px 20px; }\n"
                           "QPushButton[kind=\"primary\"]:disabled { background: %2; }\n")
                .arg(primary, primaryDisabled);
+    css += QStringLiteral("QPushButton[kind=\"light\"] { background: %1; color: %2; border: none; "
+                          "border-radius: 4px; padding: 8px 20px; }\n")
+               .arg(rgba(QColor(t.primary.red(), t.primary.green(), t.primary.blue(), 30)), primary);
     css += QStringLiteral("QPushButton[kind=\"danger\"] { background: #F53F3F; color: white; border: none; "
                           "border-radius: 4px; padding: 8px 20px; }\n");
     css += QStringLiteral("QTabBar::tab { padding: 8px 16px; border: none; background: transparent; color: %1; }\n"

@@ -22,6 +22,10 @@ namespace app {
 
 // The application font: the theme's family, then a CJK family for Chinese glyphs.
 [[nodiscard]] QFont themeFont(const ThemeData& theme, l10n::Language language);
+// The same for any configuration font name ("local", "ComicNeue", …).
+[[nodiscard]] QFont configFont(const QString& fontName, l10n::Language language);
+// The platform's default family, what "local" stands for.
+[[nodiscard]] const QString& platformFontFamily();
 
 // The style sheet for the theme's colours.
 [[nodiscard]] QString themeStyleSheet(const ThemeData& theme);

@@ -7,6 +7,7 @@
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
 #include "client/services/tb_client_service.h"
+#include "client/services/url_launcher.h"
 #include "cloud_client/secure_token_storage.h"
 #include "cloud_client/thingsboard_client.h"
 
@@ -32,6 +33,7 @@ AppServices::AppServices(AppServicesOptions options)
       _monitor(handedOrOwn<app::ConnectivityMonitor, app::SystemConnectivityMonitor>(options.monitor, _ownMonitor)),
       _handedLogin(options.login)
 {
+    _urlLauncher = handedOrOwn<UrlLauncher, NoUrlLauncher>(options.urlLauncher, _ownUrlLauncher);
     _storage.initSp();
     QSettings& file = _storage.store().settings();
     _network.set(NetworkSettings::load(file));

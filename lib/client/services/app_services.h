@@ -30,12 +30,14 @@ class HttpTransport;
 class LoginState;
 class SecureStore;
 class TbClientService;
+class UrlLauncher;
 class WyApiClient;
 
 struct AppServicesOptions {
     AppRoots roots = AppRoots::standard();                // the preference file lies in its app-support folder
     QLocale systemLocale = app::systemPreferredLocale();  // seeds the language of a first run
     SecureStore* secureStore = nullptr;                   // null: the system keychain
+    UrlLauncher* urlLauncher = nullptr;                   // null: one that opens nothing
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: the cloud login state
@@ -57,6 +59,8 @@ public:
     [[nodiscard]] Clock& clock() { return _clock; }
     [[nodiscard]] app::ConnectivityMonitor& connectivity() { return *_monitor; }
     [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
+    // Opens web and mail addresses in the desktop's programs.
+    [[nodiscard]] UrlLauncher& urlLauncher() { return *_urlLauncher; }
     // Whether the user is logged in, as the shell and the guards follow it: the cloud
     // login state unless the options handed another.
     [[nodiscard]] LoginState& login() { return *_login; }
@@ -81,6 +85,8 @@ private:
     Clock& _clock;
     std::unique_ptr<app::ConnectivityMonitor> _ownMonitor;
     app::ConnectivityMonitor* _monitor;
+    std::unique_ptr<UrlLauncher> _ownUrlLauncher;
+    UrlLauncher* _urlLauncher = nullptr;
     std::unique_ptr<app::AppConfigBloc> _config;
     LoginState* _handedLogin;
     LoginState* _login = nullptr;

@@ -18,6 +18,14 @@ template <typename Page>
     return Route{QString::fromLatin1(segment), [](const RouteState&) -> QWidget* { return new Page; }, {}, false, {}};
 }
 
+// A route whose page is built over the run's services, which outlive every page.
+template <typename Page>
+[[nodiscard]] Route servicesPageRoute(const char* segment, client::AppServices& services)
+{
+    return Route{QString::fromLatin1(segment),
+                 [&services](const RouteState&) -> QWidget* { return new Page(services); }, {}, false, {}};
+}
+
 [[nodiscard]] Route guarded(Route route, RouteRedirect redirect);
 
 // Through when logged in.

@@ -4,6 +4,7 @@
 #include "client/common/async.h"
 #include "client/common/clock.h"
 #include "client/common/log.h"
+#include "client/view/components/desktop_url_launcher.h"
 #include "src/navigation/pavonis3.h"
 #include "src/navigation/router.h"
 #include "src/starter/agreement_page.h"
@@ -19,13 +20,23 @@
 #include <exception>
 
 namespace shell {
+namespace {
+
+client::AppServicesOptions desktopServicesOptions()
+{
+    client::AppServicesOptions options;
+    options.urlLauncher = &client::DesktopUrlLauncher::instance();
+    return options;
+}
+
+}  // namespace
 
 AppStarter::AppStarter(QWidget* window, QWidget* content, AppStarterOptions options, client::AppServices* services)
     : QObject(content),
       _window(window),
       _content(content),
       _options(std::move(options)),
-      _ownServices(services ? nullptr : std::make_unique<client::AppServices>()),
+      _ownServices(services ? nullptr : std::make_unique<client::AppServices>(desktopServicesOptions())),
       _services(services ? services : _ownServices.get()),
       _assets(_options.assetRoot)
 {

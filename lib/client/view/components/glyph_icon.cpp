@@ -1,0 +1,71 @@
+#include "client/view/components/glyph_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace client {
+
+QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(side, side) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = side;
+    const qreal w = std::max<qreal>(1.4, s / 12);
+    p.setPen(QPen(ink, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    // Drawn on a 24-unit grid.
+    const auto at = [s](qreal x, qreal y) { return QPointF(x * s / 24, y * s / 24); };
+    const auto box = [s](qreal x, qreal y, qreal bw, qreal bh) {
+        return QRectF(x * s / 24, y * s / 24, bw * s / 24, bh * s / 24);
+    };
+    switch (glyph) {
+    case Glyph::back:
+        p.drawPolyline(QPolygonF{at(15, 5), at(8, 12), at(15, 19)});
+        break;
+    case Glyph::close:
+        p.drawLine(at(6, 6), at(18, 18));
+        p.drawLine(at(18, 6), at(6, 18));
+        break;
+    case Glyph::chevronRight:
+        p.drawPolyline(QPolygonF{at(9, 5), at(16, 12), at(9, 19)});
+        break;
+    case Glyph::check:
+        p.drawPolyline(QPolygonF{at(5, 12.5), at(10, 17.5), at(19, 7)});
+        break;
+    case Glyph::info:
+        p.drawEllipse(box(3, 3, 18, 18));
+        p.drawLine(at(12, 11), at(12, 17));
+        p.drawPoint(at(12, 7.5));
+        break;
+    case Glyph::language: {
+        // A character and a Latin letter side by side.
+        QFont f = p.font();
+        f.setPixelSize(static_cast<int>(s * 0.5));
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(box(1, 2, 12, 14), Qt::AlignCenter, QStringLiteral("文"));
+        p.drawText(box(11, 8, 12, 14), Qt::AlignCenter, QStringLiteral("A"));
+        break;
+    }
+    case Glyph::globe:
+        p.drawEllipse(box(3, 3, 18, 18));
+        p.drawEllipse(box(8, 3, 8, 18));
+        p.drawLine(at(3, 12), at(21, 12));
+        break;
+    case Glyph::envelope:
+        p.drawRoundedRect(box(3, 6, 18, 13), s / 24, s / 24);
+        p.drawPolyline(QPolygonF{at(3.5, 7), at(12, 13.5), at(20.5, 7)});
+        break;
+    }
+    return pixmap;
+}
+
+QIcon glyphIcon(Glyph glyph, int side, const QColor& ink)
+{
+    return QIcon(glyphPixmap(glyph, side, ink));
+}
+
+}  // namespace client
