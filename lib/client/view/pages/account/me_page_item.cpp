@@ -1,11 +1,11 @@
 #include "client/view/pages/account/me_page_item.h"
 
 #include "app/config/app_config_bloc.h"
+#include "app/settings/language_switch_tile.h"
 #include "app/theme/divider.h"
 #include "app/theme/theme_applier.h"
 #include "client/common/async.h"
 #include "src/l10n/gen/app_l10n.h"
-#include "src/navigation/locale_change_menu.h"
 #include "src/navigation/router.h"
 
 #include <QEvent>
@@ -95,14 +95,8 @@ void MePageItem::_buildChild()
             _list->addSpacing(kGap);
             break;
         case Entry::Kind::language: {
-            auto* tile = new QWidget(this);
+            auto* tile = new app::LanguageSwitchTile(_config, this);
             tile->setObjectName(QStringLiteral("languageTile"));
-            auto* row = new QHBoxLayout(tile);
-            row->setContentsMargins(16, 8, 16, 8);
-            auto* title = new QLabel(l10n::AppL10n::of().settingLanguage(), tile);
-            title->setStyleSheet(QStringLiteral("font-size: 16px;"));
-            row->addWidget(title, 1);
-            row->addWidget(new shell::LocaleChangeMenu(_config, tile));
             _list->addWidget(tile);
             break;
         }
