@@ -15,21 +15,21 @@ using namespace client::dns;
 using Bytes = std::vector<std::uint8_t>;
 
 // Concatenates byte values and texts: bytes({0x01}, "a", {0x00}).
-struct Piece {
-    Piece(std::initializer_list<int> values)
+struct Chunk {
+    Chunk(std::initializer_list<int> values)
     {
         for (int v : values)
             bytes.push_back(static_cast<std::uint8_t>(v));
     }
-    Piece(const char* text) : bytes(text, text + std::char_traits<char>::length(text)) {}
-    Piece(const std::string& text) : bytes(text.begin(), text.end()) {}
+    Chunk(const char* text) : bytes(text, text + std::char_traits<char>::length(text)) {}
+    Chunk(const std::string& text) : bytes(text.begin(), text.end()) {}
     Bytes bytes;
 };
 
-Bytes bytes(std::initializer_list<Piece> pieces)
+Bytes bytes(std::initializer_list<Chunk> chunks)
 {
     Bytes out;
-    for (const auto& p : pieces)
+    for (const auto& p : chunks)
         out.insert(out.end(), p.bytes.begin(), p.bytes.end());
     return out;
 }
