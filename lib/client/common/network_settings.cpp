@@ -76,6 +76,26 @@ const SettingTable<NetworkSettings>& NetworkSettings::keys()
          [](const NetworkSettings& s) { return QVariant(s.mdnsGroup.toString()); }},
         portRow("network/mdnsPort", &NetworkSettings::mdnsPort),
         flagRow("network/mdnsEnabled", &NetworkSettings::mdnsEnabled),
+        {"network/mdnsListenPort",
+         [](NetworkSettings& s, const QVariant& v) {
+             bool ok = false;
+             const int port = v.toInt(&ok);
+             if (ok && port >= 0 && port < 65536)
+                 s.mdnsListenPort = static_cast<quint16>(port);
+         },
+         [](const NetworkSettings& s) { return QVariant(s.mdnsListenPort); }},
+        {"network/mdnsInterfaces",
+         [](NetworkSettings& s, const QVariant& v) {
+             QStringList names;
+             for (const QString& name : v.toStringList()) {
+                 if (!name.trimmed().isEmpty())
+                     names << name.trimmed();
+             }
+             s.mdnsInterfaces = names;
+         },
+         [](const NetworkSettings& s) { return QVariant(s.mdnsInterfaces); }},
+        durationRow("network/mdnsLookupWindowMs", &NetworkSettings::mdnsLookupWindowMs),
+        durationRow("network/discoveryProbeTimeoutMs", &NetworkSettings::discoveryProbeTimeoutMs),
         hostRow("network/newPlatformBrokerHost", &NetworkSettings::newPlatformBrokerHost),
         portRow("network/newPlatformBrokerPort", &NetworkSettings::newPlatformBrokerPort),
         hostRow("network/oldPlatformBrokerHost", &NetworkSettings::oldPlatformBrokerHost),

@@ -8,6 +8,7 @@
 
 #include <QHostAddress>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QSettings;
@@ -21,9 +22,22 @@ struct NetworkSettings {
 
     QUrl platformBaseUrl = QUrl(QStringLiteral("https://cloud.quorvane.com"));
 
+    // Where multicast DNS queries go. A unicast address there reaches that one
+    // responder only (the tests' loopback fake) and joins no group.
     QHostAddress mdnsGroup = QHostAddress(QStringLiteral("224.0.0.251"));
     quint16 mdnsPort = 5353;
     bool mdnsEnabled = true;
+    // The port the mDNS client listens on; 0 for one the system picks, which a
+    // responder answers directly.
+    quint16 mdnsListenPort = 5353;
+    // Interface names the group is joined on; empty for every interface with an IPv4
+    // address that is neither loopback nor link-local.
+    QStringList mdnsInterfaces;
+    // How long one mDNS lookup collects answers.
+    int mdnsLookupWindowMs = 5000;
+    // One hotspot probe, or one instrument asked for its id after an mDNS answer; kept
+    // below the 8 s probe period so a silent address never makes a tick skip.
+    int discoveryProbeTimeoutMs = 5000;
 
     // The maker's two MQTT brokers. The client never connects to them; it only writes
     // them into an instrument's cloud-link configuration.
