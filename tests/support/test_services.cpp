@@ -11,6 +11,9 @@ client::NetworkSettings loopbackNetworkSettings()
     settings.hotspotProbeEnabled = false;
     settings.platformBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9"));
     settings.mdnsEnabled = false;
+    // Even if a test turns discovery on, its queries stay on loopback.
+    settings.mdnsGroup = QHostAddress(QHostAddress::LocalHost);
+    settings.mdnsListenPort = 0;
     settings.newPlatformBrokerHost = QStringLiteral("127.0.0.1");
     settings.oldPlatformBrokerHost = QStringLiteral("127.0.0.1");
     return settings;
