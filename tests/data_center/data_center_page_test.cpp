@@ -17,12 +17,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,7 @@ protected:
         QFile file(dir + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(bytes, 'x'));
+    ASSERT_TRUE(file.flush());  // a later flush would stamp the time anew
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 
@@ -155,7 +158,8 @@ protected:
     {
         QSignalSpy spy(page, &DataCenterPage::listed);
         confirmation()->confirmButton()->click();
-        return spy.wait(5000);
+        // A quick worker may finish before the click returns.
+        return support::waitUntil([&] { return !spy.isEmpty(); });
     }
     void clickOn(const QString& name, const char* button)
     {
@@ -244,8 +248,19 @@ TEST_F(DataCenter, RefreshShowsNewFilesAndAFailedLoadKeepsTheList)
 
     QSignalSpy spy(page, &DataCenterPage::listed);
     QTest::keyClick(page, Qt::Key_F5);
-    ASSERT_TRUE(spy.wait(5000));
+    ASSERT_TRUE(support::waitUntil([&] { return spy.size() == 1; }));
     EXPECT_EQ(names(), (QStringList{"new.csv", "a.csv"}));
+
+    // Pulling at the top: three wheel notches up.
+    writeFile(QStringLiteral("pulled.csv"), 10, kBase.addSecs(120));
+    QWidget* viewport = page->findChild<QScrollArea*>(QStringLiteral("dataCenterList"))->viewport();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return spy.size() == 2; }));
+    EXPECT_EQ(names(), (QStringList{"pulled.csv", "new.csv", "a.csv"}));
 
     ops.failList = true;
     page->findChild<QToolButton*>(QStringLiteral("dataCenterRefresh"))->click();
@@ -253,7 +268,7 @@ TEST_F(DataCenter, RefreshShowsNewFilesAndAFailedLoadKeepsTheList)
     EXPECT_EQ(toast(), QStringLiteral("Failed to read files. Please try again later."));
     EXPECT_EQ(client::shownToast(&window)->kind(), client::ToastKind::failure);
     EXPECT_TRUE(logs.contains(QStringLiteral("加载数据中心文件失败: listing refused")));
-    EXPECT_EQ(names(), (QStringList{"new.csv", "a.csv"}));
+    EXPECT_EQ(names(), (QStringList{"pulled.csv", "new.csv", "a.csv"}));
 }
 
 TEST_F(DataCenter, DeletesOneFileAfterConfirmationAndKeepsItOnCancelOrFailure)

@@ -22,6 +22,7 @@ void writeFile(const QString& path, qint64 bytes, const QDateTime& modified)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(QByteArray(bytes, 'x'));
+    ASSERT_TRUE(file.flush());  // a later flush would stamp the time anew
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 

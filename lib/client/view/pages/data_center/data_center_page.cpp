@@ -341,6 +341,8 @@ void DataCenterPage::_render()
         connect(card->revealButton(), &QToolButton::clicked, this, [this, path] { _revealer->reveal(path); });
         connect(card->deleteButton(), &QToolButton::clicked, this, [this, path] { _confirmDelete(path); });
         _cardColumn->addWidget(card);
+        // At once, not on the layout's later turn: its buttons are clickable now.
+        card->show();
     }
 }
 
