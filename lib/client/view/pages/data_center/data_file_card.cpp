@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,15 @@ QToolButton* iconButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
     button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
+}
+
+// The icon's shape in one colour, so Delete reads as the dangerous one.
+QIcon tinted(QPixmap shape, const QColor& ink)
+{
+    QPainter painter(&shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(shape.rect(), ink);
+    return QIcon(shape);
 }
 
 }  // namespace
@@ -54,7 +64,7 @@ DataFileCard::DataFileCard(DataFile file, l10n::Language language, QWidget* pare
     _open = iconButton(this, QStyle::SP_DialogOpenButton, t.dataCenterOpen(), "dataFileOpen");
     _reveal = iconButton(this, QStyle::SP_DirOpenIcon, t.dataCenterShowInFolder(), "dataFileReveal");
     _delete = iconButton(this, QStyle::SP_TrashIcon, t.dataCenterDelete(), "dataFileDelete");
-    _delete->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(kDangerColor).name()));
+    _delete->setIcon(tinted(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32), QColor(kDangerColor)));
 
     auto* row = new QHBoxLayout(this);
     row->addWidget(icon);
