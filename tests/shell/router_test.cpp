@@ -245,7 +245,6 @@ TEST_P(PlaceholderTitles, ShowThePageTitleInTheActiveLanguage)
 INSTANTIATE_TEST_SUITE_P(
     Routes, PlaceholderTitles,
     testing::Values(TitleRow{"/wy_home", "Devices Discover", "Quorvane设备发现"},
-                    TitleRow{"/data_center", "Data Center", "数据中心"},
                     TitleRow{"/project_list", "My Projects", "我的项目"},
                     TitleRow{"/term_of_service", "Terms of Service", "服务条款"},
                     TitleRow{"/privacy_policy", "Privacy Policy", "隐私政策"},

@@ -49,7 +49,7 @@ QWidget* buildTabPage(AppTab tab, client::AppServices& services)
     case AppTab::wyHome:
         return new client::DeviceDiscoveryPage;
     case AppTab::dataCenter:
-        return client::newDataCenterPage();
+        return client::newDataCenterPage(services);
     case AppTab::mine:
         return new client::UserPage(services);
     }

@@ -4,16 +4,16 @@
 
 namespace client {
 
-QWidget* newDataCenterPage()
+QWidget* newDataCenterPage(AppServices& services)
 {
-    return new DataCenterPage(false, std::nullopt);
+    return new DataCenterPage(services, false, std::nullopt);
 }
 
 std::vector<shell::Route> dataCenterRoutes(AppServices& services)
 {
     return {
-        shell::Route{QStringLiteral("data_center"), [](const shell::RouteState&) { return newDataCenterPage(); }, {},
-                     false, {}},
+        shell::Route{QStringLiteral("data_center"),
+                     [&services](const shell::RouteState&) { return newDataCenterPage(services); }, {}, false, {}},
     };
 }
 

@@ -15,6 +15,6 @@ class AppServices;
 [[nodiscard]] std::vector<shell::Route> dataCenterRoutes(AppServices& services);
 
 // The page the route and the data-centre tab open: the save folder itself.
-[[nodiscard]] QWidget* newDataCenterPage();
+[[nodiscard]] QWidget* newDataCenterPage(AppServices& services);
 
 }  // namespace client
