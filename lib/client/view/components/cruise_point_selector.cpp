@@ -14,11 +14,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -98,24 +97,24 @@ CruisePointSelector::CruisePointSelector(Config config, Sources sources, QWidget
     shadow->setColor(QColor(0, 0, 0, 30));
     setGraphicsEffect(shadow);
 
-    auto* layout = new QVBoxLayout(this);
+    // One grid, so both rows' dropdowns and buttons line up.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(kRowGap);
-    auto row = [&](Glyph glyph, QLabel*& label, QComboBox*& box, QPushButton*& button) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        line->addWidget(iconLabel(glyph, this));
+    layout->setVerticalSpacing(kRowGap);
+    layout->setHorizontalSpacing(8);
+    layout->setColumnStretch(2, 1);
+    auto row = [&](int at, Glyph glyph, QLabel*& label, QComboBox*& box, QPushButton*& button) {
+        layout->addWidget(iconLabel(glyph, this), at, 0);
         label = new QLabel(this);
-        line->addWidget(label);
+        layout->addWidget(label, at, 1);
         box = new QComboBox(this);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        line->addWidget(box, 1);
+        layout->addWidget(box, at, 2);
         button = smallOutlinedButton(this);
-        line->addWidget(button);
-        layout->addLayout(line);
+        layout->addWidget(button, at, 3);
     };
-    row(Glyph::route, _pathLabel, _pathBox, _refresh);
-    row(Glyph::location, _pointLabel, _pointBox, _move);
+    row(0, Glyph::route, _pathLabel, _pathBox, _refresh);
+    row(1, Glyph::location, _pointLabel, _pointBox, _move);
 
     connect(_pathBox, &QComboBox::activated, this, [this](int index) {
         // A new path always clears the point.

@@ -88,6 +88,9 @@ TargetPicker::TargetPicker(QList<Target> targets, std::function<void(const QStri
     layout->addWidget(searchRow);
 
     _list = new QScrollArea(this);
+    _list->setObjectName(QStringLiteral("targetPickerList"));
+    _list->setStyleSheet(QStringLiteral("QScrollArea#targetPickerList, QScrollArea#targetPickerList > QWidget > QWidget "
+                                        "{ background: transparent; }"));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setWidgetResizable(true);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
