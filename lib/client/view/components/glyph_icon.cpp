@@ -59,6 +59,22 @@ QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelR
         p.drawRoundedRect(box(3, 6, 18, 13), s / 24, s / 24);
         p.drawPolyline(QPolygonF{at(3.5, 7), at(12, 13.5), at(20.5, 7)});
         break;
+    case Glyph::route:
+        // Two stops joined by a winding way.
+        p.drawEllipse(box(3, 3, 5, 5));
+        p.drawEllipse(box(16, 16, 5, 5));
+        p.drawPolyline(QPolygonF{at(8, 5.5), at(17, 5.5), at(17, 12), at(7, 12), at(7, 18.5), at(16, 18.5)});
+        break;
+    case Glyph::location: {
+        QPainterPath pin;
+        pin.moveTo(at(12, 21.5));
+        pin.cubicTo(at(6, 15), at(5, 12), at(5, 9.5));
+        pin.arcTo(box(5, 2.5, 14, 14), 180, -180);
+        pin.cubicTo(at(19, 12), at(18, 15), at(12, 21.5));
+        p.drawPath(pin);
+        p.drawEllipse(box(9.5, 7, 5, 5));
+        break;
+    }
     }
     return pixmap;
 }

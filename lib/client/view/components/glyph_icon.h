@@ -9,7 +9,7 @@
 
 namespace client {
 
-enum class Glyph { back, close, chevronRight, check, info, language, globe, envelope };
+enum class Glyph { back, close, chevronRight, check, info, language, globe, envelope, route, location };
 
 [[nodiscard]] QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio = 2);
 [[nodiscard]] QIcon glyphIcon(Glyph glyph, int side, const QColor& ink);
