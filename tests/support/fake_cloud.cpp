@@ -82,6 +82,8 @@ FakeResponse FakeCloud::_dispatch(const RecordedRequest& request)
         return *reply;
     if (auto reply = _telemetry(request))
         return *reply;
+    if (auto reply = _relay(request))
+        return *reply;
     return notFound();
 }
 

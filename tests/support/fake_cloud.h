@@ -111,6 +111,18 @@ public:
     // The posted arguments of every call of `method` so far, in order.
     [[nodiscard]] QList<client::Json> zivCalls(const QString& method) const;
 
+    // ---- RPC relay (fake_cloud_relay.cpp) ------------------------------------------------
+
+    // POST "/api/rpc/twoway/<device id>" (behind the token check) hands the posted
+    // request to the instrument relayed as that device and answers what it answers. A
+    // known device nobody relays is offline: 504 with an empty body, as the platform
+    // answers when the instrument does not reply in time. Other ids are answered 404.
+    using RelayHandler = std::function<FakeResponse(const client::Json& request)>;
+    void relayTo(const QString& deviceId, RelayHandler handler);
+    void stopRelaying(const QString& deviceId);
+    // The requests relayed to a device so far, in order.
+    [[nodiscard]] QList<client::Json> relayed(const QString& deviceId) const;
+
     // ---- faults and extension -------------------------------------------------------
 
     // The next `times` requests to exactly (method, path) get `response` instead,
@@ -176,6 +188,8 @@ private:
     [[nodiscard]] QList<client::Json> _filterEntities(const client::Json& filter) const;
     [[nodiscard]] client::Json _latestOf(const client::Json& entityId, const client::Json& query) const;
     [[nodiscard]] std::optional<client::Json> _record(const QString& type, const QString& id) const;
+    // fake_cloud_relay.cpp
+    [[nodiscard]] std::optional<FakeResponse> _relay(const RecordedRequest& request);
     // fake_cloud_telemetry.cpp
     [[nodiscard]] std::optional<FakeResponse> _telemetry(const RecordedRequest& request);
     [[nodiscard]] FakeResponse _readAttributes(const QString& entity, const std::optional<QString>& scope,
@@ -201,6 +215,8 @@ private:
     QList<client::Json> _relations;
     std::map<QString, AttributeScopes> _attributes;  // "TYPE/id" → scopes
     std::map<QString, Series> _series;               // "TYPE/id" → series
+    std::map<QString, RelayHandler> _relays;          // device id → relayed instrument
+    std::map<QString, QList<client::Json>> _relayed;  // device id → requests
 };
 
 }  // namespace support
