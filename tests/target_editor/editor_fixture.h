@@ -111,6 +111,20 @@ protected:
         support::processEvents();
     }
 
+    // The reload a save starts answers after the editor closed and writes the cache in
+    // the background: let the answers land, then the writes end, before the files go.
+    void TearDown() override
+    {
+        qsizetype seen = -1;
+        while (seen != instrument.rpcCalls().size()) {
+            seen = instrument.rpcCalls().size();
+            support::spinFor(150);
+        }
+        (void)support::await(database.database().query(QStringLiteral("SELECT 1")));
+        (void)support::await(store.database(QStringLiteral("WY0001")).query(QStringLiteral("SELECT 1")));
+        support::processEvents();
+    }
+
     [[nodiscard]] client::WyApiClient& api() { return services->instrument(); }
 
     // The instrument's targets, shown in the holder.
