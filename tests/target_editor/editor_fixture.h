@@ -1,0 +1,212 @@
+#pragma once
+
+// A target editor pushed on a router in a shown window, over the run's services on
+// fakes, its TargetBloc over a target store that talks to a FakeInstrument playing
+// an M7 (the pan/tilt calls go to the same fake).
+
+#include "client/api/m7/m7_wy_api_client.h"
+#include "client/api/wy_api_client.h"
+#include "client/bloc/target_bloc.h"
+#include "client/bloc/wy_device_bloc.h"
+#include "client/common/app_paths.h"
+#include "client/common/async.h"
+#include "client/repository/device_database.h"
+#include "client/repository/target_pan_tilt_calls.h"
+#include "client/repository/target_repository.h"
+#include "client/repository/wy_device_repository.h"
+#include "client/services/app_services.h"
+#include "client/view/components/modal_overlay.h"
+#include "client/view/components/popup_wrap.h"
+#include "client/view/components/toast.h"
+#include "client/view/target_manager/target_editor.h"
+#include "client/view/target_manager/top_message.h"
+#include "src/navigation/router.h"
+#include "support/await.h"
+#include "support/fake_instrument.h"
+#include "support/log_capture.h"
+#include "support/test_services.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace editortest {
+
+// The store's pan/tilt calls through the real pan/tilt client.
+class M7PanTilt final : public client::TargetPanTiltCalls {
+public:
+    explicit M7PanTilt(client::WyApiClient& api) : _api(api) {}
+
+    QCoro::Task<std::optional<client::ApiError>> setTargetCruisePath(client::TargetCruisePlacement placement) override
+    {
+        client::SetTargetCruisePath params;
+        params.cruisingPath = static_cast<int>(placement.cruisingPath);
+        params.cruisingPoint = static_cast<int>(placement.cruisingPoint);
+        params.targets = placement.targets;
+        params.basePointTarget = placement.basePointTarget;
+        const client::M7WyApiClient m7(_api);
+        co_return co_await m7.setTargetCruisePath(std::move(params));
+    }
+    QCoro::Task<> setTargetRole(QList<client::TargetRoleEntry> targets) override
+    {
+        QList<client::SetTargetRoleTarget> sent;
+        for (const auto& t : targets)
+            sent.append({t.targetId, t.role, t.linkId});
+        const client::M7WyApiClient m7(_api);
+        (void)co_await m7.setTargetRole(std::move(sent));
+    }
+
+private:
+    client::WyApiClient& _api;
+};
+
+// A target of camera 0 on the canvas, with a measured distance.
+inline client::Target target(const QString& id, std::optional<qint64> path = std::nullopt,
+                             std::optional<qint64> point = std::nullopt)
+{
+    client::Target t = client::Target::create(QStringLiteral("t") + id, client::DisplayRect{100, 100, 200, 200}, id);
+    t.actualMeasureDistance = 12.5;
+    t.cruisingPath = path;
+    t.cruisingPoint = point;
+    return t;
+}
+
+class EditorFixture : public testing::Test {
+protected:
+    EditorFixture()
+    {
+        api().rebase(instrument.baseUrl());
+        // Until a test answers them, the options never come: the choices stay local.
+        instrument.onRpc(QStringLiteral("getAvailableCruisePathOptions"), support::FakeResponse::hang());
+        shell::Route root;
+        shell::Route home;
+        home.segment = QStringLiteral("home");
+        home.page = [](const shell::RouteState&) { return new QLabel(QStringLiteral("home")); };
+        root.children.push_back(home);
+        router = std::make_unique<shell::Router>(root, nullptr, services.clock);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->view());
+        window.resize(920, 800);
+        window.show();
+        router->go(QStringLiteral("/home"));
+        // The holder's model makes the store send roles.
+        client::WyDeviceAttribute attribute;
+        attribute.model = QStringLiteral("M7");
+        device.add(client::UpdateDeviceAttributes{attribute});
+        EXPECT_TRUE(support::waitUntil([&] { return device.state().deviceAttribute.has_value(); }));
+    }
+
+    ~EditorFixture() override
+    {
+        router.reset();
+        support::processEvents();
+    }
+
+    // The reload a save starts answers after the editor closed and writes the cache in
+    // the background: let the answers land, then the writes end, before the files go.
+    void TearDown() override
+    {
+        qsizetype seen = -1;
+        while (seen != instrument.rpcCalls().size()) {
+            seen = instrument.rpcCalls().size();
+            support::spinFor(150);
+        }
+        (void)support::await(database.database().query(QStringLiteral("SELECT 1")));
+        (void)support::await(store.database(QStringLiteral("WY0001")).query(QStringLiteral("SELECT 1")));
+        support::processEvents();
+    }
+
+    [[nodiscard]] client::WyApiClient& api() { return services->instrument(); }
+
+    // The instrument's targets, shown in the holder.
+    void load(const QList<client::Target>& targets)
+    {
+        client::Json list = client::Json::array();
+        for (const auto& t : targets)
+            list.push_back(t.convertToJson());
+        instrument.targets = list;
+        bloc.add(client::RequestTargets{});
+        ASSERT_TRUE(support::waitUntil([&] { return !bloc.state().isLoading && bloc.state().targets.size() == targets.size(); }));
+    }
+
+    // Opens the editor as a manager does and keeps what it closes with.
+    client::TargetEditor* open(bool create, const client::Target& opened, const QString& model = QStringLiteral("M7"))
+    {
+        auto run = [](EditorFixture* self, bool c, client::Target t, QString m) -> QCoro::Task<> {
+            auto& services = *self->services;
+            self->result = co_await client::TargetEditor::open(self->router->view(), services, c, std::move(t),
+                                                               self->bloc, std::move(m));
+            self->closed = true;
+        };
+        client::launch(run(this, create, opened, model), QStringLiteral("editor"));
+        editor = qobject_cast<client::TargetEditor*>(router->currentPage());
+        return editor;
+    }
+
+    // Chooses an entry as the user does.
+    static void choose(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+    static QStringList entries(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+
+    [[nodiscard]] QString topMessage() const
+    {
+        const client::TopMessage* m = client::shownTopMessage(&window);
+        return m ? m->text() : QString();
+    }
+    [[nodiscard]] QString toast() const
+    {
+        const client::Toast* t = client::shownToast(&window);
+        return t ? t->text() : QString();
+    }
+    // The confirmation pop-up over the window, null when none is open.
+    [[nodiscard]] client::PopupWrap* dialog() const
+    {
+        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
+        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+    }
+    [[nodiscard]] static QString dialogText(const client::PopupWrap* popup)
+    {
+        const auto* label = popup ? popup->findChild<QLabel*>(QStringLiteral("confirmText")) : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    // Waits until the editor has closed and the router popped it.
+    [[nodiscard]] bool waitClosed() { return support::waitUntil([&] { return closed; }); }
+
+    support::LogCapture logs;
+    support::TestServices services;
+    support::FakeInstrument instrument{QStringLiteral("WY0001"), QStringLiteral("M7")};
+    client::AppPaths paths{services.roots()};
+    client::DeviceDatabase database{paths};
+    client::NetworkSettings network = services->network().get();
+    client::WyDeviceRepository repository{database, api(), paths, network, services.clock};
+    client::WyDeviceBloc device{QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"), repository, api()};
+    M7PanTilt panTilt{api()};
+    client::TargetRepository store{device, api(), panTilt, paths, services.clock};
+    client::TargetBloc bloc{store, api(), services.clock};
+    QWidget window;
+    std::unique_ptr<shell::Router> router;
+    QPointer<client::TargetEditor> editor;
+    std::optional<client::Target> result;
+    bool closed = false;
+};
+
+}  // namespace editortest
