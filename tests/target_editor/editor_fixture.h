@@ -11,7 +11,7 @@
 #include "client/common/app_paths.h"
 #include "client/common/async.h"
 #include "client/repository/device_database.h"
-#include "client/repository/target_pan_tilt_calls.h"
+#include "client/repository/m7_target_pan_tilt.h"
 #include "client/repository/target_repository.h"
 #include "client/repository/wy_device_repository.h"
 #include "client/services/app_services.h"
@@ -39,34 +39,6 @@
 #include <memory>
 
 namespace editortest {
-
-// The store's pan/tilt calls through the real pan/tilt client.
-class M7PanTilt final : public client::TargetPanTiltCalls {
-public:
-    explicit M7PanTilt(client::WyApiClient& api) : _api(api) {}
-
-    QCoro::Task<std::optional<client::ApiError>> setTargetCruisePath(client::TargetCruisePlacement placement) override
-    {
-        client::SetTargetCruisePath params;
-        params.cruisingPath = static_cast<int>(placement.cruisingPath);
-        params.cruisingPoint = static_cast<int>(placement.cruisingPoint);
-        params.targets = placement.targets;
-        params.basePointTarget = placement.basePointTarget;
-        const client::M7WyApiClient m7(_api);
-        co_return co_await m7.setTargetCruisePath(std::move(params));
-    }
-    QCoro::Task<> setTargetRole(QList<client::TargetRoleEntry> targets) override
-    {
-        QList<client::SetTargetRoleTarget> sent;
-        for (const auto& t : targets)
-            sent.append({t.targetId, t.role, t.linkId});
-        const client::M7WyApiClient m7(_api);
-        (void)co_await m7.setTargetRole(std::move(sent));
-    }
-
-private:
-    client::WyApiClient& _api;
-};
 
 // A target of camera 0 on the canvas, with a measured distance.
 inline client::Target target(const QString& id, std::optional<qint64> path = std::nullopt,
@@ -199,7 +171,7 @@ protected:
     client::NetworkSettings network = services->network().get();
     client::WyDeviceRepository repository{database, api(), paths, network, services.clock};
     client::WyDeviceBloc device{QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"), repository, api()};
-    M7PanTilt panTilt{api()};
+    client::M7TargetPanTilt panTilt{api()};
     client::TargetRepository store{device, api(), panTilt, paths, services.clock};
     client::TargetBloc bloc{store, api(), services.clock};
     QWidget window;
