@@ -17,6 +17,7 @@
 
 #include "client/common/clock.h"
 #include "client/common/json.h"
+#include "support/fake_cloud_ws.h"
 #include "support/fake_http_server.h"
 
 #include <QByteArray>
@@ -111,6 +112,10 @@ public:
     // The posted arguments of every call of `method` so far, in order.
     [[nodiscard]] QList<client::Json> zivCalls(const QString& method) const;
 
+    // ---- telemetry WebSocket ("/api/ws", fake_cloud_ws.cpp) ----------------------
+
+    [[nodiscard]] FakeCloudWs& ws() { return _ws; }
+
     // ---- faults and extension -------------------------------------------------------
 
     // The next `times` requests to exactly (method, path) get `response` instead,
@@ -201,6 +206,8 @@ private:
     QList<client::Json> _relations;
     std::map<QString, AttributeScopes> _attributes;  // "TYPE/id" → scopes
     std::map<QString, Series> _series;               // "TYPE/id" → series
+    // Last: it routes upgrades of _http and reads the records above.
+    FakeCloudWs _ws{*this};
 };
 
 }  // namespace support
