@@ -308,8 +308,9 @@ TEST_F(TelemetryWebsocket, TheLastUnsubscribeClosesNinetySecondsAfterTheNextFram
 {
     login();
     auto sub = subscriber(QString::fromLatin1(kDevice));
+    Heard heard(*sub);
     sub->subscribe();
-    ASSERT_TRUE(waitFrames(1));
+    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));  // no frame on its way
     sub->unsubscribe();
     ASSERT_TRUE(waitFrames(2));
     const Json unsubscribe = frame(1)["cmds"][0];
@@ -346,8 +347,9 @@ TEST_F(TelemetryWebsocket, ANewSubscriptionCancelsThePendingIdleClose)
 {
     login();
     auto sub = subscriber(QString::fromLatin1(kDevice));
+    Heard heard(*sub);
     sub->subscribe();
-    ASSERT_TRUE(waitFrames(1));
+    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));  // no frame on its way
     sub->unsubscribe();
     const std::size_t timers = clock.pendingTimers();
     cloud.ws().push(update(9, {"a"}));
@@ -408,6 +410,7 @@ TEST_F(TelemetryWebsocket, LogoutClosesSilentlyForgetsEverythingAndTheNextUserSt
     auto next = subscriber(QStringLiteral("dev-2"));
     next->subscribe();
     ASSERT_TRUE(support::waitUntil([&] { return cloud.ws().subscriptions().size() == 1; }));
+    EXPECT_EQ(cloud.ws().subscriptions()[0].entityId, QStringLiteral("dev-2"));
     EXPECT_EQ(cloud.ws().subscriptions()[0].cmdId, 1);
     // The old user's subscriber ending late touches nothing of the new one's.
     sub->unsubscribe();

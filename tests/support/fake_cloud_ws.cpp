@@ -41,6 +41,12 @@ QList<Json> FakeCloudWs::frames() const
     return out;
 }
 
+const QList<FakeCloudWs::Subscription>& FakeCloudWs::subscriptions() const
+{
+    static const QList<Subscription> none;
+    return _server.clientCount() > 0 ? _subscriptions : none;
+}
+
 void FakeCloudWs::_onConnected()
 {
     _authenticated = false;

@@ -42,8 +42,9 @@ public:
         QString entityId;
         QStringList keys;
     };
-    // The live subscriptions of the current connection, in the order made.
-    [[nodiscard]] const QList<Subscription>& subscriptions() const { return _subscriptions; }
+    // The live subscriptions of the current connection, in the order made; none
+    // while no client is connected.
+    [[nodiscard]] const QList<Subscription>& subscriptions() const;
 
     // Acknowledge authentications with {"cmdId": 0, "success": true}.
     bool ackAuth = true;
