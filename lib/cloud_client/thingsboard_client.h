@@ -47,6 +47,7 @@ class DeviceService;
 class EntityQueryService;
 class EntityRelationService;
 class OtaPackageService;
+class TelemetryWebsocketService;
 class UserService;
 class WorkorderService;
 class ZivService;
@@ -109,6 +110,9 @@ public:
     [[nodiscard]] AttributeService& getAttributeService();
     [[nodiscard]] ZivService& getZivService();
     [[nodiscard]] WorkorderService& getWorkorderService();
+    // The one telemetry WebSocket; made on first use, reset on every notifying change
+    // of the login.
+    [[nodiscard]] TelemetryWebsocketService& getTelemetryService();
 
     // Runs a reply parser in line (no worker threads).
     template <typename Parser, typename Input>

@@ -40,4 +40,11 @@ WorkorderService& ThingsboardClient::getWorkorderService()
     return madeOnce(_services->workorders, getZivService());
 }
 
+TelemetryWebsocketService& ThingsboardClient::getTelemetryService()
+{
+    if (!_services->telemetry)
+        _services->telemetry = std::make_unique<TelemetryWebsocketService>(*this, _settings, _clock);
+    return *_services->telemetry;
+}
+
 }  // namespace cloud

@@ -12,6 +12,7 @@
 #include "cloud_client/service/entity_query_service.h"
 #include "cloud_client/service/entity_relation_service.h"
 #include "cloud_client/service/ota_package_service.h"
+#include "cloud_client/service/telemetry_websocket_service.h"
 #include "cloud_client/service/user_service.h"
 #include "cloud_client/service/workorder_service.h"
 #include "cloud_client/service/ziv_service.h"
@@ -29,6 +30,7 @@ struct ThingsboardClient::Services {
     std::unique_ptr<AttributeService> attributes;
     std::unique_ptr<ZivService> ziv;
     std::unique_ptr<WorkorderService> workorders;
+    std::unique_ptr<TelemetryWebsocketService> telemetry;
 };
 
 }  // namespace cloud

@@ -17,6 +17,7 @@
 
 #include "client/common/clock.h"
 #include "client/common/json.h"
+#include "support/fake_cloud_ws.h"
 #include "support/fake_http_server.h"
 
 #include <QByteArray>
@@ -123,6 +124,10 @@ public:
     // The requests relayed to a device so far, in order.
     [[nodiscard]] QList<client::Json> relayed(const QString& deviceId) const;
 
+    // ---- telemetry WebSocket ("/api/ws", fake_cloud_ws.cpp) ----------------------
+
+    [[nodiscard]] FakeCloudWs& ws() { return _ws; }
+
     // ---- faults and extension -------------------------------------------------------
 
     // The next `times` requests to exactly (method, path) get `response` instead,
@@ -217,6 +222,8 @@ private:
     std::map<QString, Series> _series;               // "TYPE/id" → series
     std::map<QString, RelayHandler> _relays;          // device id → relayed instrument
     std::map<QString, QList<client::Json>> _relayed;  // device id → requests
+    // Last: it routes upgrades of _http and reads the records above.
+    FakeCloudWs _ws{*this};
 };
 
 }  // namespace support
