@@ -246,13 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     Routes, PlaceholderTitles,
     testing::Values(TitleRow{"/wy_home", "Devices Discover", "Quorvane设备发现"},
                     TitleRow{"/project_list", "My Projects", "我的项目"},
-                    TitleRow{"/term_of_service", "Terms of Service", "服务条款"},
-                    TitleRow{"/privacy_policy", "Privacy Policy", "隐私政策"},
-                    TitleRow{"/manual", "User Manual", "用户手册"},
-                    TitleRow{"/app_log", "Log Viewer", "日志查看器"},
                     TitleRow{"/user_preference_keys", "User Preference Keys", "用户偏好设置键"},
                     TitleRow{"/notification", "Message Center", "消息中心"},
-                    TitleRow{"/workorder", "Work Orders", "工单"},
-                    TitleRow{"/wy_device_video", "Live Video", "实时视频"}));
+                    TitleRow{"/workorder", "Work Orders", "工单"}));
 
 }  // namespace

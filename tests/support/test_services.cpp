@@ -42,6 +42,7 @@ client::AppServices& TestServices::build()
         options.clock = &clock;
         options.monitor = &monitor;
         options.urlLauncher = &urlLauncher;
+        options.mediaPlayers = &mediaPlayers;
         options.login = cloudLogin ? nullptr : otherLogin ? otherLogin : &login;
         _services = std::make_unique<client::AppServices>(std::move(options));
     }

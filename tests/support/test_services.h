@@ -10,6 +10,7 @@
 #include "client/services/settable_login_state.h"
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"
+#include "support/fake_media_player.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_url_launcher.h"
 #include "support/temp_roots.h"
@@ -46,6 +47,7 @@ public:
     FakeSecureStore secure;
     FakeConnectivityMonitor monitor;
     FakeUrlLauncher urlLauncher;
+    FakeMediaPlayers mediaPlayers;
     client::SettableLoginState login;
     // Another login state to build with in place of `login`; it must outlive the services.
     client::LoginState* otherLogin = nullptr;

@@ -6,6 +6,7 @@
 #include "client/common/clock.h"
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
+#include "client/services/media_player.h"
 #include "client/services/tb_client_service.h"
 #include "client/services/url_launcher.h"
 #include "cloud_client/secure_token_storage.h"
@@ -34,6 +35,7 @@ AppServices::AppServices(AppServicesOptions options)
       _handedLogin(options.login)
 {
     _urlLauncher = handedOrOwn<UrlLauncher, NoUrlLauncher>(options.urlLauncher, _ownUrlLauncher);
+    _mediaPlayers = handedOrOwn<MediaPlayerFactory, SilentMediaPlayers>(options.mediaPlayers, _ownMediaPlayers);
     _storage.initSp();
     QSettings& file = _storage.store().settings();
     _network.set(NetworkSettings::load(file));

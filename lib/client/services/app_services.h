@@ -28,6 +28,7 @@ namespace client {
 class Clock;
 class HttpTransport;
 class LoginState;
+class MediaPlayerFactory;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
@@ -38,6 +39,7 @@ struct AppServicesOptions {
     QLocale systemLocale = app::systemPreferredLocale();  // seeds the language of a first run
     SecureStore* secureStore = nullptr;                   // null: the system keychain
     UrlLauncher* urlLauncher = nullptr;                   // null: one that opens nothing
+    MediaPlayerFactory* mediaPlayers = nullptr;           // null: players that play nothing
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: the cloud login state
@@ -61,6 +63,8 @@ public:
     [[nodiscard]] app::AppConfigBloc& config() { return *_config; }
     // Opens web and mail addresses in the desktop's programs.
     [[nodiscard]] UrlLauncher& urlLauncher() { return *_urlLauncher; }
+    // Builds the video page's players.
+    [[nodiscard]] MediaPlayerFactory& mediaPlayers() { return *_mediaPlayers; }
     // Whether the user is logged in, as the shell and the guards follow it: the cloud
     // login state unless the options handed another.
     [[nodiscard]] LoginState& login() { return *_login; }
@@ -87,6 +91,8 @@ private:
     app::ConnectivityMonitor* _monitor;
     std::unique_ptr<UrlLauncher> _ownUrlLauncher;
     UrlLauncher* _urlLauncher = nullptr;
+    std::unique_ptr<MediaPlayerFactory> _ownMediaPlayers;
+    MediaPlayerFactory* _mediaPlayers = nullptr;
     std::unique_ptr<app::AppConfigBloc> _config;
     LoginState* _handedLogin;
     LoginState* _login = nullptr;

@@ -5,6 +5,7 @@
 #include "client/common/clock.h"
 #include "client/common/log.h"
 #include "client/view/components/desktop_url_launcher.h"
+#include "client/view/pages/video/mpv_player.h"
 #include "src/navigation/pavonis3.h"
 #include "src/navigation/router.h"
 #include "src/starter/agreement_page.h"
@@ -26,6 +27,7 @@ client::AppServicesOptions desktopServicesOptions()
 {
     client::AppServicesOptions options;
     options.urlLauncher = &client::DesktopUrlLauncher::instance();
+    options.mediaPlayers = &client::MpvPlayerFactory::instance();
     return options;
 }
 

@@ -3,6 +3,7 @@
 // The application's asset store: "assets/tos.md", "assets/pp.md", fonts. By default
 // the assets built into the App library; tests hand in a folder of their own.
 
+#include <QByteArray>
 #include <QString>
 
 namespace shell {
@@ -16,6 +17,8 @@ public:
     // byte-order mark included); throws std::runtime_error when it cannot be read or
     // is not valid UTF-8.
     [[nodiscard]] QString loadString(const QString& key) const;
+    // The asset's bytes (a picture); throws std::runtime_error when it cannot be read.
+    [[nodiscard]] QByteArray loadBytes(const QString& key) const;
 
 private:
     QString _root;

@@ -8,7 +8,7 @@ namespace client {
 std::vector<shell::Route> appLogRoutes(AppServices& services)
 {
     return {
-        shell::pageRoute<AppLogPage>("app_log"),
+        shell::servicesPageRoute<AppLogPage>("app_log", services),
     };
 }
 

@@ -1,16 +1,33 @@
 #pragma once
 
-// The user manual. A placeholder until its screen is built; it keeps the
-// constructor the route table uses.
+// The user manual: "assets/manual/manual-tr.md" in traditional Chinese, else
+// "assets/manual/manual.md", read for the active language each time the page builds
+// its body. A manual that cannot be read leaves one debug-log entry and an empty page.
 
-#include "client/view/components/placeholder_page.h"
+#include "client/view/pages/manual/document_page.h"
 
 namespace client {
 
-class ManualPage final : public PlaceholderPage {
+class ManualBrowser;
+
+class ManualPage final : public DocumentPage {
     Q_OBJECT
 public:
-    explicit ManualPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::userManual, parent) {}
+    explicit ManualPage(const shell::AssetStore& assets = shell::AssetStore(), QWidget* parent = nullptr);
+
+    [[nodiscard]] ManualBrowser* manual() const { return _manual; }
+    // The asset the last build read.
+    [[nodiscard]] const QString& readAsset() const { return _readAsset; }
+
+protected:
+    [[nodiscard]] std::optional<QString> _readText() override;
+    void _showText(const QString& text) override;
+    [[nodiscard]] QString _title() const override;
+    [[nodiscard]] QString _failureText() const override { return {}; }
+
+private:
+    ManualBrowser* _manual = nullptr;
+    QString _readAsset;
 };
 
 }  // namespace client

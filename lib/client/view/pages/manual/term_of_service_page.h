@@ -1,16 +1,21 @@
 #pragma once
 
-// The terms of service. A placeholder until its screen is built; it keeps the
-// constructor the route table uses.
+// The terms of service, "assets/tos.md": the text whose digest the start-up compares
+// with the accepted one.
 
-#include "client/view/components/placeholder_page.h"
+#include "client/view/pages/manual/policy_page.h"
 
 namespace client {
 
-class TermOfServicePage final : public PlaceholderPage {
+class TermOfServicePage final : public PolicyPage {
     Q_OBJECT
 public:
-    explicit TermOfServicePage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::termsOfService, parent) {}
+    explicit TermOfServicePage(shell::AssetStore assets = shell::AssetStore(), QWidget* parent = nullptr)
+        : PolicyPage(QString::fromLatin1(shell::kTermsAsset), QStringLiteral("无法加载服务条款: "),
+                     &l10n::AppL10n::failedToLoadTermsOfService, std::move(assets), parent)
+    {
+        _rebuild();
+    }
 };
 
 }  // namespace client
