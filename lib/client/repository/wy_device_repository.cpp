@@ -94,6 +94,34 @@ QCoro::Task<> WyDeviceRepository::deleteDevice(QString deviceId)
     debugLog(QStringLiteral("Device deleted with id: %1").arg(count));
 }
 
+QCoro::Task<> WyDeviceRepository::updatePinTime(QString deviceId, std::optional<qint64> pinTimeMs)
+{
+    const QVariantList values{pinTimeMs ? QVariant(*pinTimeMs) : QVariant(), deviceId};
+    auto updating =
+        _database.database().execute(QStringLiteral("UPDATE devices SET pin_time = ? WHERE device_id = ?"), values);
+    co_await std::move(updating);
+}
+
+QCoro::Task<> WyDeviceRepository::updateName(QString deviceId, QString name)
+{
+    const QVariantList values{name, deviceId};
+    auto updating =
+        _database.database().execute(QStringLiteral("UPDATE devices SET name = ? WHERE device_id = ?"), values);
+    co_await std::move(updating);
+}
+
+QCoro::Task<QList<QVariantMap>> WyDeviceRepository::listSavedDevices()
+{
+    // A stored attribute text that is no JSON would make json_extract fail the whole
+    // list; such a row reads as having no model instead.
+    auto reading = _database.database().query(QStringLiteral(
+        "SELECT name, device_id AS id, ip_address, entity_uuid, pin_time, port,"
+        " CASE WHEN json_valid(attributes) THEN json_extract(attributes, '$.model') END AS model, create_time"
+        " FROM devices"
+        " ORDER BY pin_time IS NULL, pin_time DESC, last_seen_time DESC, create_time DESC"));
+    co_return co_await std::move(reading);
+}
+
 QCoro::Task<> WyDeviceRepository::cacheDeviceAttribute(QString deviceId, WyDeviceAttribute attribute)
 {
     QString failure;

@@ -49,6 +49,16 @@ public:
     // Fails with SqliteError, or JsonError for a row that does not convert.
     [[nodiscard]] QCoro::Task<std::optional<Device>> getSavedDeviceById(QString deviceId);
     [[nodiscard]] QCoro::Task<> deleteDevice(QString deviceId);
+    // Sets or clears (none) pin_time of that row. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<> updatePinTime(QString deviceId, std::optional<qint64> pinTimeMs);
+    // Stores the name as given. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<> updateName(QString deviceId, QString name);
+
+    // Every saved row as the discovery list shows it, columns name, id, ip_address,
+    // entity_uuid, pin_time, port, model (the attributes' "model", null when absent)
+    // and create_time: pinned rows first (newest pin first), then by last sighting and
+    // creation, newest first. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<QList<QVariantMap>> listSavedDevices();
 
     // Never inserts and never fails; a missing row or a failure is logged.
     [[nodiscard]] QCoro::Task<> cacheDeviceAttribute(QString deviceId, WyDeviceAttribute attribute);
