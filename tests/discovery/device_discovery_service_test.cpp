@@ -124,6 +124,19 @@ TEST_F(ServiceTest, ListsAfterStopAndEmptyListsWriteNothing)
     EXPECT_EQ(lists.size(), 1);
 }
 
+TEST_F(ServiceTest, AFailedWriteEndsTheMergeKeepingTheRecordsBeforeIt)
+{
+    await(database.database().execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON devices WHEN NEW.device_id = 'BAD'"
+        " BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    await(service->startDiscovery());
+    merge(*mdns, {found("WY01"), found("BAD"), found("WY03")}, false);
+    EXPECT_FALSE(row(QStringLiteral("WY01")).isEmpty());
+    EXPECT_TRUE(row(QStringLiteral("WY03")).isEmpty());
+    EXPECT_EQ(lists.size(), 1);  // no reload
+    EXPECT_TRUE(logs.contains(QStringLiteral("refused")));
+}
+
 // ---- the saved list -------------------------------------------------------------------
 
 TEST_F(ServiceTest, TheListPutsPinsFirstThenLastSeenThenCreation)

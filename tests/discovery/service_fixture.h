@@ -59,9 +59,6 @@ class ServiceTest : public testing::Test {
 protected:
     ServiceTest()
     {
-        network.hotspotHost = QStringLiteral("127.0.0.66");
-        network.hotspotPort = 9999;
-        sharedNetwork.set(network);
         client::DiscoverySources sources;
         auto make = [](ScriptedSource*& raw) {
             auto source = std::make_unique<ScriptedSource>();
@@ -121,8 +118,17 @@ protected:
     support::LogCapture logs;
     support::TempRoots temp;
     support::FakeClock clock{kT0};
-    client::NetworkSettings network;
-    client::SharedNetworkSettings sharedNetwork;
+    // The hotspot default a new row gets, moved to loopback.
+    static client::NetworkSettings loopbackSettings()
+    {
+        client::NetworkSettings settings;
+        settings.hotspotHost = QStringLiteral("127.0.0.66");
+        settings.hotspotPort = 9999;
+        return settings;
+    }
+
+    client::NetworkSettings network = loopbackSettings();
+    client::SharedNetworkSettings sharedNetwork{network};
     client::HttpTransport transport{clock};
     client::WyApiClient api{transport, sharedNetwork, clock};
     client::AppPaths paths{temp.roots};

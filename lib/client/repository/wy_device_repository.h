@@ -46,6 +46,19 @@ public:
     [[nodiscard]] QCoro::Task<> saveDevice(QString deviceId, std::optional<QString> entityUuid, QString name,
                                            bool updateLastSeen, bool updateName, SaveOptions options = {});
 
+    struct DeviceSave {
+        QString deviceId;
+        std::optional<QString> entityUuid;
+        QString name;
+        bool updateLastSeen = false;
+        bool updateName = false;
+        SaveOptions options;
+    };
+    // saveDevice for each, in order, in one transaction (one sync to disk for a whole
+    // discovered list): the first that fails ends the batch, those before it stay
+    // written, and its SqliteError is raised.
+    [[nodiscard]] QCoro::Task<> saveDevices(QList<DeviceSave> saves);
+
     // Fails with SqliteError, or JsonError for a row that does not convert.
     [[nodiscard]] QCoro::Task<std::optional<Device>> getSavedDeviceById(QString deviceId);
     [[nodiscard]] QCoro::Task<> deleteDevice(QString deviceId);
@@ -78,6 +91,8 @@ public:
     [[nodiscard]] QMap<qint64, QStringList> loadHistoryImage(const QString& deviceId) const;
 
 private:
+    [[nodiscard]] QVariantList _saveValues(const DeviceSave& save) const;
+
     DeviceDatabase& _database;
     WyApiClient& _api;
     AppPaths _paths;

@@ -242,27 +242,33 @@ QCoro::Task<> DeviceDiscoveryService::_mergeDiscoveredDevices(QList<DiscoveredDe
     if (!_isDiscovering || devices.isEmpty())
         co_return;
     const LifeGuard self(this);
-    bool wrote = false;
+    QList<WyDeviceRepository::DeviceSave> saves;
     for (const DiscoveredDevice& device : std::as_const(devices)) {
         const QString id = device.id.trimmed();
         if (id.isEmpty())
             continue;
         const QString trimmedName = device.name ? device.name->trimmed() : QString();
-        const QString name = trimmedName.isEmpty() ? id : trimmedName;
-        const bool updateLastSeen = _firstSighting(id);
-        WyDeviceRepository::SaveOptions options;
-        options.ipAddress = device.ipAddress;
-        options.model = device.model;
+        WyDeviceRepository::DeviceSave save;
+        save.deviceId = id;
+        save.entityUuid = device.entityUuid;
+        save.name = trimmedName.isEmpty() ? id : trimmedName;
+        save.updateLastSeen = _firstSighting(id);
+        save.updateName = save.name != id;
+        save.options.ipAddress = device.ipAddress;
+        save.options.model = device.model;
         if (device.port)
-            options.port = *device.port;
-        auto saving = _repository.saveDevice(id, device.entityUuid, name, updateLastSeen, name != id, options);
-        co_await std::move(saving);
-        if (!self)
-            throw Cancelled();
-        wrote = true;
+            save.options.port = *device.port;
+        saves.append(std::move(save));
     }
-    if (wrote)
-        co_await loadSavedDevices();
+    if (saves.isEmpty())
+        co_return;
+    // One transaction for the list, written in its order; a failing record ends the
+    // merge with the records before it written and no reload.
+    auto saving = _repository.saveDevices(std::move(saves));
+    co_await std::move(saving);
+    if (!self)
+        throw Cancelled();
+    co_await loadSavedDevices();
 }
 
 void DeviceDiscoveryService::_onConnectivityChanged(const app::ConnectivityList& kinds)
