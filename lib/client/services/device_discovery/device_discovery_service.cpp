@@ -305,9 +305,9 @@ QCoro::Task<> DeviceDiscoveryService::_restartAfterConnectivityChange(app::Conne
     if (failure)
         debugLog(QStringLiteral("重启 LocalNetwork 失败: ") + *failure);
     if (mdns)
-        launch(mdns->start(), QStringLiteral("启动 MdnsLookup 失败"));
+        launch(mdns->start(), QStringLiteral("MdnsLookup.start"));
     if (probe)
-        launch(probe->start(), QStringLiteral("启动 HttpConnect 失败"));
+        launch(probe->start(), QStringLiteral("HttpConnect.start"));
 
     DiscoveryService* hotspot = _sources.wifiHotspot.get();
     if (!hotspot)
@@ -324,7 +324,7 @@ QCoro::Task<> DeviceDiscoveryService::_restartAfterConnectivityChange(app::Conne
         co_return;
     if (failure)
         debugLog(QStringLiteral("重启 WifiHotspot 失败: ") + *failure);
-    launch(hotspot->start(), QStringLiteral("启动 WifiHotspot 失败"));
+    launch(hotspot->start(), QStringLiteral("WifiHotspot.start"));
 }
 
 QCoro::Task<> DeviceDiscoveryService::pauseCloudPlatform()
