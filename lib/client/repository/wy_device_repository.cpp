@@ -41,9 +41,9 @@ WyDeviceRepository::WyDeviceRepository(DeviceDatabase& database, WyApiClient& ap
 {
 }
 
-QCoro::Task<> WyDeviceRepository::saveDevice(QString deviceId, std::optional<QString> entityUuid, QString name,
-                                             bool updateLastSeen, bool updateName, SaveOptions options)
+QVariantList WyDeviceRepository::_saveValues(const DeviceSave& save) const
 {
+    const SaveOptions& options = save.options;
     const bool hasModel = options.model && !options.model->isEmpty();
     QVariant attributes;
     if (hasModel) {
@@ -51,27 +51,59 @@ QCoro::Task<> WyDeviceRepository::saveDevice(QString deviceId, std::optional<QSt
         object["model"] = str(*options.model);
         attributes = json::dumpString(object);
     }
-    const qint64 lastSeen = _clock.nowMs();
-    const qint64 created = _clock.nowMs();
+    const qint64 now = _clock.nowMs();
     const bool hasAddress = options.ipAddress && !options.ipAddress->isEmpty();
-    const QVariantList values{deviceId,
-                              name,
-                              nullable(entityUuid),
-                              options.ipAddress.value_or(_network.hotspotHost),
-                              options.port.value_or(_network.hotspotPort),
-                              lastSeen,
-                              created,
-                              attributes,
-                              entityUuid.has_value(),
-                              updateName,
-                              hasModel,
-                              hasModel ? QVariant(*options.model) : QVariant(),
-                              hasAddress,
-                              options.port.has_value(),
-                              updateLastSeen};
+    return QVariantList{save.deviceId,
+                        save.name,
+                        nullable(save.entityUuid),
+                        options.ipAddress.value_or(_network.hotspotHost),
+                        options.port.value_or(_network.hotspotPort),
+                        now,
+                        now,
+                        attributes,
+                        save.entityUuid.has_value(),
+                        save.updateName,
+                        hasModel,
+                        hasModel ? QVariant(*options.model) : QVariant(),
+                        hasAddress,
+                        options.port.has_value(),
+                        save.updateLastSeen};
+}
+
+QCoro::Task<> WyDeviceRepository::saveDevice(QString deviceId, std::optional<QString> entityUuid, QString name,
+                                             bool updateLastSeen, bool updateName, SaveOptions options)
+{
+    const QVariantList values =
+        _saveValues(DeviceSave{deviceId, entityUuid, name, updateLastSeen, updateName, options});
     // Tasks are made before they are awaited: GCC 12 mishandles temporaries inside a
     // co_await expression.
     auto saving = _database.database().execute(kSaveDevice, values);
+    co_await std::move(saving);
+}
+
+QCoro::Task<> WyDeviceRepository::saveDevices(QList<DeviceSave> saves)
+{
+    QList<QVariantList> rows;
+    rows.reserve(saves.size());
+    for (const DeviceSave& save : std::as_const(saves))
+        rows.append(_saveValues(save));
+    auto saving = _database.database().run([rows = std::move(rows)](SqliteConnection& db) {
+        std::exception_ptr failure;
+        db.transaction(
+            [&] {
+                for (const QVariantList& values : rows) {
+                    try {
+                        db.execute(kSaveDevice, values);
+                    } catch (...) {
+                        failure = std::current_exception();
+                        return;  // the rows before it are committed
+                    }
+                }
+            },
+            true);
+        if (failure)
+            std::rethrow_exception(failure);
+    });
     co_await std::move(saving);
 }
 
@@ -92,6 +124,34 @@ QCoro::Task<> WyDeviceRepository::deleteDevice(QString deviceId)
     auto deleting = _database.database().execute(QStringLiteral("DELETE FROM devices WHERE device_id = ?"), values);
     const int count = co_await std::move(deleting);
     debugLog(QStringLiteral("Device deleted with id: %1").arg(count));
+}
+
+QCoro::Task<> WyDeviceRepository::updatePinTime(QString deviceId, std::optional<qint64> pinTimeMs)
+{
+    const QVariantList values{pinTimeMs ? QVariant(*pinTimeMs) : QVariant(), deviceId};
+    auto updating =
+        _database.database().execute(QStringLiteral("UPDATE devices SET pin_time = ? WHERE device_id = ?"), values);
+    co_await std::move(updating);
+}
+
+QCoro::Task<> WyDeviceRepository::updateName(QString deviceId, QString name)
+{
+    const QVariantList values{name, deviceId};
+    auto updating =
+        _database.database().execute(QStringLiteral("UPDATE devices SET name = ? WHERE device_id = ?"), values);
+    co_await std::move(updating);
+}
+
+QCoro::Task<QList<QVariantMap>> WyDeviceRepository::listSavedDevices()
+{
+    // A stored attribute text that is no JSON would make json_extract fail the whole
+    // list; such a row reads as having no model instead.
+    auto reading = _database.database().query(QStringLiteral(
+        "SELECT name, device_id AS id, ip_address, entity_uuid, pin_time, port,"
+        " CASE WHEN json_valid(attributes) THEN json_extract(attributes, '$.model') END AS model, create_time"
+        " FROM devices"
+        " ORDER BY pin_time IS NULL, pin_time DESC, last_seen_time DESC, create_time DESC"));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<> WyDeviceRepository::cacheDeviceAttribute(QString deviceId, WyDeviceAttribute attribute)

@@ -46,9 +46,32 @@ public:
     [[nodiscard]] QCoro::Task<> saveDevice(QString deviceId, std::optional<QString> entityUuid, QString name,
                                            bool updateLastSeen, bool updateName, SaveOptions options = {});
 
+    struct DeviceSave {
+        QString deviceId;
+        std::optional<QString> entityUuid;
+        QString name;
+        bool updateLastSeen = false;
+        bool updateName = false;
+        SaveOptions options;
+    };
+    // saveDevice for each, in order, in one transaction (one sync to disk for a whole
+    // discovered list): the first that fails ends the batch, those before it stay
+    // written, and its SqliteError is raised.
+    [[nodiscard]] QCoro::Task<> saveDevices(QList<DeviceSave> saves);
+
     // Fails with SqliteError, or JsonError for a row that does not convert.
     [[nodiscard]] QCoro::Task<std::optional<Device>> getSavedDeviceById(QString deviceId);
     [[nodiscard]] QCoro::Task<> deleteDevice(QString deviceId);
+    // Sets or clears (none) pin_time of that row. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<> updatePinTime(QString deviceId, std::optional<qint64> pinTimeMs);
+    // Stores the name as given. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<> updateName(QString deviceId, QString name);
+
+    // Every saved row as the discovery list shows it, columns name, id, ip_address,
+    // entity_uuid, pin_time, port, model (the attributes' "model", null when absent)
+    // and create_time: pinned rows first (newest pin first), then by last sighting and
+    // creation, newest first. Fails with SqliteError.
+    [[nodiscard]] QCoro::Task<QList<QVariantMap>> listSavedDevices();
 
     // Never inserts and never fails; a missing row or a failure is logged.
     [[nodiscard]] QCoro::Task<> cacheDeviceAttribute(QString deviceId, WyDeviceAttribute attribute);
@@ -68,6 +91,8 @@ public:
     [[nodiscard]] QMap<qint64, QStringList> loadHistoryImage(const QString& deviceId) const;
 
 private:
+    [[nodiscard]] QVariantList _saveValues(const DeviceSave& save) const;
+
     DeviceDatabase& _database;
     WyApiClient& _api;
     AppPaths _paths;

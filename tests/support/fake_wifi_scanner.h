@@ -1,0 +1,46 @@
+#pragma once
+
+// A Wi-Fi scanner the test answers: the permission answer, whether a scan request is
+// refused or throws, and deliver() for a completed scan. Counts what it was asked.
+
+#include "client/services/device_discovery/wifi_scanner.h"
+
+#include <QMetaMethod>
+
+#include <stdexcept>
+
+namespace support {
+
+class FakeWifiScanner final : public client::WifiScanner {
+public:
+    QCoro::Task<client::CanStartScan> canStartScan(bool askPermissions) override
+    {
+        ++checks;
+        askedPermissions = askPermissions;
+        if (failCheck)
+            throw std::runtime_error("no Wi-Fi interface");
+        co_return answer;
+    }
+
+    QCoro::Task<bool> startScan() override
+    {
+        ++scans;
+        co_return acceptScan;
+    }
+
+    void deliver(const QList<client::WifiAccessPoint>& points) { Q_EMIT scannedResults(points); }
+
+    [[nodiscard]] bool hasListeners() const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(&client::WifiScanner::scannedResults));
+    }
+
+    client::CanStartScan answer = client::CanStartScan::yes;
+    bool acceptScan = true;
+    bool failCheck = false;
+    int checks = 0;
+    int scans = 0;
+    bool askedPermissions = false;
+};
+
+}  // namespace support
