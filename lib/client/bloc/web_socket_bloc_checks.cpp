@@ -3,7 +3,7 @@
 
 #include "client/api/common/api_exception.h"
 #include "client/api/wy_api_client.h"
-#include "client/bloc/reported_device_id.h"
+#include "client/model/reported_device_id.h"
 #include "client/bloc/web_socket_bloc.h"
 #include "client/bloc/wy_device_bloc.h"
 #include "client/common/log.h"

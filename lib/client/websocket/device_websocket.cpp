@@ -4,6 +4,7 @@
 #include "client/common/log.h"
 #include "client/common/net/http_transport.h"
 #include "client/common/text_form.h"
+#include "client/model/reported_device_id.h"
 #include "client/websocket/live_socket_error.h"
 
 #include <QNetworkProxy>
@@ -22,20 +23,6 @@ struct OpenOutcome {
     bool open = false;
     QString error;
 };
-
-// The id the instrument names at data.client.deviceId; none when a level is absent.
-std::optional<QString> reportedId(const Json& body)
-{
-    const Json& reply = json::expectObject(body, "reply");
-    const Json* data = json::readObjectOpt(reply, "data");
-    const Json* client = data ? json::readObjectOpt(*data, "client") : nullptr;
-    if (!client)
-        return std::nullopt;
-    const auto id = client->find("deviceId");
-    if (id == client->end() || id->is_null())
-        return std::nullopt;
-    return valueText(*id);
-}
 
 }  // namespace
 
@@ -112,7 +99,7 @@ QCoro::Task<> DeviceWebsocket::connect()
     const HttpReply reply = co_await _transport.send(std::move(request), policy, socket);
     if (_socket != guard)
         throw Cancelled();  // disconnected meanwhile; the socket is only waiting for its deletion
-    const std::optional<QString> found = reportedId(reply.body);
+    const std::optional<QString> found = reportedDeviceId(reply.body);
     if (!found) {
         _disconnectNow();
         throw LiveSocketError(QStringLiteral("验证设备id失败,为避免损坏数据,断开连接"));

@@ -1,4 +1,4 @@
-#include "client/bloc/reported_device_id.h"
+#include "client/model/reported_device_id.h"
 
 #include "client/common/text_form.h"
 
