@@ -36,8 +36,7 @@ NetConfigMode netConfigModeFromWire(const Json& value)
         return NetConfigMode::dhcp;
     if (value == Json("static"))
         return NetConfigMode::staticMode;
-    throw JsonError("key \"mode\": invalid value " + (value.is_null() ? std::string("null") : value.dump())
-                    + ", expected one of dhcp, static");
+    throw JsonError(json::keyLabel("mode") + ": invalid value " + value.dump() + ", expected one of dhcp, static");
 }
 
 QString netConfigModeName(NetConfigMode mode)
