@@ -7,6 +7,7 @@
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
 #include "client/services/media_player.h"
+#include "client/services/native_data.h"
 #include "client/services/tb_client_service.h"
 #include "client/services/url_launcher.h"
 #include "cloud_client/secure_token_storage.h"
@@ -36,6 +37,12 @@ AppServices::AppServices(AppServicesOptions options)
 {
     _urlLauncher = handedOrOwn<UrlLauncher, NoUrlLauncher>(options.urlLauncher, _ownUrlLauncher);
     _mediaPlayers = handedOrOwn<MediaPlayerFactory, SilentMediaPlayers>(options.mediaPlayers, _ownMediaPlayers);
+    if (options.nativeData) {
+        _nativeData = options.nativeData;
+    } else {
+        _ownNativeData = makeRunNativeData();
+        _nativeData = _ownNativeData.get();
+    }
     _storage.initSp();
     QSettings& file = _storage.store().settings();
     _network.set(NetworkSettings::load(file));

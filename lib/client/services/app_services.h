@@ -29,6 +29,7 @@ class Clock;
 class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
+class NativeData;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
@@ -43,6 +44,7 @@ struct AppServicesOptions {
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: the cloud login state
+    NativeData* nativeData = nullptr;                     // null: the run's native bridge
 };
 
 class AppServices final {
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] UrlLauncher& urlLauncher() { return *_urlLauncher; }
     // Builds the video page's players.
     [[nodiscard]] MediaPlayerFactory& mediaPlayers() { return *_mediaPlayers; }
+    // The native data library's commands and progress streams (export and sync).
+    [[nodiscard]] NativeData& nativeData() { return *_nativeData; }
     // Whether the user is logged in, as the shell and the guards follow it: the cloud
     // login state unless the options handed another.
     [[nodiscard]] LoginState& login() { return *_login; }
@@ -93,6 +97,8 @@ private:
     UrlLauncher* _urlLauncher = nullptr;
     std::unique_ptr<MediaPlayerFactory> _ownMediaPlayers;
     MediaPlayerFactory* _mediaPlayers = nullptr;
+    std::unique_ptr<NativeData> _ownNativeData;
+    NativeData* _nativeData = nullptr;
     std::unique_ptr<app::AppConfigBloc> _config;
     LoginState* _handedLogin;
     LoginState* _login = nullptr;
