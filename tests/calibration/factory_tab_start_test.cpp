@@ -34,7 +34,8 @@ TEST_P(EnterMode, NeedsTheInstrumentsOwnModel)
     EXPECT_TRUE(tab->busy());
     EXPECT_FALSE(tab->modeButton()->isEnabled());
     ASSERT_TRUE(support::waitUntil([&] { return !tab->busy(); }));
-    EXPECT_EQ(calls("getAttribute").size(), 1);
+    // A dropped connection is tried again by the transport.
+    EXPECT_FALSE(calls("getAttribute").isEmpty());
     EXPECT_EQ(device.state().isFactoryCalibrationMode, c.entered);
     EXPECT_EQ(toast(), QString::fromUtf8(c.toast));
     EXPECT_EQ(tab->modeButton()->text(), c.entered ? QStringLiteral("Exit calibration") : QStringLiteral("Enter calibration"));

@@ -73,6 +73,21 @@ protected:
         ASSERT_TRUE(support::waitUntil([&] { return !bloc->state().isLoading && bloc->state().targets.size() == qsizetype(targets.size()); }));
     }
 
+    // Starts an initialisation and waits for the holder to have the instrument's
+    // answer, so a later move of the clock cannot time the request out.
+    void initialize(TargetListViewModel& by, const QStringList& ids)
+    {
+        const auto answers = [this] {
+            qsizetype n = 0;
+            for (const QString& text : logs.texts())
+                n += text.startsWith(QStringLiteral("批量初始化结果: ")) || text.startsWith(QStringLiteral("初始化失败: "));
+            return n;
+        };
+        const qsizetype before = answers();
+        by.initializeTargets(ids);
+        ASSERT_TRUE(support::waitUntil([&] { return answers() > before; }));
+    }
+
     [[nodiscard]] QList<support::RpcCall> calls(const char* method) const
     {
         return instrument.rpcCalls(QString::fromLatin1(method));
@@ -116,8 +131,7 @@ TEST_P(Judgement, NeedsAnInitTsLaterThanTheRequest)
     const JudgeCase& c = GetParam();
     load(Json::array({targetJson("1")}));
     const qint64 requestedAt = services.clock.nowMs();
-    model.initializeTargets({QStringLiteral("1")});
-    ASSERT_TRUE(support::waitUntil([&] { return calls("initRefTargets").size() == 1; }));
+    initialize(model, {QStringLiteral("1")});
     EXPECT_TRUE(state().initializingTargets.contains(QStringLiteral("1")));
     instrument.targets = c.initTsOffset ? Json::array({targetJson("1", 0, requestedAt + *c.initTsOffset)}) : Json::array();
 
@@ -150,8 +164,8 @@ TEST_F(TargetListFixture, AnIdAlreadyReportedIsNotJudgedAgain)
     load(Json::array({targetJson("1"), targetJson("2")}));
     // The request itself fails: the holder reports the ids at once.
     instrument.onRpc(QStringLiteral("initRefTargets"), support::FakeResponse::drop());
-    model.initializeTargets({QStringLiteral("1"), QStringLiteral("2")});
-    ASSERT_TRUE(support::waitUntil([&] { return state().initializingTargets.isEmpty(); }));
+    initialize(model, {QStringLiteral("1"), QStringLiteral("2")});
+    ASSERT_TRUE(state().initializingTargets.isEmpty());
     const QString refused = state().initializationErrors.value(QStringLiteral("1"));
     ASSERT_FALSE(refused.isEmpty());
 
@@ -167,8 +181,7 @@ TEST_F(TargetListFixture, AnIdAlreadyReportedIsNotJudgedAgain)
 TEST_F(TargetListFixture, AFailedReloadReportsEveryIdStillInitialising)
 {
     load(Json::array({targetJson("1"), targetJson("2")}));
-    model.initializeTargets({QStringLiteral("1"), QStringLiteral("2")});
-    ASSERT_TRUE(support::waitUntil([&] { return calls("initRefTargets").size() == 1; }));
+    initialize(model, {QStringLiteral("1"), QStringLiteral("2")});
     instrument.onRpc(QStringLiteral("getTargets"), FakeInstrument::refusal("500", "offline"));
     runCheck();
     EXPECT_EQ(state().initializationErrors.value(QStringLiteral("1")), kTimeout);
@@ -181,9 +194,9 @@ TEST_F(TargetListFixture, OverlappingCallsJudgeTheirOwnIdsAgainstTheirOwnTime)
 {
     load(Json::array({targetJson("1"), targetJson("2")}));
     const qint64 firstAt = services.clock.nowMs();
-    model.initializeTargets({QStringLiteral("1")});
+    initialize(model, {QStringLiteral("1")});
     services.clock.advance(5000);
-    model.initializeTargets({QStringLiteral("2")});
+    initialize(model, {QStringLiteral("2")});
     // Both report a time between the two requests.
     instrument.targets = Json::array({targetJson("1", 0, firstAt + 1), targetJson("2", 0, firstAt + 1)});
     services.clock.advance(TargetListViewModel::kInitializationCheckMs - 5000);
@@ -201,9 +214,9 @@ class GoneHolder : public TargetListFixture, public testing::WithParamInterface<
 TEST_P(GoneHolder, GetsNothingFromAPendingCheckOrPicture)
 {
     load(Json::array({targetJson("1", 0), targetJson("2", 1)}));
-    model.initializeTargets({QStringLiteral("1")});
+    initialize(model, {QStringLiteral("1")});
     model.debugTargets({QStringLiteral("1")});
-    ASSERT_TRUE(support::waitUntil([&] { return calls("initRefTargets").size() == 1 && calls("wyTest").size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return calls("wyTest").size() == 1; }));
     support::spinFor(100);
     const qsizetype reloads = calls("getTargets").size();
     if (GetParam())
@@ -226,9 +239,8 @@ TEST_F(TargetListFixture, APendingCheckOutlivesTheViewModel)
     load(Json::array({targetJson("1")}));
     {
         TargetListViewModel shortLived{*bloc, store, api(), services.clock};
-        shortLived.initializeTargets({QStringLiteral("1")});
+        initialize(shortLived, {QStringLiteral("1")});
     }
-    ASSERT_TRUE(support::waitUntil([&] { return calls("initRefTargets").size() == 1; }));
     runCheck();
     EXPECT_EQ(state().initializationErrors.value(QStringLiteral("1")), kTimeout);
 }

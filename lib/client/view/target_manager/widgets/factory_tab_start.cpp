@@ -85,9 +85,7 @@ QCoro::Task<> FactoryTab::_runStart(QPointer<FactoryTab> tab)
         }
         tab->_checkAndSend();
     } catch (const Cancelled&) {
-        // The tab or the client went while waiting.
-        if (tab)
-            tab->_setBusy(false);
+        // The tab is being destroyed (or the run's client is gone): touch nothing.
     } catch (const std::exception& e) {
         if (tab)
             tab->_failed(userText(e));
