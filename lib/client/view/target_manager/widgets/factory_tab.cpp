@@ -127,8 +127,10 @@ FactoryTab::FactoryTab(AppServices& services, WyDeviceBloc& device, WebSocketMes
 
 FactoryTab::~FactoryTab()
 {
-    if (_dialog)
+    if (_dialog) {
+        _dialog->disconnect(this);
         _dialog->close();
+    }
 }
 
 QWidget* FactoryTab::_buildContent()
