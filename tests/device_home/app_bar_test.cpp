@@ -33,6 +33,12 @@ protected:
     {
         instrument.onHttp("GET", QStringLiteral("/api/cloud/status"), std::move(response));
     }
+    // The poll the bar starts when it is made asks before the heartbeat has chosen the
+    // local address, so it goes to no address and fails.
+    void firstPollEnded()
+    {
+        ASSERT_TRUE(support::waitUntil([&] { return !bar().cloudPoll().loading && bar().cloudPoll().lastFailed; }));
+    }
     // The next poll and its end.
     void nextPoll()
     {
@@ -87,7 +93,7 @@ TEST_F(AppBar, CloudLinkTextsFollowThePolls)
 {
     answerCloud(support::FakeResponse::text("down", 500));
     openLinked();
-    ASSERT_TRUE(support::waitUntil([&] { return cloudPolls() >= 1 && !bar().cloudPoll().loading; }));
+    firstPollEnded();
     EXPECT_EQ(cloudText(), QStringLiteral("Cloud: Unknown (failed to load)"));
 
     answerCloud(instrument.ok(client::Json{{"cloud2", true}}));
@@ -105,14 +111,17 @@ TEST_F(AppBar, CloudLinkTextsFollowThePolls)
 
 TEST_F(AppBar, ASlowPollHoldsBackTheNextOne)
 {
-    answerCloud(support::FakeResponse::hang());
     openLinked();
-    ASSERT_TRUE(support::waitUntil([&] { return cloudPolls() == 1; }));
+    firstPollEnded();
+    answerCloud(support::FakeResponse::hang());
+    const int before = cloudPolls();
+    services.clock.advance(client::HomeAppBar::kCloudPollMs);
+    ASSERT_TRUE(support::waitUntil([&] { return cloudPolls() == before + 1; }));
     EXPECT_TRUE(bar().cloudPoll().loading);
     services.clock.advance(client::HomeAppBar::kCloudPollMs);
     support::spinFor(100);
-    EXPECT_EQ(cloudPolls(), 1) << "one request at a time";
-    EXPECT_EQ(cloudText(), QStringLiteral("Cloud: Loading"));
+    EXPECT_EQ(cloudPolls(), before + 1) << "one request at a time";
+    EXPECT_EQ(cloudText(), QStringLiteral("Cloud: Loading")) << "running, the flags never read";
 }
 
 }  // namespace

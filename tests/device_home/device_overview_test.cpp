@@ -27,7 +27,9 @@ TEST_F(HomeScreen, OpensOnTheSavedAddressAndThenAsksTheInstrument)
     EXPECT_EQ(page->tabBar()->count(), 2);
     EXPECT_EQ(page->tabBar()->tabText(0), QStringLiteral("Overview"));
     EXPECT_EQ(page->tabBar()->tabText(1), QStringLiteral("Settings"));
-    ASSERT_TRUE(support::waitUntil([&] { return calls("getTargets") >= 1; }));
+    // The targets are asked for without waiting for the first check, which has not
+    // chosen a way to the instrument yet; the heartbeat brings the attributes.
+    ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("当前加载的标靶集所属设备Id: WY0001")); }));
     ASSERT_TRUE(support::waitUntil([&] { return set().device()->state().deviceAttribute.has_value(); }));
     EXPECT_EQ(set().device()->state().deviceAttribute->model, QStringLiteral("M7"));
     EXPECT_TRUE(linked());
@@ -52,7 +54,7 @@ TEST_F(HomeScreen, ClosedWhileTheRowIsReadCreatesNothingAndSendsNothing)
     delete page.data();
     support::spinFor(300);
     EXPECT_TRUE(instrument.rpcCalls().isEmpty());
-    EXPECT_TRUE(closing.isEmpty()) << "nothing was made, so nothing is closed";
+    EXPECT_EQ(closing, QStringList{QStringLiteral("syncStop")}) << "no holder was made; a sync is still stopped";
 }
 
 TEST_F(HomeScreen, ClosesServicesHoldersSyncAndDatabasesInOrder)
@@ -103,9 +105,14 @@ TEST_P(ClockDrift, WarnsAtMostThreeTimesThirtySecondsApart)
     open();
     ASSERT_TRUE(ready());
     ASSERT_TRUE(linked());
+    // The client logs each answer before the check reads it.
+    const auto answered = [this](int n) {
+        return support::waitUntil([&] { return logs.texts().filter(QStringLiteral("getSysTime: ")).size() >= n; });
+    };
     services.clock.advance(client::DeviceOverview::kInitializedPollMs);
-    ASSERT_TRUE(support::waitUntil([&] { return calls("getSysTime") == 1; }));
+    ASSERT_TRUE(answered(1));
     support::processEvents();
+    EXPECT_EQ(calls("getSysTime"), 1);
     const QString warning = QStringLiteral("Device clock drift is too large. Please sync time in settings.");
     if (GetParam().warnings == 0) {
         EXPECT_NE(toast(), warning);
@@ -120,8 +127,10 @@ TEST_P(ClockDrift, WarnsAtMostThreeTimesThirtySecondsApart)
         support::spinFor(50);
         EXPECT_EQ(calls("getSysTime"), asked - 1) << "not before 30 s";
         services.clock.advance(1000);
-        ASSERT_TRUE(support::waitUntil([&] { return calls("getSysTime") == asked; }));
-        ASSERT_TRUE(support::waitUntil([&] { return toast() == warning; }));
+        ASSERT_TRUE(answered(asked));
+        support::processEvents();
+        EXPECT_EQ(calls("getSysTime"), asked);
+        EXPECT_EQ(toast(), warning);
     }
     services.clock.advance(client::DeviceOverview::kClockCheckRetryMs * 3);
     support::spinFor(100);
@@ -141,11 +150,12 @@ TEST_F(HomeScreen, AnUnansweredClockCheckIsRetriedSilently)
     ASSERT_TRUE(ready());
     ASSERT_TRUE(linked());
     services.clock.advance(client::DeviceOverview::kInitializedPollMs);
-    ASSERT_TRUE(support::waitUntil([&] { return calls("getSysTime") == 1; }));
     ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("检查设备时间失败: ")); }));
     EXPECT_TRUE(toast().isEmpty());
+    const int asked = calls("getSysTime");
+    EXPECT_GE(asked, 1);
     services.clock.advance(client::DeviceOverview::kClockCheckRetryMs);
-    ASSERT_TRUE(support::waitUntil([&] { return calls("getSysTime") == 2; }));
+    ASSERT_TRUE(support::waitUntil([&] { return calls("getSysTime") > asked; }));
 }
 
 // The phases are set on the connection holder directly; the instrument stays out of

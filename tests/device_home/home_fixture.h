@@ -25,6 +25,8 @@
 #include "support/log_capture.h"
 #include "support/test_services.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -110,7 +112,8 @@ protected:
     {
         router->popPage(page);
         services.clock.advance(shell::Router::kTransitionMs + 1);
-        ASSERT_TRUE(support::waitUntil([&] { return page.isNull(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(page.isNull());
     }
 
     [[nodiscard]] QString toast() const

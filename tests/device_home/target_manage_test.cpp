@@ -29,12 +29,13 @@ TEST_P(TargetManager, OpensTheManagerOfTheFamily)
         set().device()->add(client::UpdateDeviceAttributes{attribute});
         ASSERT_TRUE(support::waitUntil([&] { return set().device()->state().deviceAttribute.has_value(); }));
     }
-    const int reloads = calls("getTargets");
+    const auto reloads = [this] { return logs.texts().filter(QStringLiteral("当前加载的标靶集所属设备Id: ")).size(); };
+    const auto before = reloads();
     page->toPath(client::device_home::kTargetManage);
     auto* manager = qobject_cast<client::TargetManage*>(router->currentPage());
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->shownManager(), GetParam().manager);
-    ASSERT_TRUE(support::waitUntil([&] { return calls("getTargets") > reloads; })) << "the targets are reloaded";
+    ASSERT_TRUE(support::waitUntil([&] { return reloads() > before; })) << "the targets are reloaded";
     services.clock.advance(1);
     support::processEvents();
     EXPECT_EQ(toast(), QString::fromUtf8(GetParam().toast));
