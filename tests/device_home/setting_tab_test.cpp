@@ -99,6 +99,19 @@ TEST_F(Settings, EntriesNeedingAttributesOrTheLocalLinkRefuseWithTheLinkToast)
     EXPECT_EQ(popup()->titleLabel()->text(), QStringLiteral("Parameter Config"));
 }
 
+TEST_F(Settings, SubPageEntriesOpenTheirPageAboveTheHomeScreen)
+{
+    openTab(false);
+    tab().activate(SettingEntry::image);
+    QWidget* shown = router->currentPage();
+    ASSERT_NE(shown, page.data());
+    const auto* bar = shown->findChild<client::HomeAppBar*>();
+    ASSERT_NE(bar, nullptr) << "the sub-page shows the instrument's app bar";
+    EXPECT_EQ(bar->title(), QStringLiteral("Image"));
+    router->pop();
+    EXPECT_EQ(router->currentPage(), page.data());
+}
+
 struct ShutdownCase {
     const char* name;
     const char* minutes;  // nullptr: the text as the dialog opens

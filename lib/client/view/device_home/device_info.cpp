@@ -9,6 +9,7 @@
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/toast.h"
 #include "client/view/device_home/qr_code.h"
+#include "client/view/device_home/status_icons.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <QApplication>
@@ -32,11 +33,11 @@ constexpr int kIdRow = 4;
 constexpr int kQrSide = 180;
 constexpr int kQrMargin = 8;
 
-QToolButton* smallButton(const QString& text, const char* name, QWidget* parent)
+QToolButton* smallButton(CardAction action, const char* name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setText(text);
+    button->setIcon(cardActionIcon(action, parent->palette().color(QPalette::WindowText)));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -59,14 +60,14 @@ DeviceInfo::DeviceInfo(std::optional<WyDeviceAttribute> attribute, WyDeviceBloc&
         _rows << label;
         grid->addWidget(label, i, 0);
     }
-    _edit = smallButton(QStringLiteral("✎"), "deviceInfoEdit", this);
+    _edit = smallButton(CardAction::edit, "deviceInfoEdit", this);
     connect(_edit, &QToolButton::clicked, this, [this] { openRename(); });
     grid->addWidget(_edit, kNameRow, 1, Qt::AlignLeft);
 
     auto* idButtons = new QHBoxLayout;
     idButtons->setSpacing(4);
-    _qr = smallButton(QStringLiteral("QR"), "deviceInfoQr", this);
-    _copy = smallButton(QStringLiteral("⧉"), "deviceInfoCopy", this);
+    _qr = smallButton(CardAction::qrCode, "deviceInfoQr", this);
+    _copy = smallButton(CardAction::copy, "deviceInfoCopy", this);
     connect(_qr, &QToolButton::clicked, this, &DeviceInfo::showQr);
     connect(_copy, &QToolButton::clicked, this, &DeviceInfo::copyId);
     idButtons->addWidget(_qr);

@@ -63,6 +63,9 @@ HomeAppBar::HomeAppBar(DeviceScope scope, const QString& title, QWidget* parent)
     _status = new StatusChip({}, scope.services.clock(), this);
     _status->setObjectName(QStringLiteral("homeStatus"));
     _status->setCursor(Qt::PointingHandCursor);
+    // Wide enough to show the label of the shortest status too.
+    _status->setMinimumWidth(StatusChip::kCompactBelow);
+    _status->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     _status->installEventFilter(this);
     _connection = iconButton(this, "homeConnection");
     connect(_connection, &QToolButton::clicked, this, &HomeAppBar::_openStatusDialog);

@@ -56,7 +56,8 @@ QToolButton* settingTile(SettingEntry entry, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(kIconSide, kIconSide));
     button->setIcon(tileIcon(label, QColor(0x00, 0x52, 0xd9)));
-    button->setText(twoLines(label, button->fontMetrics()));
+    // A tool button reads '&' as a mnemonic mark.
+    button->setText(twoLines(label, button->fontMetrics()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     button->setToolTip(label);
     button->setAccessibleName(label);
     return button;

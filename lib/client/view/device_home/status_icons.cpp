@@ -152,4 +152,28 @@ QIcon cloudIcon(CloudIcon icon, const QColor& ink, int side)
     });
 }
 
+QIcon cardActionIcon(CardAction action, const QColor& ink, int side)
+{
+    return painted(side, ink, [action, ink](QPainter& p) {
+        switch (action) {
+        case CardAction::edit:
+            p.drawPolygon(QPolygonF({{4, 20}, {5, 15}, {16, 4}, {20, 8}, {9, 19}}));
+            p.drawLine(QPointF(14, 6), QPointF(18, 10));
+            break;
+        case CardAction::qrCode:
+            for (const QPointF corner : {QPointF(3, 3), QPointF(14, 3), QPointF(3, 14)}) {
+                p.drawRect(QRectF(corner, QSizeF(7, 7)));
+                p.fillRect(QRectF(corner + QPointF(2.5, 2.5), QSizeF(2, 2)), ink);
+            }
+            p.fillRect(QRectF(15, 15, 2.5, 2.5), ink);
+            p.fillRect(QRectF(18.5, 18.5, 2.5, 2.5), ink);
+            break;
+        case CardAction::copy:
+            p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+            p.drawPolyline(QPolygonF({{5, 16}, {4, 16}, {4, 3}, {16, 3}, {16, 5}}));
+            break;
+        }
+    });
+}
+
 }  // namespace client

@@ -19,4 +19,8 @@ namespace client {
 [[nodiscard]] QIcon connectionIcon(ConnectionIcon icon, const QColor& ink, int side = 18);
 [[nodiscard]] QIcon cloudIcon(CloudIcon icon, const QColor& ink, int side = 18);
 
+// The small actions of the information card.
+enum class CardAction { edit, qrCode, copy };
+[[nodiscard]] QIcon cardActionIcon(CardAction action, const QColor& ink, int side = 16);
+
 }  // namespace client
