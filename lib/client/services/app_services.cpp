@@ -6,6 +6,8 @@
 #include "client/common/clock.h"
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
+#include "client/repository/device_database.h"
+#include "client/repository/wy_device_repository.h"
 #include "client/services/media_player.h"
 #include "client/services/native_data.h"
 #include "client/services/tb_client_service.h"
@@ -59,6 +61,17 @@ AppServices::~AppServices() = default;
 cloud::ThingsboardClient& AppServices::cloud()
 {
     return _tbClient->client();
+}
+
+WyDeviceRepository& AppServices::deviceRepository()
+{
+    if (!_deviceRepository) {
+        const AppPaths paths(_roots);
+        _deviceDatabase = std::make_unique<DeviceDatabase>(paths);
+        _deviceRepository =
+            std::make_unique<WyDeviceRepository>(*_deviceDatabase, *_instrument, paths, _network.get(), _clock);
+    }
+    return *_deviceRepository;
 }
 
 // Both clients send through the one transport and read the shared settings at each

@@ -26,6 +26,7 @@ class ThingsboardClient;
 namespace client {
 
 class Clock;
+class DeviceDatabase;
 class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
@@ -34,6 +35,7 @@ class SecureStore;
 class TbClientService;
 class UrlLauncher;
 class WyApiClient;
+class WyDeviceRepository;
 
 struct AppServicesOptions {
     AppRoots roots = AppRoots::standard();                // the preference file lies in its app-support folder
@@ -82,6 +84,11 @@ public:
     [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
     [[nodiscard]] cloud::ThingsboardClient& cloud();
 
+    // The saved-instrument store of the run ("main.db"), made at first use with the
+    // network settings of that moment. It outlives every screen, so work a closed
+    // screen left running never reaches a destroyed store.
+    [[nodiscard]] WyDeviceRepository& deviceRepository();
+
 private:
     void _buildClients();
 
@@ -108,6 +115,8 @@ private:
     std::unique_ptr<cloud::SecureTokenStorage> _tokens;
     std::unique_ptr<TbClientService> _tbClient;
     std::unique_ptr<WyApiClient> _instrument;
+    std::unique_ptr<DeviceDatabase> _deviceDatabase;
+    std::unique_ptr<WyDeviceRepository> _deviceRepository;
 };
 
 }  // namespace client
