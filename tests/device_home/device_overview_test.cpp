@@ -67,10 +67,11 @@ TEST_F(HomeScreen, ClosesServicesHoldersSyncAndDatabasesInOrder)
         QObject::connect(holder, &client::BlocBase::closed, [this, name] { closing << QString::fromLatin1(name); });
     };
     note(set().connection(), "WebSocketBloc");
+    note(set().chart(), "MeasurementChartBloc");
     note(set().targets(), "TargetBloc");
     note(set().device(), "WyDeviceBloc");
     closePage();
-    EXPECT_EQ(closing, (QStringList{"WebSocketBloc", "TargetBloc", "WyDeviceBloc", "syncStop"}));
+    EXPECT_EQ(closing, (QStringList{"WebSocketBloc", "MeasurementChartBloc", "TargetBloc", "WyDeviceBloc", "syncStop"}));
     EXPECT_TRUE(api().baseUrl().isEmpty()) << "the closed connection holder takes the local address away";
 }
 

@@ -89,7 +89,8 @@ protected:
 
     client::DeviceOverview* open()
     {
-        page = new client::DeviceOverview(*services, kDeviceId, [this] { closing << QStringLiteral("syncStop"); });
+        services.nativeData.onSend = [this] { closing << QStringLiteral("syncStop"); };
+        page = new client::DeviceOverview(*services, kDeviceId);
         client::launch(router->pushPage(page), QStringLiteral("push"));
         return page;
     }

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,12 +21,16 @@ public:
     void send(const bindings::ExportCommand& command) override
     {
         _failIfAsked();
+        if (onSend)
+            onSend();
         const auto bytes = bindings::compactSerialize(command);
         exportCommands.push_back(bindings::compactDeserialize<bindings::ExportCommand>(bytes));
     }
     void send(const bindings::SyncCommand& command) override
     {
         _failIfAsked();
+        if (onSend)
+            onSend();
         const auto bytes = bindings::compactSerialize(command);
         syncCommands.push_back(bindings::compactDeserialize<bindings::SyncCommand>(bytes));
     }
@@ -37,6 +42,8 @@ public:
 
     std::vector<bindings::ExportCommand> exportCommands;
     std::vector<bindings::SyncCommand> syncCommands;
+    // Called at every send, before it is kept.
+    std::function<void()> onSend;
     // The text every send throws with, as a missing library does.
     std::optional<QString> failure;
 

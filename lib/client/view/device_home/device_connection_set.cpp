@@ -12,26 +12,13 @@
 #include "client/repository/target_repository.h"
 #include "client/repository/telemetry_repository.h"
 #include "client/services/app_services.h"
+#include "client/services/native_data.h"
 #include "client/services/tb_client_service.h"
 #include "client/websocket/cloud_telemetry_subscriptions.h"
-#include "src/bindings/native_bridge.h"
 
 namespace client {
-namespace {
-
-void sendSyncStop()
-{
-    try {
-        bindings::sendSignalToNative(bindings::SyncCommand(bindings::SyncCommandStop{}));
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("SyncCommandStop: ") + userText(e));
-    }
-}
-
-}  // namespace
-
-DeviceConnectionSet::DeviceConnectionSet(AppServices& services, QString deviceId, StopSync stopSync)
-    : _services(services), _deviceId(std::move(deviceId)), _stopSync(stopSync ? std::move(stopSync) : sendSyncStop)
+DeviceConnectionSet::DeviceConnectionSet(AppServices& services, QString deviceId)
+    : _services(services), _deviceId(std::move(deviceId))
 {
 }
 
@@ -90,7 +77,7 @@ void DeviceConnectionSet::close()
         _targets->close();
     if (_device)
         _device->close();
-    _stopSync();
+    sendSyncStop(_services.nativeData());
     const AppPaths paths(_services.roots());
     EnvstatusRepository(paths).closeDeviceDatabase(_deviceId);
     TelemetryRepository(paths).closeDeviceDatabase(_deviceId);

@@ -7,7 +7,9 @@
 // it (sub-pages through scope()), and nothing but the home screen closes them.
 // UI thread only.
 
-#include "client/view/device_home/chart_parts.h"
+#include "client/bloc/measurement_chart_bloc.h"
+#include "client/services/measurement_websocket_service.h"
+#include "client/services/target_websocket_service.h"
 #include "client/view/device_home/device_scope.h"
 
 #include <QString>
@@ -23,11 +25,7 @@ class TargetRepository;
 
 class DeviceConnectionSet final {
 public:
-    // Runs after the holders are closed, before the instrument's databases close:
-    // stops a running native sync. The default sends the native sync stop signal.
-    using StopSync = std::function<void()>;
-
-    DeviceConnectionSet(AppServices& services, QString deviceId, StopSync stopSync = {});
+    DeviceConnectionSet(AppServices& services, QString deviceId);
     // close() when not done yet.
     ~DeviceConnectionSet();
     DeviceConnectionSet(const DeviceConnectionSet&) = delete;
@@ -57,7 +55,6 @@ public:
 private:
     AppServices& _services;
     QString _deviceId;
-    StopSync _stopSync;
     bool _closed = false;
     std::unique_ptr<M7TargetPanTilt> _panTilt;
     std::unique_ptr<CloudTelemetrySubscriptions> _telemetry;

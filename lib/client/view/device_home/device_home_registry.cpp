@@ -5,6 +5,8 @@
 #include "client/view/components/popup_wrap.h"
 #include "client/view/device_home/device_connection_set.h"
 #include "client/view/device_home/home_app_bar.h"
+#include "client/view/device_home/transfer/measurement_export.h"
+#include "client/view/device_home/transfer/measurement_sync.h"
 #include "client/view/target_manager/target_manage.h"
 
 #include <QVBoxLayout>
@@ -67,8 +69,10 @@ const std::map<QString, PanelOpener>& panels()
         {keys::kSettingTime, placeholderPanel(&T::settingTimeRegion)},
         {keys::kSettingConfig, placeholderPanel(&T::settingFactoryConfig)},
         {keys::kCloudConnection, placeholderPanel(&T::settingCloudConnection)},
-        {keys::kMeasurementExport, placeholderPanel(&T::homeExport)},
-        {keys::kMeasurementSync, placeholderPanel(&T::homeSync)},
+        {keys::kMeasurementExport,
+         [](QWidget* anchor, DeviceScope s) { showMeasurementExport(anchor, s.services, s.device, s.targets); }},
+        {keys::kMeasurementSync,
+         [](QWidget* anchor, DeviceScope s) { openMeasurementSyncIfLocal(anchor, s.services, s.device, s.targets); }},
     };
     return table;
 }

@@ -28,13 +28,13 @@
 
 namespace client {
 
-DeviceOverview::DeviceOverview(AppServices& services, QString deviceId, DeviceConnectionSet::StopSync stopSync,
+DeviceOverview::DeviceOverview(AppServices& services, QString deviceId,
                                QWidget* parent)
     : QWidget(parent),
       _services(services),
       _deviceId(std::move(deviceId)),
       _createdAt(services.clock().nowMs()),
-      _set(std::make_unique<DeviceConnectionSet>(services, _deviceId, std::move(stopSync)))
+      _set(std::make_unique<DeviceConnectionSet>(services, _deviceId))
 {
     setObjectName(QStringLiteral("deviceOverview"));
     _stack = new QStackedLayout(this);

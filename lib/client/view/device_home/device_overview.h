@@ -42,9 +42,7 @@ public:
     static constexpr int kOverviewTab = 0;
     static constexpr int kSettingsTab = 1;
 
-    // `stopSync` as DeviceConnectionSet takes it.
-    DeviceOverview(AppServices& services, QString deviceId, DeviceConnectionSet::StopSync stopSync = {},
-                   QWidget* parent = nullptr);
+    DeviceOverview(AppServices& services, QString deviceId, QWidget* parent = nullptr);
     ~DeviceOverview() override;
 
     [[nodiscard]] const QString& deviceId() const { return _deviceId; }
