@@ -29,6 +29,7 @@ class Clock;
 class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
+class PictureFileWriter;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
@@ -77,6 +78,8 @@ public:
     // state's).
     [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
     [[nodiscard]] cloud::ThingsboardClient& cloud();
+    // The one writer of camera pictures under the documents folder.
+    [[nodiscard]] PictureFileWriter& pictureWriter() { return *_pictureWriter; }
 
 private:
     void _buildClients();
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<cloud::SecureTokenStorage> _tokens;
     std::unique_ptr<TbClientService> _tbClient;
     std::unique_ptr<WyApiClient> _instrument;
+    std::unique_ptr<PictureFileWriter> _pictureWriter;
 };
 
 }  // namespace client

@@ -1,0 +1,16 @@
+#pragma once
+
+// A Gaussian blur of a whole picture, as the drawn placeholders use it for shadows.
+
+#include <QImage>
+
+namespace client {
+
+// The picture blurred with a normalised Gaussian of `sigma` pixels (kernel radius
+// ceil(3 sigma)), run separably over the premultiplied channels; beyond the edges
+// the picture counts as transparent, so a shape near an edge fades out there. The
+// result has the same size, in ARGB32_Premultiplied. A sigma of 0 or less, or a null
+// picture, gives the picture converted unchanged.
+[[nodiscard]] QImage gaussianBlur(const QImage& image, double sigma);
+
+}  // namespace client
