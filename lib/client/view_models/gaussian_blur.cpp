@@ -23,44 +23,66 @@ std::vector<float> kernelOf(double sigma)
     return kernel;
 }
 
-// One pass along rows (`horizontal`) or columns, from `in` (4 floats a pixel) to `out`.
-void pass(const std::vector<float>& in, std::vector<float>& out, int width, int height, const std::vector<float>& kernel,
-          bool horizontal)
+// One pass of `Channels` floats a pixel along rows (`horizontal`) or columns.
+template <int Channels>
+void pass(const std::vector<float>& in, std::vector<float>& out, int width, int height,
+          const std::vector<float>& kernel, bool horizontal)
 {
     const int radius = static_cast<int>(kernel.size() / 2);
     const int lines = horizontal ? height : width;
     const int length = horizontal ? width : height;
-    const std::size_t step = horizontal ? 4 : static_cast<std::size_t>(width) * 4;
+    const std::size_t step = horizontal ? Channels : static_cast<std::size_t>(width) * Channels;
+    const std::size_t lineStep = horizontal ? static_cast<std::size_t>(width) * Channels : Channels;
     for (int line = 0; line < lines; ++line) {
-        const std::size_t base = horizontal ? static_cast<std::size_t>(line) * width * 4 : static_cast<std::size_t>(line) * 4;
+        const std::size_t base = static_cast<std::size_t>(line) * lineStep;
         for (int at = 0; at < length; ++at) {
-            float acc[4] = {0, 0, 0, 0};
+            float acc[Channels] = {};
             const int from = std::max(0, at - radius);
             const int to = std::min(length - 1, at + radius);
             for (int k = from; k <= to; ++k) {
                 const float w = kernel[static_cast<std::size_t>(k - at + radius)];
                 const float* px = &in[base + static_cast<std::size_t>(k) * step];
-                acc[0] += w * px[0];
-                acc[1] += w * px[1];
-                acc[2] += w * px[2];
-                acc[3] += w * px[3];
+                for (int c = 0; c < Channels; ++c)
+                    acc[c] += w * px[c];
             }
             float* o = &out[base + static_cast<std::size_t>(at) * step];
-            o[0] = acc[0];
-            o[1] = acc[1];
-            o[2] = acc[2];
-            o[3] = acc[3];
+            for (int c = 0; c < Channels; ++c)
+                o[c] = acc[c];
         }
     }
 }
 
-}  // namespace
-
-QImage gaussianBlur(const QImage& image, double sigma)
+int channel(float v)
 {
-    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (source.isNull() || !(sigma > 0))
-        return source;
+    return static_cast<int>(std::lround(std::clamp(v, 0.0F, 255.0F)));
+}
+
+QImage blurMask(const QImage& mask, const std::vector<float>& kernel)
+{
+    const int width = mask.width();
+    const int height = mask.height();
+    std::vector<float> a(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = mask.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            a[static_cast<std::size_t>(y) * width + x] = row[x];
+    }
+    std::vector<float> b(a.size());
+    pass<1>(a, b, width, height, kernel, true);
+    pass<1>(b, a, width, height, kernel, false);
+    QImage out(width, height, QImage::Format_Alpha8);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<uchar>(channel(a[static_cast<std::size_t>(y) * width + x]));
+    }
+    return out;
+}
+
+QImage blurColour(const QImage& source, const std::vector<float>& kernel)
+{
     const int width = source.width();
     const int height = source.height();
     std::vector<float> a(static_cast<std::size_t>(width) * height * 4);
@@ -74,15 +96,12 @@ QImage gaussianBlur(const QImage& image, double sigma)
             px[3] = static_cast<float>(qBlue(row[x]));
         }
     }
-    const std::vector<float> kernel = kernelOf(sigma);
     std::vector<float> b(a.size());
-    pass(a, b, width, height, kernel, true);
-    pass(b, a, width, height, kernel, false);
-
+    pass<4>(a, b, width, height, kernel, true);
+    pass<4>(b, a, width, height, kernel, false);
     QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
-    const auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0F, 255.0F))); };
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -94,6 +113,18 @@ QImage gaussianBlur(const QImage& image, double sigma)
         }
     }
     return out;
+}
+
+}  // namespace
+
+QImage gaussianBlur(const QImage& image, double sigma)
+{
+    const bool mask = image.format() == QImage::Format_Alpha8;
+    QImage source = mask ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull() || !(sigma > 0))
+        return source;
+    const std::vector<float> kernel = kernelOf(sigma);
+    return mask ? blurMask(source, kernel) : blurColour(source, kernel);
 }
 
 }  // namespace client

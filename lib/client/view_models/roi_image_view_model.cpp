@@ -188,7 +188,8 @@ QCoro::Task<> RoiImageViewModel::getLatestPicture()
     round->pending = cameras;
     for (int camera = 0; camera < cameras && !round->settled; ++camera)
         requestOne(round, _links.api.getLatestPicture(camera));
-    co_await RoundAwaiter{round};
+    RoundAwaiter settled{round};
+    co_await settled;
 
     if (!round->failure) {
         debugLog(QStringLiteral("成功请求获取最新图片"));

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace client {
 namespace {
@@ -36,19 +37,34 @@ QColor white(double opacity)
     return c;
 }
 
-void drawGrid(QPainter& p)
+// The grid over an opaque picture. A line 0.5 px wide centred on a pixel edge
+// covers a quarter of the pixel on each side of it, so each line lightens two pixel
+// rows or columns by white at a quarter of its opacity; where lines cross, their
+// whites stack as painting one over the other would. Done on the pixels, since
+// stroking 112 thin lines across the picture costs tens of milliseconds.
+void drawGrid(QImage& image)
 {
-    for (int step : {40, 10}) {
-        p.setPen(QPen(white(step == 40 ? 0.2 : 0.1), 0.5));
-        for (int x = 0; x < kWidth; x += step) {
-            if (step == 10 && x % 40 == 0)
-                continue;
-            p.drawLine(QPointF(x, 0), QPointF(x, kHeight));
+    const auto opacities = [](int length) {
+        std::vector<double> keep(static_cast<std::size_t>(length), 1.0);
+        for (int at = 0; at < length; at += 10) {
+            const double opacity = (at % 40 == 0 ? 0.2 : 0.1) * 0.25;
+            for (int side : {at - 1, at}) {
+                if (side >= 0)
+                    keep[static_cast<std::size_t>(side)] *= 1 - opacity;
+            }
         }
-        for (int y = 0; y < kHeight; y += step) {
-            if (step == 10 && y % 40 == 0)
+        return keep;
+    };
+    const std::vector<double> columns = opacities(image.width());
+    const std::vector<double> rows = opacities(image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double keep = columns[static_cast<std::size_t>(x)] * rows[static_cast<std::size_t>(y)];
+            if (keep == 1.0)
                 continue;
-            p.drawLine(QPointF(0, y), QPointF(kWidth, y));
+            const auto lift = [keep](int c) { return static_cast<int>(std::lround(c * keep + 255 * (1 - keep))); };
+            line[x] = qRgb(lift(qRed(line[x])), lift(qGreen(line[x])), lift(qBlue(line[x])));
         }
     }
 }
@@ -59,7 +75,8 @@ void drawShadow(QPainter& p, const QRectF& card)
     const QRectF shape = card.adjusted(-2, -2, 2, 2);
     const int margin = static_cast<int>(std::ceil(3 * kShadowSigma)) + 1;
     const QRect area = shape.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // Black at 20 %: an alpha mask is all the shadow needs.
+    QImage layer(area.size(), QImage::Format_Alpha8);
     if (layer.isNull())
         throw PlaceholderError("cannot allocate the shadow layer");
     layer.fill(Qt::transparent);
@@ -104,16 +121,21 @@ QImage drawRoiPlaceholder(qint64 nowMs)
     if (image.isNull())
         throw PlaceholderError("cannot allocate a 640x480 picture");
     image.fill(Qt::transparent);
+    {
+        QPainter back(&image);
+        if (!back.isActive())
+            throw PlaceholderError("cannot paint on the picture");
+        QLinearGradient background(0, 0, kWidth, kHeight);
+        background.setColorAt(0.3, kBlueGrey100);
+        background.setColorAt(0.9, kBlueGrey200);
+        back.fillRect(QRectF(0, 0, kWidth, kHeight), background);
+    }
+    drawGrid(image);
+
     QPainter p(&image);
     if (!p.isActive())
         throw PlaceholderError("cannot paint on the picture");
     p.setRenderHint(QPainter::Antialiasing);
-
-    QLinearGradient background(0, 0, kWidth, kHeight);
-    background.setColorAt(0.3, kBlueGrey100);
-    background.setColorAt(0.9, kBlueGrey200);
-    p.fillRect(QRectF(0, 0, kWidth, kHeight), background);
-    drawGrid(p);
 
     const QRectF card(kWidth / 2.0 - 120, kHeight / 2.0 - 35, 240, 70);
     drawShadow(p, card);
