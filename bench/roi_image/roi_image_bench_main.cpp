@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
@@ -101,7 +103,11 @@ void RoiPictureHandOut(benchmark::State& state)
     state.counters["base64_kB"] = static_cast<double>(message().size()) / 1024;
     if (received != static_cast<int>(state.iterations()))
         state.SkipWithError("a picture was not handed out");
-    QCoreApplication::processEvents();
+    // The last writes report back before the holder and the writer go.
+    QElapsedTimer drain;
+    drain.start();
+    while (drain.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void PictureDecode(benchmark::State& state)

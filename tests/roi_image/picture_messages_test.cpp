@@ -3,6 +3,8 @@
 // ten newest paths; bad messages logged, with the placeholder only while nothing
 // was shown.
 
+#include "client/model/device.h"
+#include "client/websocket/device_websocket.h"
 #include "roi_image/roi_image_fixture.h"
 
 #include <QFileInfo>
@@ -53,6 +55,30 @@ INSTANTIATE_TEST_SUITE_P(Table, GoodPicture,
                          testing::Values(FamilyCase{"base", RoiFamily::base, 1}, FamilyCase{"m9", RoiFamily::m9, 1},
                                          FamilyCase{"m7", RoiFamily::m7, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoiImageTest, PicturesFromTheInstrumentsOwnStream)
+{
+    client::Device row;
+    row.deviceId = QString::fromLatin1(kDevice);
+    row.ipAddress = QStringLiteral("127.0.0.1");
+    row.port = instrument.port();
+    client::DeviceWebsocket socket(row, transport, sharedNetwork, clock);
+    support::await(socket.connect());
+    ASSERT_TRUE(waitUntil([&] { return instrument.ws().clientCount() == 1; }));
+    make(RoiFamily::base, &socket.messageStream());
+
+    // A full-size picture, as the instrument answers a request.
+    const QByteArray bytes = jpeg(Qt::darkCyan, {640, 480});
+    const QString path = pathFor(1, clock.nowMs());
+    instrument.ws().pushImage(1, QString::fromLatin1(bytes.toBase64()), clock.nowMs());
+    ASSERT_TRUE(waitUntil([&] { return reportedPicture(1) == path; }));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first().image.size(), QSize(640, 480));
+    EXPECT_EQ(images.first().cameraId, 1);
+    EXPECT_EQ(contentOf(path), bytes);
+    vm.reset();
+    support::await(socket.dispose());
+}
 
 struct BadCase {
     const char* name;

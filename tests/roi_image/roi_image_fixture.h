@@ -31,10 +31,11 @@ protected:
         support::spinFor(20);
     }
 
-    client::RoiImageViewModel& make(client::RoiFamily family)
+    // Over `messages` when given, else over the test's own stream.
+    client::RoiImageViewModel& make(client::RoiFamily family, client::WebSocketMessageStream* messages = nullptr)
     {
         vm = std::make_unique<client::RoiImageViewModel>(
-            family, client::RoiImageViewModel::Links{stream, device, api, writer, clock});
+            family, client::RoiImageViewModel::Links{messages ? *messages : stream, device, api, writer, clock});
         QObject::connect(vm.get(), &client::RoiImageViewModel::imageAdded,
                          [this](const client::ImageData& image) { images.append(image); });
         QObject::connect(vm.get(), &client::RoiImageViewModel::cameraChanged,
