@@ -10,6 +10,7 @@
 #include "client/repository/wy_device_repository.h"
 #include "client/services/media_player.h"
 #include "client/services/native_data.h"
+#include "client/services/picture_file_writer.h"
 #include "client/services/tb_client_service.h"
 #include "client/services/url_launcher.h"
 #include "cloud_client/secure_token_storage.h"
@@ -53,6 +54,7 @@ AppServices::AppServices(AppServicesOptions options)
         file.sync();
     });
     _config = std::make_unique<app::AppConfigBloc>(_storage, _monitor);
+    _pictureWriter = std::make_unique<PictureFileWriter>(AppPaths(_roots));
     _buildClients();
 }
 

@@ -31,6 +31,7 @@ class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
 class NativeData;
+class PictureFileWriter;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
@@ -83,6 +84,8 @@ public:
     // state's).
     [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
     [[nodiscard]] cloud::ThingsboardClient& cloud();
+    // The one writer of camera pictures under the documents folder.
+    [[nodiscard]] PictureFileWriter& pictureWriter() { return *_pictureWriter; }
 
     // The saved-instrument store of the run ("main.db"), made at first use with the
     // network settings of that moment. It outlives every screen, so work a closed
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<WyApiClient> _instrument;
     std::unique_ptr<DeviceDatabase> _deviceDatabase;
     std::unique_ptr<WyDeviceRepository> _deviceRepository;
+    std::unique_ptr<PictureFileWriter> _pictureWriter;
 };
 
 }  // namespace client
