@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -47,6 +48,18 @@ QString buttonSheet(const QColor& fill)
 
 const QColor kDanger{0xE5, 0x39, 0x35};
 
+// The style's media icon in the button's text colour.
+QIcon whiteIcon(const QStyle* style, QStyle::StandardPixmap which)
+{
+    constexpr int kSide = 16;
+    QPixmap pixmap = style->standardIcon(which).pixmap(kSide, kSide);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), Qt::white);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& services, QString measureMode,
@@ -61,7 +74,8 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 8);
+    // The pop-up's body leaves the margins to its content.
+    layout->setContentsMargins(16, 8, 16, 8);
     layout->setSpacing(12);
 
     _steppersBox = new QWidget(this);
@@ -179,11 +193,11 @@ void MeasurementStartPanel::_refresh()
 
     if (idle) {
         _action->setText(t.measureStart());
-        _action->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        _action->setIcon(whiteIcon(style(), QStyle::SP_MediaPlay));
         _action->setStyleSheet(buttonSheet(schedule_look::brand()));
     } else {
         _action->setText(t.measureStop());
-        _action->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+        _action->setIcon(whiteIcon(style(), QStyle::SP_MediaStop));
         _action->setStyleSheet(buttonSheet(kDanger));
     }
     const bool initializing = status && *status == WyDeviceStatus::initializing;
