@@ -9,27 +9,27 @@
 
 namespace client {
 
-const std::array<CruiseSettingSpec, 3>& cruiseSettingSpecs()
+const std::array<CruiseSettingRow, 3>& cruiseSettingRows()
 {
-    static const std::array<CruiseSettingSpec, 3> specs{{
+    static const std::array<CruiseSettingRow, 3> rows{{
         {CruiseSetting::rotationWaitTime, "rotationWaitTime", &WyDeviceAttribute::rotationWaitTime, 10, 300, 10},
         {CruiseSetting::cruisePointMeasureTime, "cruisePointMeasureTime", &WyDeviceAttribute::cruisePointMeasureTime,
          10, 300, 10},
         {CruiseSetting::motorVelocity, "motorVelocity", &WyDeviceAttribute::motorVelocity, 1, 1000, 5},
     }};
-    return specs;
+    return rows;
 }
 
-const CruiseSettingSpec& cruiseSettingSpec(CruiseSetting setting)
+const CruiseSettingRow& cruiseSettingRow(CruiseSetting setting)
 {
-    return cruiseSettingSpecs().at(static_cast<std::size_t>(setting));
+    return cruiseSettingRows().at(static_cast<std::size_t>(setting));
 }
 
 int cruiseSettingValue(CruiseSetting setting, const std::optional<WyDeviceAttribute>& attribute)
 {
-    const CruiseSettingSpec& spec = cruiseSettingSpec(setting);
-    const qint64 value = attribute ? (*attribute).*spec.field : spec.fallback;
-    return static_cast<int>(std::clamp<qint64>(value, spec.min, spec.max));
+    const CruiseSettingRow& row = cruiseSettingRow(setting);
+    const qint64 value = attribute ? (*attribute).*row.field : row.fallback;
+    return static_cast<int>(std::clamp<qint64>(value, row.min, row.max));
 }
 
 CruiseSettingSaver::CruiseSettingSaver(WyDeviceBloc& bloc, WyApiClient& api) : QObject(&bloc), _bloc(&bloc), _api(api)
@@ -67,16 +67,16 @@ void CruiseSettingSaver::_send(CruiseSetting setting, int value)
 QCoro::Task<> CruiseSettingSaver::_run(CruiseSetting setting, int value)
 {
     const QPointer<CruiseSettingSaver> self(this);
-    const CruiseSettingSpec& spec = cruiseSettingSpec(setting);
+    const CruiseSettingRow& row = cruiseSettingRow(setting);
     Json params = Json::object();
-    params[spec.key] = value;
+    params[row.key] = value;
     const bool accepted = co_await _api.saveDeviceAttributes(std::move(params));
-    debugLog(QString::fromLatin1(spec.key) + QStringLiteral("-result:") +
+    debugLog(QString::fromLatin1(row.key) + QStringLiteral("-result:") +
              (accepted ? QStringLiteral("true") : QStringLiteral("false")));
     if (!self)
         co_return;
     if (accepted)
-        _acknowledge(spec, value);
+        _acknowledge(row, value);
     Slot& slot = _slot(setting);
     slot.inFlight = false;
     if (slot.queued) {
@@ -88,17 +88,17 @@ QCoro::Task<> CruiseSettingSaver::_run(CruiseSetting setting, int value)
     }
 }
 
-void CruiseSettingSaver::_acknowledge(const CruiseSettingSpec& spec, int value)
+void CruiseSettingSaver::_acknowledge(const CruiseSettingRow& row, int value)
 {
     if (!_bloc)
         return;
     const std::optional<WyDeviceAttribute>& current = _bloc->state().deviceAttribute;
     if (!current) {
-        debugLog(QString::fromLatin1(spec.key) + QStringLiteral("-skipped: no attribute set to update"));
+        debugLog(QString::fromLatin1(row.key) + QStringLiteral("-skipped: no attribute set to update"));
         return;
     }
     WyDeviceAttribute next = *current;
-    next.*spec.field = value;
+    next.*row.field = value;
     _bloc->add(UpdateDeviceAttributes{std::move(next)});
 }
 

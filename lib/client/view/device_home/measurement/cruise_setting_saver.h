@@ -27,7 +27,7 @@ class WyDeviceBloc;
 
 enum class CruiseSetting { rotationWaitTime, cruisePointMeasureTime, motorVelocity };
 
-struct CruiseSettingSpec {
+struct CruiseSettingRow {
     CruiseSetting setting;
     const char* key;  // the attribute key on the wire and in the log
     qint64 WyDeviceAttribute::*field;
@@ -36,8 +36,8 @@ struct CruiseSettingSpec {
     int fallback;  // shown while no attribute set is known
 };
 
-[[nodiscard]] const std::array<CruiseSettingSpec, 3>& cruiseSettingSpecs();
-[[nodiscard]] const CruiseSettingSpec& cruiseSettingSpec(CruiseSetting setting);
+[[nodiscard]] const std::array<CruiseSettingRow, 3>& cruiseSettingRows();
+[[nodiscard]] const CruiseSettingRow& cruiseSettingRow(CruiseSetting setting);
 // The setting's value in `attribute` (the fallback without one), clamped to its range.
 [[nodiscard]] int cruiseSettingValue(CruiseSetting setting, const std::optional<WyDeviceAttribute>& attribute);
 
@@ -61,7 +61,7 @@ private:
 
     void _send(CruiseSetting setting, int value);
     QCoro::Task<> _run(CruiseSetting setting, int value);
-    void _acknowledge(const CruiseSettingSpec& spec, int value);
+    void _acknowledge(const CruiseSettingRow& row, int value);
     [[nodiscard]] Slot& _slot(CruiseSetting setting) { return _slots.at(static_cast<std::size_t>(setting)); }
 
     QPointer<WyDeviceBloc> _bloc;

@@ -82,10 +82,10 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
     auto* steppers = new QVBoxLayout(_steppersBox);
     steppers->setContentsMargins(0, 0, 0, 0);
     const QString labels[] = {t.measureWaitAfterRotation(), t.measureTimePerCruisePoint(), t.measureMotorVelocity()};
-    for (const CruiseSettingSpec& spec : cruiseSettingSpecs()) {
-        const auto index = static_cast<std::size_t>(spec.setting);
-        auto* stepper = new CruiseStepper(labels[index], spec.min, spec.max, spec.fallback, _steppersBox);
-        connect(stepper, &CruiseStepper::valueEdited, this, [this, setting = spec.setting](int value) {
+    for (const CruiseSettingRow& row : cruiseSettingRows()) {
+        const auto index = static_cast<std::size_t>(row.setting);
+        auto* stepper = new CruiseStepper(labels[index], row.min, row.max, row.fallback, _steppersBox);
+        connect(stepper, &CruiseStepper::valueEdited, this, [this, setting = row.setting](int value) {
             _steppersTouched = true;
             if (_saver)
                 _saver->save(setting, value);
@@ -163,8 +163,8 @@ std::optional<WyDeviceStatus> MeasurementStartPanel::_status() const
 
 void MeasurementStartPanel::_loadSteppers(const std::optional<WyDeviceAttribute>& attribute)
 {
-    for (const CruiseSettingSpec& spec : cruiseSettingSpecs())
-        stepper(spec.setting)->setValue(cruiseSettingValue(spec.setting, attribute));
+    for (const CruiseSettingRow& row : cruiseSettingRows())
+        stepper(row.setting)->setValue(cruiseSettingValue(row.setting, attribute));
     _steppersFromAttributes = attribute.has_value();
 }
 
