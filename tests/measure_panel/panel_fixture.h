@@ -1,0 +1,154 @@
+#pragma once
+
+// The start panel and the stop flow over the run's services on fakes: a real
+// WyDeviceBloc whose instrument is a FakeInstrument, time from the fake clock, and a
+// shown window to open the pop-ups over.
+
+#include "client/api/wy_api_client.h"
+#include "client/bloc/wy_device_bloc.h"
+#include "client/common/app_paths.h"
+#include "client/repository/device_database.h"
+#include "client/repository/wy_device_repository.h"
+#include "client/services/app_services.h"
+#include "client/view/components/modal_overlay.h"
+#include "client/view/components/popup_wrap.h"
+#include "client/view/components/toast.h"
+#include "client/view/device_home/measurement/cruise_stepper.h"
+#include "client/view/device_home/measurement/measure_number_input.h"
+#include "client/view/device_home/measurement/measurement_start_panel.h"
+#include "client/view/device_home/measurement/measurement_stop.h"
+#include "support/await.h"
+#include "support/fake_instrument.h"
+#include "support/log_capture.h"
+#include "support/test_services.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace paneltest {
+
+using client::Json;
+using client::WyDeviceStatus;
+
+inline const char* statusName(std::optional<WyDeviceStatus> status)
+{
+    if (!status)
+        return "none";
+    switch (*status) {
+    case WyDeviceStatus::idle: return "idle";
+    case WyDeviceStatus::initializing: return "initializing";
+    case WyDeviceStatus::measuring: return "measuring";
+    case WyDeviceStatus::testing: return "testing";
+    case WyDeviceStatus::accuracyCalibration: return "accuracyCalibration";
+    }
+    return "?";
+}
+
+class PanelFixture : public testing::Test {
+protected:
+    PanelFixture()
+    {
+        api().rebase(instrument.baseUrl());
+        window.resize(920, 800);
+        window.show();
+    }
+
+    ~PanelFixture() override
+    {
+        if (panel)
+            client::closePopup(panel);
+        settle();
+    }
+
+    // Attribute caching started without waiting ends before the files go.
+    void TearDown() override
+    {
+        support::spinFor(50);
+        (void)support::await(database.database().query(QStringLiteral("SELECT 1")));
+        support::processEvents();
+    }
+
+    static void settle()
+    {
+        support::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    [[nodiscard]] client::WyApiClient& api() { return services->instrument(); }
+
+    // The holder's attribute set: `model` in `status`, the rest as `shared` says.
+    void know(const QString& model, WyDeviceStatus status = WyDeviceStatus::idle, Json shared = Json::object())
+    {
+        shared["model"] = model.toStdString();
+        shared["wyID"] = "WY0001";
+        shared["wyDeviceStatus"] = status.toJson().toStdString();
+        device.add(client::UpdateDeviceAttributes{client::WyDeviceAttribute::fromJson(shared)});
+        settle();
+    }
+
+    client::MeasurementStartPanel* open()
+    {
+        panel = client::startMeasure(&window, device, *services);
+        settle();
+        return panel;
+    }
+
+    [[nodiscard]] client::PopupWrap* popup() const
+    {
+        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
+        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+    }
+    [[nodiscard]] QString toast() const
+    {
+        const client::Toast* t = client::shownToast(&window);
+        return t ? t->text() : QString();
+    }
+    [[nodiscard]] bool waitToast(const QString& text)
+    {
+        return support::waitUntil([&] { return toast() == text; });
+    }
+
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Types `text` character by character, any script (QTest's own typing knows ASCII only).
+    static void type(QWidget* target, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
+
+    // The params of every recorded call of `method`, in order.
+    [[nodiscard]] std::vector<Json> sent(const QString& method) const
+    {
+        std::vector<Json> out;
+        for (const auto& call : instrument.rpcCalls(method))
+            out.push_back(call.params);
+        return out;
+    }
+
+    support::LogCapture logs;
+    support::TestServices services;
+    support::FakeInstrument instrument{QStringLiteral("WY0001"), QStringLiteral("P4")};
+    client::AppPaths paths{services.roots()};
+    client::DeviceDatabase database{paths};
+    client::NetworkSettings network = services->network().get();
+    client::WyDeviceRepository repository{database, api(), paths, network, services.clock};
+    client::WyDeviceBloc device{QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"), repository, api()};
+    QWidget window;
+    QPointer<client::MeasurementStartPanel> panel;
+};
+
+}  // namespace paneltest
