@@ -5,6 +5,8 @@
 #include "client/view/components/popup_wrap.h"
 #include "client/view/device_home/device_connection_set.h"
 #include "client/view/device_home/home_app_bar.h"
+#include "client/view/device_home/measurement/measurement_start_panel.h"
+#include "client/view/device_home/measurement/measurement_stop.h"
 #include "client/view/device_home/transfer/measurement_export.h"
 #include "client/view/device_home/transfer/measurement_sync.h"
 #include "client/view/target_manager/target_manage.h"
@@ -58,9 +60,9 @@ const std::map<QString, PanelOpener>& panels()
 {
     using T = l10n::AppL10n;
     static const std::map<QString, PanelOpener> table{
-        {keys::kStartMeasure, placeholderPanel(&T::measurementPanelTitle)},
+        {keys::kStartMeasure, [](QWidget* anchor, DeviceScope s) { startMeasure(anchor, s.device, s.services); }},
         {keys::kMeasurementSchedule, placeholderPanel(&T::settingTimed)},
-        {keys::kStopMeasuring, placeholderPanel(&T::settingStop)},
+        {keys::kStopMeasuring, [](QWidget* anchor, DeviceScope s) { stopMeasuring(anchor, s.device, s.services); }},
         {keys::kSettingParams, placeholderPanel(&T::settingParameterConfig)},
         {keys::kSettingPwm, placeholderPanel(&T::settingFillLight)},
         {keys::kSettingBattery, placeholderPanel(&T::settingBatteryManagement)},

@@ -7,6 +7,7 @@
 #include "client/common/log.h"
 #include "client/model/device_capabilities.h"
 #include "client/services/app_services.h"
+#include "client/services/latest_picture.h"
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/toast.h"
 #include "src/l10n/gen/app_l10n.h"
@@ -43,18 +44,6 @@ QCoro::Task<> confirmStop(QPointer<QWidget> caller, QPointer<PopupWrap> dialog, 
 
 }  // namespace
 
-QCoro::Task<> requestLatestPicture(WyApiClient& api, int cameraId)
-{
-    try {
-        (void)co_await api.getLatestPicture(cameraId);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("获取图像失败:") + describeError(e) + QStringLiteral(" , 摄像头 : ") +
-                 QString::number(cameraId));
-    }
-}
-
 QCoro::Task<bool> stopMeasurement(QWidget* context, WyDeviceBloc& bloc, AppServices& services)
 {
     const QPointer<QWidget> guard(context);
@@ -72,7 +61,7 @@ QCoro::Task<bool> stopMeasurement(QWidget* context, WyDeviceBloc& bloc, AppServi
             // Owned by the client, which lives for the run: the request goes even when
             // the view that stopped is gone by then.
             services.clock().schedule(kStopPictureDelayMs, &api, [&api, camera] {
-                launch(requestLatestPicture(api, camera), QStringLiteral("stopMeasurement.picture"));
+                launch(getLatestPicture(api, camera), QStringLiteral("stopMeasurement.picture"));
             });
         }
     } catch (const Cancelled&) {

@@ -17,10 +17,6 @@ class WyDeviceBloc;
 
 inline constexpr qint64 kStopPictureDelayMs = 1500;
 
-// Asks for the latest picture of a camera and drops the reply; a failure is only
-// logged. Never throws but Cancelled.
-QCoro::Task<> requestLatestPicture(WyApiClient& api, int cameraId);
-
 // Stops cameras 0 … n−1 in turn, n the camera count of the holder's model (2 when no
 // attribute set is known). The first refused camera ends the run with false; every
 // stopped camera gets its picture request, scheduled and not awaited. A failure on
