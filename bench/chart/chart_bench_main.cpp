@@ -19,6 +19,8 @@
 #include "client/services/app_services.h"
 #include "client/services/settable_login_state.h"
 
+#include "bench_args.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -260,16 +262,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool isShort = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            isShort = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    const bool isShort = bench::initializeBenchmark(argc, argv);
     const Sizes s = sizes(isShort);
 
     for (const bool draw : {false, true}) {

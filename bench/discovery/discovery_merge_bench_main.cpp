@@ -14,6 +14,8 @@
 #include "client/repository/wy_device_repository.h"
 #include "client/services/device_discovery/device_discovery_service.h"
 
+#include "bench_args.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -119,16 +121,7 @@ void MergeAndReload(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool isShort = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            isShort = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    const bool isShort = bench::initializeBenchmark(argc, argv);
     auto* bench = benchmark::RegisterBenchmark("DiscoveryMerge200AndReload", MergeAndReload);
     bench->Unit(benchmark::kMillisecond);
     if (isShort)

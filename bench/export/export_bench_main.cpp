@@ -9,6 +9,8 @@
 
 #include "export_job.h"
 
+#include "bench_args.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -205,20 +207,13 @@ BENCHMARK(BM_ExportXlsx)->Arg(1)->Arg(kTargets)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            gRows = 20000;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
+    if (bench::initializeBenchmark(argc, argv))
+        gRows = 20000;
     char dir[] = "/tmp/quorvane-export-bench-XXXXXX";
     if (!mkdtemp(dir))
         return 1;
     gRoot = dir;
     makeDatabase();
-    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(gRoot);

@@ -19,6 +19,8 @@
 #include "client/view_models/roi_placeholder.h"
 #include "client/websocket/web_socket_message_stream.h"
 
+#include "bench_args.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -130,16 +132,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    bool isShort = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            isShort = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    const bool isShort = bench::initializeBenchmark(argc, argv);
     for (auto* bench : {benchmark::RegisterBenchmark("RoiPictureHandOut", RoiPictureHandOut),
                         benchmark::RegisterBenchmark("PictureDecode", PictureDecode),
                         benchmark::RegisterBenchmark("RoiPlaceholder", RoiPlaceholder)}) {

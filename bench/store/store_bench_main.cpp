@@ -15,6 +15,8 @@
 #include "client/common/sqlite_database.h"
 #include "client/repository/telemetry_repository.h"
 
+#include "bench_args.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -362,16 +364,7 @@ void registerWrites(const Sizes& s, std::vector<bench::RatioReporter::Row>& rows
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool isShort = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            isShort = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    const bool isShort = bench::initializeBenchmark(argc, argv);
     const Sizes s = sizes(isShort);
     std::vector<bench::RatioReporter::Row> rows;
 

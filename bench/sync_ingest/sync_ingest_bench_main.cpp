@@ -9,6 +9,8 @@
 #include "instrument_history.h"
 #include "sync_store.h"
 
+#include "bench_args.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -188,19 +190,12 @@ BENCHMARK(BM_PageOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0)
-            gRecords = 20000;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
+    if (bench::initializeBenchmark(argc, argv))
+        gRecords = 20000;
     char dir[] = "/tmp/quorvane-sync-bench-XXXXXX";
     if (!mkdtemp(dir))
         return 1;
     gRoot = dir;
-    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(gRoot);

@@ -9,7 +9,6 @@
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/toast.h"
 #include "client/view/device_home/transfer/transfer_targets_block.h"
-#include "client/view/device_home/transfer/transfer_widgets.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <QButtonGroup>
@@ -36,6 +35,8 @@ constexpr FieldRow kFieldRows[] = {
     {"R", &bindings::ExportFields::r},
 };
 
+const QString kSendFailed = QStringLiteral("导出命令发送失败: ");
+
 bool anyField(const bindings::ExportFields& f)
 {
     return f.deltaX || f.deltaY || f.x || f.y || f.r;
@@ -45,29 +46,21 @@ bool anyField(const bindings::ExportFields& f)
 
 MeasurementExport::MeasurementExport(AppServices& services, WyDeviceBloc& device, TargetBloc& targets, qreal width,
                                      QWidget* parent)
-    : QWidget(parent), _services(services), _device(device)
+    : QWidget(parent),
+      _services(services),
+      _device(device),
+      _frame(this, targets, services.clock(), width, l10n::AppL10n::of().exportStop(),
+             l10n::AppL10n::of().exportBackground())
 {
     const auto& t = l10n::AppL10n::of();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 4, 16, 16);
-    layout->setSpacing(12);
-    _tags = new QVBoxLayout;
-    _tags->setSpacing(6);
-    layout->addLayout(_tags);
-
-    _settings = new QWidget(this);
-    auto* settings = new QVBoxLayout(_settings);
-    settings->setContentsMargins(0, 0, 0, 0);
-    settings->setSpacing(10);
-    _block = new TransferTargetsBlock(transferTargetIds(targets), services.clock(), width, _settings);
-    settings->addWidget(_block);
-
+    QWidget* settingsPanel = _frame.settings;
+    QVBoxLayout* settings = _frame.settingsLayout;
     settings->addSpacing(6);
-    settings->addWidget(sectionHeading(t.exportFieldsHeading(), _settings));
+    settings->addWidget(sectionHeading(t.exportFieldsHeading(), settingsPanel));
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(8);
     for (const FieldRow& row : kFieldRows) {
-        auto* tag = new SelectableTag(QString::fromUtf8(row.label), _fields.*row.member, _settings);
+        auto* tag = new SelectableTag(QString::fromUtf8(row.label), _fields.*row.member, settingsPanel);
         connect(tag, &QAbstractButton::clicked, this, [this, member = row.member](bool on) { _fields.*member = on; });
         fieldRow->addWidget(tag);
         _fieldTags.append(tag);
@@ -76,29 +69,19 @@ MeasurementExport::MeasurementExport(AppServices& services, WyDeviceBloc& device
     settings->addLayout(fieldRow);
 
     settings->addSpacing(6);
-    settings->addWidget(sectionHeading(t.exportFormatHeading(), _settings));
-    _csv = new QRadioButton(QStringLiteral("CSV (.csv)"), _settings);
-    _xlsx = new QRadioButton(QStringLiteral("Excel (.xlsx)"), _settings);
-    auto* formats = new QButtonGroup(_settings);
+    settings->addWidget(sectionHeading(t.exportFormatHeading(), settingsPanel));
+    _csv = new QRadioButton(QStringLiteral("CSV (.csv)"), settingsPanel);
+    _xlsx = new QRadioButton(QStringLiteral("Excel (.xlsx)"), settingsPanel);
+    auto* formats = new QButtonGroup(settingsPanel);
     formats->addButton(_csv);
     formats->addButton(_xlsx);
     _csv->setChecked(true);
     settings->addWidget(_csv);
     settings->addWidget(_xlsx);
 
-    settings->addSpacing(8);
-    _export = new QPushButton(t.exportTitle(), _settings);
-    _export->setDefault(true);
-    _export->setMinimumHeight(44);
-    _export->setCursor(Qt::PointingHandCursor);
+    _export = _frame.addPrimaryButton(t.exportTitle());
     connect(_export, &QPushButton::clicked, this, &MeasurementExport::_exportData);
-    settings->addWidget(_export);
-    layout->addWidget(_settings);
-
-    _progress = new TransferProgressPanel(t.exportStop(), t.exportBackground(), this);
-    connect(_progress->stopButton(), &QPushButton::clicked, this, &MeasurementExport::_stop);
-    connect(_progress->backgroundButton(), &QPushButton::clicked, this, [this] { closePopup(this); });
-    layout->addWidget(_progress);
+    connect(_frame.progress->stopButton(), &QPushButton::clicked, this, &MeasurementExport::_stop);
 
     _subscription = services.nativeData().exportProgress().listen([this](const auto& pack) {
         _latest = pack.message;
@@ -107,15 +90,10 @@ MeasurementExport::MeasurementExport(AppServices& services, WyDeviceBloc& device
     _render();
 }
 
-QStringList MeasurementExport::tagTexts() const
-{
-    return transferTagTexts(_tags);
-}
-
 void MeasurementExport::_exportData()
 {
     const auto& t = l10n::AppL10n::of();
-    if (_block->selection().selected().isEmpty()) {
+    if (_frame.block->selection().selected().isEmpty()) {
         showToast(this, t.transferNoTarget(), _services.clock());
         return;
     }
@@ -136,13 +114,15 @@ void MeasurementExport::_exportData()
                                  .toStdString();
         debugLog(QStringLiteral("正在导出设备 %1 的数据").arg(deviceId));
         request.dbPath = paths.getDatabasePath(deviceId).toStdString();
-        for (const QString& id : _block->selection().selected())
+        for (const QString& id : _frame.block->selection().selected())
             request.targetIds.push_back(id.toStdString());
-        if (const auto& range = _block->range()) {
+        if (const auto& range = _frame.block->range()) {
             request.startTime = range->startMs;
             request.endTime = range->endMs;
         }
-        _services.nativeData().send(bindings::ExportCommandStart{std::move(request)});
+        const bindings::ExportCommand start{bindings::ExportCommandStart{std::move(request)}};
+        if (const auto error = sendToNative([&] { _services.nativeData().send(start); }, kSendFailed))
+            _fail(*error);
     } catch (const std::exception& e) {
         _fail(QString::fromUtf8(e.what()));
     }
@@ -150,17 +130,15 @@ void MeasurementExport::_exportData()
 
 void MeasurementExport::_stop()
 {
-    try {
-        _services.nativeData().send(bindings::ExportCommandStop{});
-    } catch (const std::exception& e) {
-        _fail(QString::fromUtf8(e.what()));
-    }
+    const bindings::ExportCommand stop{bindings::ExportCommandStop{}};
+    if (const auto error = sendToNative([&] { _services.nativeData().send(stop); }, kSendFailed))
+        _fail(*error);
 }
 
-// A command the library never took shows as its failure would.
+// A command the library never took (or a request that could not be made) shows as
+// the library's failure would.
 void MeasurementExport::_fail(const QString& error)
 {
-    debugLog(QStringLiteral("导出命令发送失败: ") + error);
     bindings::ExportProgress failed;
     failed.state = ExportState::failed;
     failed.error = error.toStdString();
@@ -178,13 +156,10 @@ void MeasurementExport::_render()
         tags.append({t.exportTerminated(), TagTone::warning});
     if (_latest && _latest->error)
         tags.append({t.exportFailedWith(QString::fromStdString(*_latest->error)), TagTone::danger});
-    showTransferTags(_tags, tags);
-
     const bool running = _latest && _latest->state == ExportState::running;
-    _settings->setVisible(!running);
-    _progress->setVisible(running);
+    _frame.show(tags, running);
     if (running)
-        _progress->setProgress(t.exportRunning(QString::number(_latest->done), QString::number(_latest->total)),
+        _frame.progress->setProgress(t.exportRunning(QString::number(_latest->done), QString::number(_latest->total)),
                         exportPercent(_latest->done, _latest->total));
 }
 

@@ -5,6 +5,7 @@
 // folder and reports progress, which the dialog shows while open. Closing it leaves
 // the export running.
 
+#include "client/view/device_home/transfer/transfer_frame.h"
 #include "src/bindings/native_signal_stream.h"
 #include "src/bindings/signals/export_fields.h"
 #include "src/bindings/signals/export_progress.h"
@@ -16,15 +17,12 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace client {
 
 class AppServices;
 class SelectableTag;
 class TargetBloc;
-class TransferProgressPanel;
-class TransferTargetsBlock;
 class WyDeviceBloc;
 
 class MeasurementExport final : public QWidget {
@@ -35,15 +33,15 @@ public:
     MeasurementExport(AppServices& services, WyDeviceBloc& device, TargetBloc& targets, qreal width,
                       QWidget* parent = nullptr);
 
-    [[nodiscard]] TransferTargetsBlock* targetsBlock() const { return _block; }
+    [[nodiscard]] TransferTargetsBlock* targetsBlock() const { return _frame.block; }
     [[nodiscard]] const QList<SelectableTag*>& fieldTags() const { return _fieldTags; }
     [[nodiscard]] QRadioButton* csvChoice() const { return _csv; }
     [[nodiscard]] QRadioButton* xlsxChoice() const { return _xlsx; }
     [[nodiscard]] QPushButton* exportButton() const { return _export; }
-    [[nodiscard]] QWidget* settingsPanel() const { return _settings; }
-    [[nodiscard]] TransferProgressPanel* progressPanel() const { return _progress; }
+    [[nodiscard]] QWidget* settingsPanel() const { return _frame.settings; }
+    [[nodiscard]] TransferProgressPanel* progressPanel() const { return _frame.progress; }
     // The status tags shown now, top to bottom.
-    [[nodiscard]] QStringList tagTexts() const;
+    [[nodiscard]] QStringList tagTexts() const { return _frame.tagTexts(); }
 
 private:
     void _exportData();
@@ -55,14 +53,11 @@ private:
     WyDeviceBloc& _device;
     bindings::ExportFields _fields{true, true, false, false, false};
     std::optional<bindings::ExportProgress> _latest;
-    QVBoxLayout* _tags;
-    TransferTargetsBlock* _block;
+    TransferFrame _frame;
     QList<SelectableTag*> _fieldTags;
     QRadioButton* _csv;
     QRadioButton* _xlsx;
     QPushButton* _export;
-    QWidget* _settings;
-    TransferProgressPanel* _progress;
     bindings::NativeSignalSubscription _subscription;
 };
 

@@ -20,39 +20,25 @@
 
 namespace client {
 
+namespace {
+
 using bindings::SyncState;
+
+const QString kSendFailed = QStringLiteral("同步命令发送失败: ");
+
+}  // namespace
 
 MeasurementSync::MeasurementSync(AppServices& services, WyDeviceBloc& device, TargetBloc& targets, qreal width,
                                  QWidget* parent)
-    : QWidget(parent), _services(services), _device(device)
+    : QWidget(parent),
+      _services(services),
+      _device(device),
+      _frame(this, targets, services.clock(), width, l10n::AppL10n::of().syncPause(),
+             l10n::AppL10n::of().syncBackground())
 {
-    const auto& t = l10n::AppL10n::of();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 4, 16, 16);
-    layout->setSpacing(12);
-    _tags = new QVBoxLayout;
-    _tags->setSpacing(6);
-    layout->addLayout(_tags);
-
-    _settings = new QWidget(this);
-    auto* settings = new QVBoxLayout(_settings);
-    settings->setContentsMargins(0, 0, 0, 0);
-    settings->setSpacing(10);
-    _block = new TransferTargetsBlock(transferTargetIds(targets), services.clock(), width, _settings);
-    settings->addWidget(_block);
-    settings->addSpacing(8);
-    _sync = new QPushButton(_settings);
-    _sync->setDefault(true);
-    _sync->setMinimumHeight(44);
-    _sync->setCursor(Qt::PointingHandCursor);
+    _sync = _frame.addPrimaryButton(QString());
     connect(_sync, &QPushButton::clicked, this, &MeasurementSync::_syncData);
-    settings->addWidget(_sync);
-    layout->addWidget(_settings);
-
-    _progress = new TransferProgressPanel(t.syncPause(), t.syncBackground(), this);
-    connect(_progress->stopButton(), &QPushButton::clicked, this, &MeasurementSync::_stop);
-    connect(_progress->backgroundButton(), &QPushButton::clicked, this, [this] { closePopup(this); });
-    layout->addWidget(_progress);
+    connect(_frame.progress->stopButton(), &QPushButton::clicked, this, &MeasurementSync::_stop);
 
     _subscription = services.nativeData().syncProgress().listen([this](const auto& pack) {
         _latest = pack.message;
@@ -61,14 +47,9 @@ MeasurementSync::MeasurementSync(AppServices& services, WyDeviceBloc& device, Ta
     _render();
 }
 
-QStringList MeasurementSync::tagTexts() const
-{
-    return transferTagTexts(_tags);
-}
-
 void MeasurementSync::_syncData()
 {
-    if (_block->selection().selected().isEmpty()) {
+    if (_frame.block->selection().selected().isEmpty()) {
         showToast(this, l10n::AppL10n::of().transferNoTarget(), _services.clock());
         return;
     }
@@ -77,13 +58,15 @@ void MeasurementSync::_syncData()
         bindings::SyncRequest request;
         request.baseUrl = syncBaseUrl(state.ipAddress, _services.network().get().syncPort).toString().toStdString();
         request.dbPath = AppPaths(_services.roots()).getDatabasePath(state.deviceId).toStdString();
-        for (const QString& id : _block->selection().selected())
+        for (const QString& id : _frame.block->selection().selected())
             request.targetIds.push_back(id.toStdString());
-        if (const auto& range = _block->range()) {
+        if (const auto& range = _frame.block->range()) {
             request.startTime = range->startMs;
             request.endTime = range->endMs;
         }
-        _services.nativeData().send(bindings::SyncCommandStart{std::move(request)});
+        const bindings::SyncCommand start{bindings::SyncCommandStart{std::move(request)}};
+        if (const auto error = sendToNative([&] { _services.nativeData().send(start); }, kSendFailed))
+            _fail(*error);
     } catch (const std::exception& e) {
         _fail(QString::fromUtf8(e.what()));
     }
@@ -91,17 +74,15 @@ void MeasurementSync::_syncData()
 
 void MeasurementSync::_stop()
 {
-    try {
-        _services.nativeData().send(bindings::SyncCommandStop{});
-    } catch (const std::exception& e) {
-        _fail(QString::fromUtf8(e.what()));
-    }
+    const bindings::SyncCommand stop{bindings::SyncCommandStop{}};
+    if (const auto error = sendToNative([&] { _services.nativeData().send(stop); }, kSendFailed))
+        _fail(*error);
 }
 
-// A command the library never took shows as its failure would.
+// A command the library never took (or a request that could not be made) shows as
+// the library's failure would.
 void MeasurementSync::_fail(const QString& error)
 {
-    debugLog(QStringLiteral("同步命令发送失败: ") + error);
     bindings::SyncProgress failed;
     failed.state = SyncState::failed;
     failed.error = error.toStdString();
@@ -120,16 +101,13 @@ void MeasurementSync::_render()
         tags.append({t.syncPaused(), TagTone::neutral});
     if (_latest && _latest->error)
         tags.append({t.syncFailedWith(QString::fromStdString(*_latest->error)), TagTone::danger});
-    showTransferTags(_tags, tags);
-
     const bool running = _latest && _latest->state == SyncState::running;
-    _settings->setVisible(!running);
-    _progress->setVisible(running);
+    _frame.show(tags, running);
     _sync->setText(_latest && _latest->state == SyncState::finished ? t.syncAgain() : t.syncTitle());
     if (running) {
         const auto& target = _latest->currentTarget;
-        _progress->setProgress(target ? t.syncRunning(QString::fromStdString(*target)) : t.syncRunningNoTarget(),
-                               _latest->percent);
+        _frame.progress->setProgress(
+            target ? t.syncRunning(QString::fromStdString(*target)) : t.syncRunningNoTarget(), _latest->percent);
     }
 }
 

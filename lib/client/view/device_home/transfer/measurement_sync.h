@@ -5,6 +5,7 @@
 // while open; closing it leaves the sync running, and the home screen's close stops
 // it.
 
+#include "client/view/device_home/transfer/transfer_frame.h"
 #include "src/bindings/native_signal_stream.h"
 #include "src/bindings/signals/sync_progress.h"
 
@@ -13,14 +14,11 @@
 #include <optional>
 
 class QPushButton;
-class QVBoxLayout;
 
 namespace client {
 
 class AppServices;
 class TargetBloc;
-class TransferProgressPanel;
-class TransferTargetsBlock;
 class WyDeviceBloc;
 
 class MeasurementSync final : public QWidget {
@@ -29,11 +27,11 @@ public:
     MeasurementSync(AppServices& services, WyDeviceBloc& device, TargetBloc& targets, qreal width,
                     QWidget* parent = nullptr);
 
-    [[nodiscard]] TransferTargetsBlock* targetsBlock() const { return _block; }
+    [[nodiscard]] TransferTargetsBlock* targetsBlock() const { return _frame.block; }
     [[nodiscard]] QPushButton* syncButton() const { return _sync; }
-    [[nodiscard]] QWidget* settingsPanel() const { return _settings; }
-    [[nodiscard]] TransferProgressPanel* progressPanel() const { return _progress; }
-    [[nodiscard]] QStringList tagTexts() const;
+    [[nodiscard]] QWidget* settingsPanel() const { return _frame.settings; }
+    [[nodiscard]] TransferProgressPanel* progressPanel() const { return _frame.progress; }
+    [[nodiscard]] QStringList tagTexts() const { return _frame.tagTexts(); }
 
 private:
     void _syncData();
@@ -44,11 +42,8 @@ private:
     AppServices& _services;
     WyDeviceBloc& _device;
     std::optional<bindings::SyncProgress> _latest;
-    QVBoxLayout* _tags;
-    TransferTargetsBlock* _block;
+    TransferFrame _frame;
     QPushButton* _sync;
-    QWidget* _settings;
-    TransferProgressPanel* _progress;
     bindings::NativeSignalSubscription _subscription;
 };
 
