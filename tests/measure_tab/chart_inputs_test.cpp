@@ -2,6 +2,7 @@
 #include "client/view/device_home/measurement_tab/chart_options.h"
 #include "client/view/device_home/measurement_tab/series_thinning.h"
 #include "measure_fixture.h"
+#include "support/english_texts.h"
 
 #include <cmath>
 #include <limits>

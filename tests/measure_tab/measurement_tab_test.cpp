@@ -1,4 +1,5 @@
 #include "client/view/device_home/measurement_tab/chart_query_row.h"
+#include "client/view/device_home/measurement_tab/data_table_model.h"
 #include "client/view/device_home/measurement_tab/data_view.h"
 #include "client/view/device_home/measurement_tab/measurement_tab.h"
 #include "client/view/device_home/transfer/measurement_export.h"

@@ -3,7 +3,9 @@
 #include "client/view/device_home/transfer/transfer_widgets.h"
 #include "measure_fixture.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -26,6 +26,13 @@
 namespace client {
 namespace {
 
+// Restyles only on a change: a live reading redraws the row several times a second.
+void markSelected(SelectableTag* tag, bool selected)
+{
+    if (tag->isChecked() != selected)
+        tag->setSelected(selected);
+}
+
 const QString kDateTimeForm = QStringLiteral("yyyy-MM-dd HH:mm");
 constexpr qint64 kOneHourS = 3600;
 
@@ -299,18 +306,22 @@ void ChartQueryRow::_refresh()
     const ChartQueryData1& q = query();
     const bool displacement = q.chartType() == MeasurementType::displacement;
 
-    _type->setCurrentIndex(_type->findData(static_cast<int>(q.chartType())));
+    const int type = _type->findData(static_cast<int>(q.chartType()));
+    if (_type->currentIndex() != type)
+        _type->setCurrentIndex(type);
 
     _categoryRow->setVisible(!displacement);
-    const QList<MetricGroupItem> groups = getMetricGroupList(q.chartType());
-    _category->clear();
-    int shown = 0;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        _category->addItem(groups[i].label, static_cast<int>(groups[i].group));
-        if (q.chartMetricGroup() == groups[i].group)
-            shown = static_cast<int>(i);
+    // Refilled only for a new type, so a live reading does not close an open list.
+    if (_categoryType != q.chartType()) {
+        _categoryType = q.chartType();
+        _category->clear();
+        for (const MetricGroupItem& item : getMetricGroupList(q.chartType()))
+            _category->addItem(item.label, static_cast<int>(item.group));
     }
-    _category->setCurrentIndex(groups.isEmpty() ? -1 : shown);
+    const int group = q.chartMetricGroup() ? _category->findData(static_cast<int>(*q.chartMetricGroup())) : -1;
+    const int shown = _category->count() == 0 ? -1 : std::max(group, 0);
+    if (_category->currentIndex() != shown)
+        _category->setCurrentIndex(shown);
 
     _targetRow->setVisible(displacement);
     const QString id = q.targetId().value_or(QString());
@@ -321,9 +332,9 @@ void ChartQueryRow::_refresh()
                                         : QStringLiteral("QPushButton { text-align: left; color: #9e9e9e; }"));
 
     for (qsizetype i = 0; i < _realtimeTags.size(); ++i)
-        _realtimeTags[i]->setSelected(q.isRealtime() && q.duration() == _realtimeDurations[i]);
+        markSelected(_realtimeTags[i], q.isRealtime() && q.duration() == _realtimeDurations[i]);
     for (qsizetype i = 0; i < _historyTags.size(); ++i)
-        _historyTags[i]->setSelected(!q.isRealtime() && q.duration() == _historyDurations[i]);
+        markSelected(_historyTags[i], !q.isRealtime() && q.duration() == _historyDurations[i]);
 
     _rangeRow->setVisible(!q.isRealtime());
     _start->setText(q.startTime().toString(kDateTimeForm));
@@ -331,10 +342,10 @@ void ChartQueryRow::_refresh()
 
     const QList<FilterMethod> methods = filterMethodOrder();
     for (qsizetype i = 0; i < _filterTags.size(); ++i)
-        _filterTags[i]->setSelected(methods[i] == q.filterMethod());
+        markSelected(_filterTags[i], methods[i] == q.filterMethod());
     _intervalRow->setVisible(q.filterMethod() != FilterMethod::none);
     for (qsizetype i = 0; i < _intervalTags.size(); ++i)
-        _intervalTags[i]->setSelected(_intervals[i] == q.groupTime());
+        markSelected(_intervalTags[i], _intervals[i] == q.groupTime());
     // The text being typed stays until the field is left.
     if (!_maxCount->hasFocus())
         _maxCount->setText(QString::number(q.maxDataCount()));

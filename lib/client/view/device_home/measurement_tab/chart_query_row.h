@@ -69,6 +69,7 @@ private:
     QComboBox* _type;
     QWidget* _categoryRow;
     QComboBox* _category;
+    std::optional<MeasurementType> _categoryType;  // the type the list was filled for
     QWidget* _targetRow;
     QPushButton* _target;
     QList<SelectableTag*> _realtimeTags;
