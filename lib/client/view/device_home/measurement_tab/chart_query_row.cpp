@@ -114,6 +114,7 @@ ChartQueryRow::ChartQueryRow(QString deviceId, TargetBloc& targetBloc, Measureme
     _target = new QPushButton(_targetRow);
     _target->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     _target->setLayoutDirection(Qt::RightToLeft);  // the chevron at the end
+    _target->installEventFilter(this);
     connect(_target, &QPushButton::clicked, this, &ChartQueryRow::pickTarget);
     targetColumn->addWidget(_target);
     column->addWidget(_targetRow);
@@ -290,6 +291,22 @@ void ChartQueryRow::pickTarget()
     showTargetPicker(this, picker);
 }
 
+bool ChartQueryRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _target && event->type() == QEvent::Resize)
+        _elideTarget();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Cut to the field's width once it has one; the chevron takes the rest.
+void ChartQueryRow::_elideTarget()
+{
+    const int room = _target->width() - _target->iconSize().width() - 32;
+    _target->setText(_target->isVisible() && room > 0
+                         ? _target->fontMetrics().elidedText(_targetText, Qt::ElideRight, room)
+                         : _targetText);
+}
+
 void ChartQueryRow::_maxCountEdited(const QString& text)
 {
     bool ok = false;
@@ -326,7 +343,8 @@ void ChartQueryRow::_refresh()
     _targetRow->setVisible(displacement);
     const QString id = q.targetId().value_or(QString());
     const QString text = q.targetId() ? id : l10n::AppL10n::of().cqTargetHint();
-    _target->setText(_target->fontMetrics().elidedText(text, Qt::ElideRight, std::max(80, _target->width() - 40)));
+    _targetText = text;
+    _elideTarget();
     _target->setToolTip(id);
     _target->setStyleSheet(q.targetId() ? QStringLiteral("QPushButton { text-align: left; }")
                                         : QStringLiteral("QPushButton { text-align: left; color: #9e9e9e; }"));

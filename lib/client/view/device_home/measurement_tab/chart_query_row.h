@@ -57,8 +57,12 @@ public:
     [[nodiscard]] const QList<SelectableTag*>& intervalTags() const { return _intervalTags; }
     [[nodiscard]] QLineEdit* maxCountField() const { return _maxCount; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _refresh();
+    void _elideTarget();
     void _maxCountEdited(const QString& text);
 
     QString _deviceId;
@@ -72,6 +76,7 @@ private:
     std::optional<MeasurementType> _categoryType;  // the type the list was filled for
     QWidget* _targetRow;
     QPushButton* _target;
+    QString _targetText;  // before the cut
     QList<SelectableTag*> _realtimeTags;
     QList<std::optional<ChartQueryData1::Duration>> _realtimeDurations;
     QList<SelectableTag*> _historyTags;
