@@ -38,6 +38,14 @@ DataViewInputs inputs(QList<double> xs, QList<double> ys, bool realtime = true, 
     return in;
 }
 
+// A move with no button, as hovering sends it.
+void hover(QWidget* viewport, QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+}
+
 class DataViewTest : public testing::Test {
 protected:
     DataViewTest()
@@ -177,9 +185,7 @@ TEST_F(DataViewTest, WheelZoomsTheTimeAxisAndDoubleClickReturns)
 
     // A drag pans within the data.
     QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, centre);
-    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(100, 0)), canvas->viewport()->mapToGlobal(QPointF(centre + QPoint(100, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas->viewport(), &move);
+    hover(canvas->viewport(), centre + QPoint(100, 0), Qt::LeftButton);
     QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, centre + QPoint(100, 0));
     const auto panned = canvas->shownRange();
     EXPECT_LT(panned.first, zoomed.first);
@@ -197,11 +203,12 @@ TEST_F(DataViewTest, HoverSelectsTheNearestRowForTheCrosshair)
     auto* canvas = view.chart();
     const QRectF plot = canvas->chart()->plotArea();
     // The right edge of the plot is the newest row.
-    QTest::mouseMove(canvas->viewport(), canvas->mapFromScene(QPointF(plot.right() - 1, plot.center().y())));
+    ASSERT_GT(plot.width(), 0);
+    hover(canvas->viewport(), canvas->mapFromScene(QPointF(plot.right() - 1, plot.center().y())));
     ASSERT_TRUE(canvas->selectedRow().has_value());
     EXPECT_EQ(*canvas->selectedRow(), 0);
     EXPECT_EQ(canvas->tooltipText(), QStringLiteral("2023-11-14 23:13:20\nX: 1.25\nY: -1.00"));
-    QTest::mouseMove(canvas->viewport(), canvas->mapFromScene(QPointF(plot.left() + 1, plot.center().y())));
+    hover(canvas->viewport(), canvas->mapFromScene(QPointF(plot.left() + 1, plot.center().y())));
     EXPECT_EQ(canvas->selectedRow(), std::optional<qsizetype>(2));
 }
 

@@ -10,6 +10,8 @@
 #include "client/bloc/wy_device_bloc.h"
 #include "client/common/app_paths.h"
 #include "client/repository/device_database.h"
+#include "client/repository/envstatus_repository.h"
+#include "client/repository/telemetry_repository.h"
 #include "client/repository/m7_target_pan_tilt.h"
 #include "client/repository/target_repository.h"
 #include "client/repository/wy_device_repository.h"
@@ -84,9 +86,14 @@ protected:
             [&] { return !targets.state().isLoading && targets.state().targets.size() == qsizetype(ids.size()); }));
     }
 
+    // History loads and the target cache run in the background: let them end, then
+    // close the instrument's files before the folder goes.
     void TearDown() override
     {
+        chart.close();
         support::processEvents();
+        client::TelemetryRepository(paths).closeDeviceDatabase(QStringLiteral("WY0001"));
+        client::EnvstatusRepository(paths).closeDeviceDatabase(QStringLiteral("WY0001"));
         (void)support::await(store.database(QStringLiteral("WY0001")).query(QStringLiteral("SELECT 1")));
         support::processEvents();
     }
