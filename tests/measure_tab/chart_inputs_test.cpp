@@ -205,10 +205,10 @@ TEST(ChartByType, LiveEnvironmentIsCutToTheWindow)
 {
     MeasurementChartState state(liveQuery(MeasurementType::environment, 60));
     state.envChartData = {envRow(kNow - 61'000, {{"outSideTemp", 1}}), envRow(kNow - 59'000, {{"outSideTemp", 2}}),
-                          envRow(kNow - 1'000, {{"outSideTemp", 3}})};
+                          envRow(kNow - 59'000, {{"outSideTemp", 5}}), envRow(kNow - 1'000, {{"outSideTemp", 3}})};
     const auto inputs = build(state);
-    EXPECT_EQ(inputs.rows.timesMs, (QList<qint64>{kNow - 1'000, kNow - 59'000}));
-    EXPECT_EQ(inputs.rows.values[0], (QList<double>{3, 2}));
+    EXPECT_EQ(inputs.rows.timesMs, (QList<qint64>{kNow - 1'000, kNow - 59'000, kNow - 59'000}));
+    EXPECT_EQ(inputs.rows.values[0], (QList<double>{3, 2, 5}));  // ties keep their order
 }
 
 TEST(ChartByType, SeriesAndTitlesByMetricGroup)

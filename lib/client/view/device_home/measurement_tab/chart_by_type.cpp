@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -29,46 +31,44 @@ Field field(const QColor& color, const char* key, const QString& label, const ch
     return {color, QString::fromLatin1(key), label, QString::fromUtf8(unit)};
 }
 
-// Row indices into `times`, newest first, ties in their given order. The buffers
-// come oldest first and the history newest first, so both skip the sort.
-std::vector<qsizetype> newestFirst(const QList<qint64>& times, std::vector<qsizetype> rows)
+// Puts the rows newest first, ties in their given order. The live buffers come
+// oldest first and the history newest first, so neither needs a sort or a copy.
+void newestFirst(DataRows& rows)
 {
-    const auto later = [&times](qsizetype a, qsizetype b) { return times.at(a) > times.at(b); };
-    const auto earlier = [&times](qsizetype a, qsizetype b) { return times.at(a) < times.at(b); };
-    if (std::is_sorted(rows.begin(), rows.end(), later))  // not increasing
-        return rows;
-    if (std::is_sorted(rows.begin(), rows.end(), earlier)) {
-        // Reversed as runs of equal times, so ties keep their order.
-        std::vector<qsizetype> out;
-        out.reserve(rows.size());
-        auto end = rows.end();
-        while (end != rows.begin()) {
-            auto start = end - 1;
-            while (start != rows.begin() && times.at(*(start - 1)) == times.at(*start))
-                --start;
-            out.insert(out.end(), start, end);
-            end = start;
+    QList<qint64>& times = rows.timesMs;
+    if (std::is_sorted(times.begin(), times.end(), std::greater<>()))
+        return;
+    if (std::is_sorted(times.begin(), times.end())) {
+        const auto reverseRange = [&rows](qsizetype from, qsizetype to) {
+            std::reverse(rows.timesMs.begin() + from, rows.timesMs.begin() + to);
+            for (QList<double>& column : rows.values)
+                std::reverse(column.begin() + from, column.begin() + to);
+        };
+        reverseRange(0, times.size());
+        // Equal times came out reversed: turn each run back.
+        for (qsizetype start = 0; start < times.size();) {
+            qsizetype end = start + 1;
+            while (end < times.size() && times.at(end) == times.at(start))
+                ++end;
+            if (end - start > 1)
+                reverseRange(start, end);
+            start = end;
         }
+        return;
+    }
+    std::vector<qsizetype> order(static_cast<std::size_t>(times.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&times](qsizetype a, qsizetype b) { return times.at(a) > times.at(b); });
+    const auto permute = [&order](const auto& list) {
+        std::decay_t<decltype(list)> out;
+        out.reserve(list.size());
+        for (const qsizetype i : order)
+            out.append(list.at(i));
         return out;
-    }
-    std::stable_sort(rows.begin(), rows.end(), later);
-    return rows;
-}
-
-DataRows pick(const QList<qint64>& times, const QList<QList<double>>& columns, const std::vector<qsizetype>& rows)
-{
-    DataRows out;
-    out.timesMs.reserve(static_cast<qsizetype>(rows.size()));
-    for (const qsizetype row : rows)
-        out.timesMs.append(times.at(row));
-    for (const QList<double>& column : columns) {
-        QList<double> values;
-        values.reserve(static_cast<qsizetype>(rows.size()));
-        for (const qsizetype row : rows)
-            values.append(column.at(row));
-        out.values.append(std::move(values));
-    }
-    return out;
+    };
+    times = permute(times);
+    for (QList<double>& column : rows.values)
+        column = permute(column);
 }
 
 bool inWindow(const ChartQueryData1& query, qint64 nowMs, qint64 ts)
@@ -79,32 +79,35 @@ bool inWindow(const ChartQueryData1& query, qint64 nowMs, qint64 ts)
 DataRows displacementRows(const MeasurementChartState& state, qint64 nowMs)
 {
     const ChartQueryData1& q = state.chartQuery;
-    QList<qint64> times;
-    QList<QList<double>> columns(2);
-    std::vector<qsizetype> rows;
+    DataRows rows;
+    rows.values.resize(2);
+    QList<qint64>& times = rows.timesMs;
+    QList<double>& xs = rows.values[0];
+    QList<double>& ys = rows.values[1];
     if (q.isRealtime()) {
         const auto found = q.targetId() ? state.chartData.constFind(*q.targetId()) : state.chartData.constEnd();
         if (found != state.chartData.constEnd()) {
             for (const DisplacementPoint& point : *found) {
                 if (!inWindow(q, nowMs, point.timestampMs))
                     continue;
-                rows.push_back(times.size());
                 times.append(point.timestampMs);
-                columns[0].append(point.sigmaX.value_or(kNoNumber));
-                columns[1].append(point.sigmaY.value_or(kNoNumber));
+                xs.append(point.sigmaX.value_or(kNoNumber));
+                ys.append(point.sigmaY.value_or(kNoNumber));
             }
         }
     } else {
         const QList<DisplacementRow>& history = state.historyData.displacement.rows;
         times.reserve(history.size());
+        xs.reserve(history.size());
+        ys.reserve(history.size());
         for (const DisplacementRow& row : history) {
-            rows.push_back(times.size());
             times.append(row.ts);
-            columns[0].append(row.sigmaX);
-            columns[1].append(row.sigmaY);
+            xs.append(row.sigmaX);
+            ys.append(row.sigmaY);
         }
     }
-    return pick(times, columns, newestFirst(times, std::move(rows)));
+    newestFirst(rows);
+    return rows;
 }
 
 DataRows environmentRows(const MeasurementChartState& state, const QList<Field>& fields, qint64 nowMs)
@@ -117,9 +120,8 @@ DataRows environmentRows(const MeasurementChartState& state, const QList<Field>&
         keyIndex.push_back(static_cast<std::size_t>(EnvstatusRepository::readingKeys().indexOf(f.key)));
         celsius.push_back(f.unit == QStringLiteral("°C"));
     }
-    QList<qint64> times;
-    QList<QList<double>> columns(fields.size());
-    std::vector<qsizetype> rows;
+    DataRows rows;
+    rows.values.resize(fields.size());
     for (const EnvstatusRow& row : source) {
         if (q.isRealtime() && !inWindow(q, nowMs, row.ts))
             continue;
@@ -130,12 +132,12 @@ DataRows environmentRows(const MeasurementChartState& state, const QList<Field>&
         }
         if (!kept)
             continue;
-        rows.push_back(times.size());
-        times.append(row.ts);
+        rows.timesMs.append(row.ts);
         for (std::size_t i = 0; i < keyIndex.size(); ++i)
-            columns[static_cast<qsizetype>(i)].append(*row.values.at(keyIndex[i]));
+            rows.values[static_cast<qsizetype>(i)].append(*row.values.at(keyIndex[i]));
     }
-    return pick(times, columns, newestFirst(times, std::move(rows)));
+    newestFirst(rows);
+    return rows;
 }
 
 }  // namespace
