@@ -95,29 +95,36 @@ ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& valu
     }
 
     result.thinned = true;
+    // Column c holds the times in [from + c × span / columns, from + (c + 1) × span / columns);
+    // the two rows beyond the window get columns of their own. Each column's rows are
+    // found by a binary search, so the scan itself only compares values.
     const double span = std::max<double>(1.0, static_cast<double>(toMs - fromMs));
-    const auto columnOf = [&](qint64 t) {
-        const double c = std::floor(static_cast<double>(t - fromMs) / span * columns);
-        return static_cast<qint64>(std::clamp(c, -1.0, static_cast<double>(columns)));
-    };
+    const qint64* times = timesMs.constData();
+    const double* v = values.constData();
+    const auto newerThan = [](qint64 a, qint64 b) { return a > b; };
     Column column;
-    qint64 current = 0;
-    bool started = false;
-    for (qsizetype i = last - 1; i >= first; --i) {
-        const double v = values.at(i);
-        if (std::isnan(v)) {
-            column.flush(out);
-            out.gap();
-            continue;
+    qsizetype i = last - 1;  // the oldest row left
+    for (int c = -1; c <= columns && i >= first; ++c) {
+        // Rows older than the column's end: indices above `stop`.
+        qsizetype stop = first - 1;
+        if (c < columns) {
+            const double edge = c < 0 ? static_cast<double>(fromMs)
+                                      : static_cast<double>(fromMs) + span * (c + 1) / columns;
+            const auto end = static_cast<qint64>(std::ceil(edge));
+            // The first index (newest first) whose time is older than `end`.
+            stop = std::lower_bound(times + first, times + i + 1, end - 1, newerThan) - times - 1;
+            stop = std::max(stop, first - 1);
         }
-        const qint64 c = columnOf(timesMs.at(i));
-        if (started && c != current)
-            column.flush(out);
-        current = c;
-        started = true;
-        column.take(QPointF(static_cast<qreal>(timesMs.at(i)), v));
+        for (; i > stop; --i) {
+            if (std::isnan(v[i])) {
+                column.flush(out);
+                out.gap();
+                continue;
+            }
+            column.take(QPointF(static_cast<qreal>(times[i]), v[i]));
+        }
+        column.flush(out);
     }
-    column.flush(out);
     return result;
 }
 
