@@ -1,0 +1,232 @@
+#include "client/view/device_home/measurement_tab/chart_by_type.h"
+#include "client/view/device_home/measurement_tab/chart_canvas.h"
+#include "client/view/device_home/measurement_tab/data_table_model.h"
+#include "client/view/device_home/measurement_tab/data_view.h"
+#include "measure_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QValueAxis>
+#include <QtCharts/QXYSeries>
+
+#include <cmath>
+
+namespace {
+
+using client::DataView;
+using client::DataViewInputs;
+
+constexpr qint64 kT0 = 1'700'000'000'000;
+
+DataViewInputs inputs(QList<double> xs, QList<double> ys, bool realtime = true, int* refreshed = nullptr)
+{
+    DataViewInputs in;
+    in.isRealtime = realtime;
+    in.title = QStringLiteral("Displacement (mm)");
+    in.fields = client::displacementFields();
+    for (qsizetype i = 0; i < xs.size(); ++i)
+        in.rows.timesMs.append(kT0 - i * 60'000);  // newest first
+    in.rows.values = {xs, ys};
+    in.onRefresh = [refreshed] {
+        if (refreshed)
+            ++*refreshed;
+    };
+    return in;
+}
+
+// A move with no button, as hovering sends it.
+void hover(QWidget* viewport, QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+}
+
+class DataViewTest : public testing::Test {
+protected:
+    DataViewTest()
+    {
+        view.resize(800, 520);
+        view.show();
+        support::processEvents();
+    }
+    [[nodiscard]] QString message() const
+    {
+        return view.chartMessage()->isVisibleTo(&view) ? view.chartMessage()->text() : QString();
+    }
+
+    measuretest::PinnedZone zone;
+    DataView view;
+};
+
+TEST_F(DataViewTest, CaptionRefreshAndModeButton)
+{
+    int refreshed = 0;
+    view.setInputs(inputs({1, 2}, {3, 4}, true, &refreshed));
+    EXPECT_EQ(view.captionLabel()->text(), QStringLiteral("Real-time Data"));
+    ASSERT_TRUE(view.refreshButton()->isVisibleTo(&view));
+    view.refreshButton()->click();
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(view.modeButton()->text(), QStringLiteral("Table"));
+
+    view.setInputs(inputs({1, 2}, {3, 4}, false));
+    EXPECT_EQ(view.captionLabel()->text(), QStringLiteral("Historical Data"));
+    EXPECT_FALSE(view.refreshButton()->isVisibleTo(&view));
+    view.modeButton()->click();
+    EXPECT_TRUE(view.isTable());
+    EXPECT_EQ(view.modeButton()->text(), QStringLiteral("Chart"));
+}
+
+TEST_F(DataViewTest, EmptyAndAllHiddenTexts)
+{
+    view.setInputs(inputs({}, {}));
+    EXPECT_EQ(message(), QStringLiteral("No data available"));
+    view.toggleKey(QStringLiteral("sigmaX"));
+    view.toggleKey(QStringLiteral("sigmaY"));
+    EXPECT_EQ(message(), QStringLiteral("No data available"));  // empty wins over hidden
+
+    view.setInputs(inputs({1}, {2}));
+    EXPECT_EQ(message(), QStringLiteral("All data series are hidden, click the legend to toggle display status"));
+    view.modeButton()->click();  // the table still has every column
+    EXPECT_EQ(view.tableModel()->columnCount(), 3);
+    EXPECT_EQ(view.tableModel()->rowCount(), 1);
+}
+
+TEST_F(DataViewTest, LegendTogglesAndHiddenKeysOutliveNewInputs)
+{
+    view.setInputs(inputs({1, 2}, {3, 4}));
+    ASSERT_EQ(view.legendEntries().size(), 2);
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Displacement (mm)"));
+    view.legendEntries()[0]->click();
+    EXPECT_EQ(view.hiddenKeys(), QStringList{"sigmaX"});
+    EXPECT_FALSE(view.legendEntries()[0]->isShown());
+    EXPECT_TRUE(view.legendEntries()[1]->isShown());
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(view.chart()->valueAxis()->titleText(), QStringLiteral("Y"));
+
+    // Another kind of data, then displacement again: sigmaX is still hidden.
+    DataViewInputs env;
+    env.title = QStringLiteral("Temperature (°C)");
+    env.fields = client::buildEnvFields(client::MeasurementMetricGroup::environmentTemperature);
+    env.rows.timesMs = {kT0};
+    env.rows.values = {{21.5}};
+    view.setInputs(env);
+    ASSERT_EQ(view.legendEntries().size(), 1);
+    EXPECT_TRUE(view.legendEntries()[0]->isShown());
+    view.setInputs(inputs({1, 2}, {3, 4}));
+    EXPECT_FALSE(view.legendEntries()[0]->isShown());
+    view.legendEntries()[0]->click();
+    EXPECT_TRUE(view.hiddenKeys().isEmpty());
+}
+
+TEST_F(DataViewTest, TableCaptionsAndLines)
+{
+    auto in = inputs({1.5, std::nan("")}, {3, 4});
+    view.setInputs(in);
+    view.modeButton()->click();
+    const auto* model = view.tableModel();
+    QStringList header;
+    for (int c = 0; c < model->columnCount(); ++c)
+        header << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(header, (QStringList{"Time", "X(mm)", "Y(mm)"}));
+    ASSERT_EQ(model->rowCount(), 2);
+    const auto cell = [model](int r, int c) { return model->data(model->index(r, c), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(cell(0, 0), QDateTime::fromMSecsSinceEpoch(kT0).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("2023-11-14 23:13:20"));  // the pinned zone
+    EXPECT_EQ(cell(0, 1), QStringLiteral("1.5"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("null"));
+    EXPECT_FALSE(view.tableEmpty()->isVisibleTo(&view));
+
+    view.setInputs(inputs({}, {}));
+    EXPECT_TRUE(view.tableEmpty()->isVisibleTo(&view));
+    EXPECT_EQ(model->columnCount(), 3);  // the header stays
+}
+
+TEST_F(DataViewTest, ValueAxisRunsOverTheSharedRange)
+{
+    view.setInputs(inputs({5, 5, 5}, {5, 5, 5}));
+    const auto* axis = view.chart()->valueAxis();
+    // 4.5 … 5.5 before the extension to tick steps.
+    EXPECT_LE(axis->min(), 4.5);
+    EXPECT_GE(axis->max(), 5.5);
+    EXPECT_GT(axis->min(), 3.9);
+    EXPECT_LT(axis->max(), 6.1);
+    EXPECT_EQ(axis->labelFormat(), QStringLiteral("%.2f"));
+    EXPECT_EQ(view.chart()->timeAxis()->format(), QStringLiteral("HH:mm"));
+}
+
+TEST_F(DataViewTest, WheelZoomsTheTimeAxisAndDoubleClickReturns)
+{
+    QList<double> xs, ys;
+    for (int i = 0; i < 60; ++i) {
+        xs << i;
+        ys << -i;
+    }
+    view.setInputs(inputs(xs, ys));
+    support::processEvents();
+    auto* canvas = view.chart();
+    const auto full = canvas->shownRange();
+    EXPECT_EQ(full.second - full.first, 59 * 60'000);
+
+    const QPoint centre = canvas->viewport()->rect().center();
+    QWheelEvent wheel(centre, canvas->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas->viewport(), &wheel);
+    EXPECT_TRUE(wheel.isAccepted());  // claimed: the page around does not scroll
+    EXPECT_TRUE(canvas->isZoomed());
+    const auto zoomed = canvas->shownRange();
+    EXPECT_LT(zoomed.second - zoomed.first, full.second - full.first);
+    EXPECT_GE(zoomed.first, full.first);
+    EXPECT_LE(zoomed.second, full.second);
+
+    // A drag pans within the data.
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, centre);
+    hover(canvas->viewport(), centre + QPoint(100, 0), Qt::LeftButton);
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, centre + QPoint(100, 0));
+    const auto panned = canvas->shownRange();
+    EXPECT_LT(panned.first, zoomed.first);
+    EXPECT_EQ(panned.second - panned.first, zoomed.second - zoomed.first);
+
+    QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(canvas->isZoomed());
+    EXPECT_EQ(canvas->shownRange(), full);
+}
+
+TEST_F(DataViewTest, HoverSelectsTheNearestRowForTheCrosshair)
+{
+    view.setInputs(inputs({1.25, 2.5, 3.75}, {-1, -2, -3}));
+    support::processEvents();
+    auto* canvas = view.chart();
+    const QRectF plot = canvas->chart()->plotArea();
+    // The right edge of the plot is the newest row.
+    ASSERT_GT(plot.width(), 0);
+    hover(canvas->viewport(), canvas->mapFromScene(QPointF(plot.right() - 1, plot.center().y())));
+    ASSERT_TRUE(canvas->selectedRow().has_value());
+    EXPECT_EQ(*canvas->selectedRow(), 0);
+    EXPECT_EQ(canvas->tooltipText(), QStringLiteral("2023-11-14 23:13:20\nX: 1.25\nY: -1.00"));
+    hover(canvas->viewport(), canvas->mapFromScene(QPointF(plot.left() + 1, plot.center().y())));
+    EXPECT_EQ(canvas->selectedRow(), std::optional<qsizetype>(2));
+}
+
+TEST_F(DataViewTest, GapsSplitTheLineAndLongSeriesAreThinned)
+{
+    view.setInputs(inputs({1, std::nan(""), 3, 4}, {1, 2, 3, 4}));
+    // X: two runs around the gap; Y: one.
+    EXPECT_EQ(view.chart()->lines().size(), 3);
+
+    QList<double> xs;
+    for (int i = 0; i < 100'000; ++i)
+        xs << i % 13;
+    view.setInputs(inputs(xs, xs));
+    qsizetype drawn = 0;
+    for (const auto* line : view.chart()->lines())
+        drawn += line->count();
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, 2 * 2 * (view.width() + 1));
+}
+
+}  // namespace
