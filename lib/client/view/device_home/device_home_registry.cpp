@@ -7,13 +7,16 @@
 #include "client/view/device_home/home_app_bar.h"
 #include "client/view/device_home/measurement/measurement_start_panel.h"
 #include "client/view/device_home/measurement/measurement_stop.h"
+#include "client/view/device_home/measurement_tab/measurement_tab.h"
 #include "client/view/device_home/transfer/measurement_export.h"
 #include "client/view/device_home/transfer/measurement_sync.h"
 #include "client/view/target_manager/target_manage.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <map>
+#include <memory>
 
 namespace client {
 namespace {
@@ -104,9 +107,19 @@ void openDevicePanel(const QString& key, QWidget* anchor, DeviceScope scope)
     debugLog(QStringLiteral("No panel for the key ") + key);
 }
 
-QWidget* buildMeasurementTab(DeviceConnectionSet&, OnNavigate)
+QWidget* buildMeasurementTab(DeviceConnectionSet& set, OnNavigate onNavigate)
 {
-    return new PlaceholderPage(&l10n::AppL10n::homeTabOverview);
+    // The start panel opens over the tab, which exists only once it is made.
+    auto anchor = std::make_shared<QPointer<QWidget>>();
+    MeasurementTabActions actions;
+    actions.onNavigate = std::move(onNavigate);
+    actions.startMeasure = [anchor, scope = set.scope()](const WyDeviceState&) {
+        if (*anchor)
+            openDevicePanel(device_home::kStartMeasure, *anchor, scope);
+    };
+    auto* tab = new MeasurementTab(set.services(), *set.device(), *set.targets(), *set.chart(), std::move(actions));
+    *anchor = tab;
+    return tab;
 }
 
 }  // namespace client
