@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -104,7 +105,8 @@ TEST_F(GestureAdapter, CtrlWheelAndTrackpadZoomArePinches)
 
 TEST_F(GestureAdapter, TouchPointsGiveCentroidAndSpreadRatio)
 {
-    QPointingDevice* device = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
+    QPointingDevice* device = owned.get();
     QTest::touchEvent(&widget, device).press(0, QPoint(100, 100), &widget);
     QTest::touchEvent(&widget, device).move(0, QPoint(110, 100), &widget);
     // A second finger: the one-finger gesture ends, a pinch starts at the centroid.
