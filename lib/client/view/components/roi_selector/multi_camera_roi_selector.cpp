@@ -66,9 +66,9 @@ MultiCameraROISelector::MultiCameraROISelector(Config config, TargetBloc& target
     _showTimestamp = !(device.deviceAttribute && device.deviceAttribute->showTs);
     _calibrationFlag = device.isFactoryCalibrationMode;
     _model.observeDevice(device.isFactoryCalibrationMode, device.calibrationRect);
-    _targets = canvasTargets(_targetBloc.state());
+    _targets = _targetBloc.state().targets;
     _targetSelection = _targetBloc.state().selectedTargetId;
-    _apply(_model.observeTargets(_targets, _targetSelection));
+    _apply(_model.observeTargets(canvasTargets(_targetBloc.state()), _targetSelection));
     connect(&_targetBloc, &TargetBloc::stateChanged, this, &MultiCameraROISelector::_onTargets);
     connect(&_wyDeviceBloc, &WyDeviceBloc::stateChanged, this, &MultiCameraROISelector::_onDevice);
     _dependenciesChanged();
@@ -167,12 +167,14 @@ void MultiCameraROISelector::_apply(const CanvasEffects& effects)
 
 void MultiCameraROISelector::_onTargets(const TargetState& state)
 {
-    QList<CanvasTarget> targets = canvasTargets(state);
-    if (targets == _targets && state.selectedTargetId == _targetSelection)
+    // Targets compare by identity, as the holder's states do: a move the instrument
+    // space rounds back to the old rectangle still gives new objects, and the frame
+    // snaps to what is stored.
+    if (state.targets == _targets && state.selectedTargetId == _targetSelection)
         return;
-    _targets = targets;
+    _targets = state.targets;
     _targetSelection = state.selectedTargetId;
-    _apply(_model.observeTargets(std::move(targets), state.selectedTargetId));
+    _apply(_model.observeTargets(canvasTargets(state), state.selectedTargetId));
     _refresh();
 }
 

@@ -13,6 +13,8 @@
 // belong to the instrument's home screen and outlive the canvas; the picture source
 // is made by the canvas when it is built and disposed of when it goes. UI thread.
 
+#include "client/bloc/same_object.h"
+#include "client/model/target.h"
 #include "client/view/components/roi_selector/canvas_picture.h"
 #include "client/view/components/roi_selector/roi_picture_source.h"
 #include "client/view_models/roi_canvas_model.h"
@@ -96,7 +98,7 @@ private:
     bool _showTimestamp = true;
 
     // The last holder states the canvas compared against.
-    QList<CanvasTarget> _targets;
+    QList<SameObject<Target>> _targets;
     std::optional<QString> _targetSelection;
     bool _calibrationFlag = false;
 
