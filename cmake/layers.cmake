@@ -1,5 +1,6 @@
 # The layers of lib/, in one place. The folders below hold screens (app_ui); every
-# other folder is core (app_core): it links Qt Core, Network and WebSockets only, and
+# other folder is core (app_core): it links Qt Core, Network and WebSockets (and Gui
+# for off-screen pictures: QImage, QPainter), and
 # compiles with cmake/no_widgets first on its include path, where each refused
 # module's global header is an #error.
 

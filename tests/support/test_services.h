@@ -11,6 +11,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"
 #include "support/fake_media_player.h"
+#include "support/fake_native_data.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_url_launcher.h"
 #include "support/temp_roots.h"
@@ -48,6 +49,7 @@ public:
     FakeConnectivityMonitor monitor;
     FakeUrlLauncher urlLauncher;
     FakeMediaPlayers mediaPlayers;
+    FakeNativeData nativeData;
     client::SettableLoginState login;
     // Another login state to build with in place of `login`; it must outlive the services.
     client::LoginState* otherLogin = nullptr;

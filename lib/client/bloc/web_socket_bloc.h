@@ -85,6 +85,8 @@ public:
     [[nodiscard]] QCoro::Task<> performHeartbeatCheck();
 
     [[nodiscard]] WebSocketMessageStream& messageStream() { return _messages; }
+    // The instrument holder the connection serves.
+    [[nodiscard]] WyDeviceBloc& device() const { return _device; }
     [[nodiscard]] WebsocketConnectStatus getStatus() const;
     // Whether a heartbeat check is running now.
     [[nodiscard]] bool isChecking() const { return _busy; }

@@ -60,6 +60,7 @@ const SettingTable<NetworkSettings>& NetworkSettings::keys()
         hostRow("network/hotspotHost", &NetworkSettings::hotspotHost),
         portRow("network/hotspotPort", &NetworkSettings::hotspotPort),
         flagRow("network/hotspotProbeEnabled", &NetworkSettings::hotspotProbeEnabled),
+        portRow("network/syncPort", &NetworkSettings::syncPort),
         {"network/platformBaseUrl",
          [](NetworkSettings& s, const QVariant& v) {
              const QUrl base(v.toString());

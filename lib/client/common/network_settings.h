@@ -19,6 +19,8 @@ struct NetworkSettings {
     QString hotspotHost = QStringLiteral("192.168.6.1");
     quint16 hotspotPort = 9999;
     bool hotspotProbeEnabled = true;
+    // The instrument's data port, which the native library's sync fetches from.
+    quint16 syncPort = 9999;
 
     QUrl platformBaseUrl = QUrl(QStringLiteral("https://cloud.quorvane.com"));
 

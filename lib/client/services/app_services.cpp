@@ -6,7 +6,11 @@
 #include "client/common/clock.h"
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
+#include "client/repository/device_database.h"
+#include "client/repository/wy_device_repository.h"
 #include "client/services/media_player.h"
+#include "client/services/native_data.h"
+#include "client/services/picture_file_writer.h"
 #include "client/services/tb_client_service.h"
 #include "client/services/url_launcher.h"
 #include "cloud_client/secure_token_storage.h"
@@ -36,6 +40,12 @@ AppServices::AppServices(AppServicesOptions options)
 {
     _urlLauncher = handedOrOwn<UrlLauncher, NoUrlLauncher>(options.urlLauncher, _ownUrlLauncher);
     _mediaPlayers = handedOrOwn<MediaPlayerFactory, SilentMediaPlayers>(options.mediaPlayers, _ownMediaPlayers);
+    if (options.nativeData) {
+        _nativeData = options.nativeData;
+    } else {
+        _ownNativeData = makeRunNativeData();
+        _nativeData = _ownNativeData.get();
+    }
     _storage.initSp();
     QSettings& file = _storage.store().settings();
     _network.set(NetworkSettings::load(file));
@@ -44,6 +54,7 @@ AppServices::AppServices(AppServicesOptions options)
         file.sync();
     });
     _config = std::make_unique<app::AppConfigBloc>(_storage, _monitor);
+    _pictureWriter = std::make_unique<PictureFileWriter>(AppPaths(_roots));
     _buildClients();
 }
 
@@ -52,6 +63,17 @@ AppServices::~AppServices() = default;
 cloud::ThingsboardClient& AppServices::cloud()
 {
     return _tbClient->client();
+}
+
+WyDeviceRepository& AppServices::deviceRepository()
+{
+    if (!_deviceRepository) {
+        const AppPaths paths(_roots);
+        _deviceDatabase = std::make_unique<DeviceDatabase>(paths);
+        _deviceRepository =
+            std::make_unique<WyDeviceRepository>(*_deviceDatabase, *_instrument, paths, _network.get(), _clock);
+    }
+    return *_deviceRepository;
 }
 
 // Both clients send through the one transport and read the shared settings at each

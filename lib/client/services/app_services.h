@@ -26,13 +26,17 @@ class ThingsboardClient;
 namespace client {
 
 class Clock;
+class DeviceDatabase;
 class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
+class NativeData;
+class PictureFileWriter;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
 class WyApiClient;
+class WyDeviceRepository;
 
 struct AppServicesOptions {
     AppRoots roots = AppRoots::standard();                // the preference file lies in its app-support folder
@@ -43,6 +47,7 @@ struct AppServicesOptions {
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: the cloud login state
+    NativeData* nativeData = nullptr;                     // null: the run's native bridge
 };
 
 class AppServices final {
@@ -65,6 +70,8 @@ public:
     [[nodiscard]] UrlLauncher& urlLauncher() { return *_urlLauncher; }
     // Builds the video page's players.
     [[nodiscard]] MediaPlayerFactory& mediaPlayers() { return *_mediaPlayers; }
+    // The native data library's commands and progress streams (export and sync).
+    [[nodiscard]] NativeData& nativeData() { return *_nativeData; }
     // Whether the user is logged in, as the shell and the guards follow it: the cloud
     // login state unless the options handed another.
     [[nodiscard]] LoginState& login() { return *_login; }
@@ -77,6 +84,13 @@ public:
     // state's).
     [[nodiscard]] WyApiClient& instrument() { return *_instrument; }
     [[nodiscard]] cloud::ThingsboardClient& cloud();
+    // The one writer of camera pictures under the documents folder.
+    [[nodiscard]] PictureFileWriter& pictureWriter() { return *_pictureWriter; }
+
+    // The saved-instrument store of the run ("main.db"), made at first use with the
+    // network settings of that moment. It outlives every screen, so work a closed
+    // screen left running never reaches a destroyed store.
+    [[nodiscard]] WyDeviceRepository& deviceRepository();
 
 private:
     void _buildClients();
@@ -93,6 +107,8 @@ private:
     UrlLauncher* _urlLauncher = nullptr;
     std::unique_ptr<MediaPlayerFactory> _ownMediaPlayers;
     MediaPlayerFactory* _mediaPlayers = nullptr;
+    std::unique_ptr<NativeData> _ownNativeData;
+    NativeData* _nativeData = nullptr;
     std::unique_ptr<app::AppConfigBloc> _config;
     LoginState* _handedLogin;
     LoginState* _login = nullptr;
@@ -102,6 +118,9 @@ private:
     std::unique_ptr<cloud::SecureTokenStorage> _tokens;
     std::unique_ptr<TbClientService> _tbClient;
     std::unique_ptr<WyApiClient> _instrument;
+    std::unique_ptr<DeviceDatabase> _deviceDatabase;
+    std::unique_ptr<WyDeviceRepository> _deviceRepository;
+    std::unique_ptr<PictureFileWriter> _pictureWriter;
 };
 
 }  // namespace client

@@ -3,7 +3,7 @@
 #include "client/model/schedule_form_values.h"
 #include "client/view/components/glyph_icon.h"
 #include "client/view/device_home/schedule/column_picker.h"
-#include "client/view/device_home/schedule/flow_layout.h"
+#include "client/view/components/flow_layout.h"
 #include "client/view/device_home/schedule/schedule_rows.h"
 #include "src/l10n/gen/app_l10n.h"
 

@@ -1,4 +1,4 @@
-#include "client/view/device_home/schedule/flow_layout.h"
+#include "client/view/components/flow_layout.h"
 
 #include <QWidget>
 

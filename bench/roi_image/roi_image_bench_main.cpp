@@ -1,0 +1,153 @@
+// One 640×480 picture message (about 150 KB of Base64) decoded and handed out by the
+// ROI image view-model, its file write started; the decoding alone; and the drawn
+// placeholder. Target: hand-out under 8 ms on the UI thread (above that, decoding
+// would move to a worker).
+//
+//   quorvane_roi_image_bench            the full run
+//   quorvane_roi_image_bench --short    a few iterations: proves it runs
+
+#include "client/api/wy_api_client.h"
+#include "client/bloc/wy_device_bloc.h"
+#include "client/common/app_paths.h"
+#include "client/common/clock.h"
+#include "client/common/net/http_transport.h"
+#include "client/repository/device_database.h"
+#include "client/repository/wy_device_repository.h"
+#include "client/services/picture_file_writer.h"
+#include "client/services/picture_message_decoder.h"
+#include "client/view_models/roi_image_view_model.h"
+#include "client/view_models/roi_placeholder.h"
+#include "client/websocket/web_socket_message_stream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Time stands still, so every picture lands in the same file.
+class StandingClock final : public client::Clock {
+public:
+    qint64 nowMs() const override { return 1'700'000'000'000; }
+    qint64 elapsedMs() const override { return client::Clock::system().elapsedMs(); }
+    TimerId schedule(qint64 delayMs, std::function<void()> callback) override
+    {
+        return client::Clock::system().schedule(delayMs, std::move(callback));
+    }
+    void cancel(TimerId id) override { client::Clock::system().cancel(id); }
+};
+
+// A camera-like picture: smooth shading with sensor noise, as JPEG of at least
+// `minBytes`.
+QByteArray pictureJpeg(qsizetype minBytes)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    QRandomGenerator noise(42);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int n = static_cast<int>(noise.bounded(48));
+            image.setPixel(x, y, qRgb((x / 3 + n) % 256, (y / 2 + n) % 256, (x + y) / 5 % 256));
+        }
+    }
+    QByteArray bytes;
+    for (int quality = 60; quality <= 100 && bytes.size() < minBytes; quality += 5) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", quality);
+    }
+    return bytes;
+}
+
+const QString& message()
+{
+    static const QString text = QString::fromLatin1(pictureJpeg(110 * 1024).toBase64());
+    return text;
+}
+
+void RoiPictureHandOut(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const client::AppRoots roots{dir.path() + QStringLiteral("/app"), dir.path() + QStringLiteral("/docs")};
+    const client::AppPaths paths(roots);
+    StandingClock clock;
+    client::NetworkSettings network;
+    client::SharedNetworkSettings shared{network};
+    client::HttpTransport transport{clock};
+    client::WyApiClient api{transport, shared, clock};
+    client::DeviceDatabase database{paths};
+    client::WyDeviceRepository repository{database, api, paths, network, clock};
+    client::WyDeviceBloc device{QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"), repository, api};
+    client::WebSocketMessageStream stream;
+    client::PictureFileWriter writer{paths};
+    client::RoiImageViewModel vm(client::RoiFamily::base, {stream, device, api, writer, clock});
+    int received = 0;
+    QObject::connect(&vm, &client::RoiImageViewModel::imageAdded, [&](const client::ImageData&) { ++received; });
+    const client::ImageDataMessage picture{message(), 0};
+
+    for (auto _ : state) {
+        stream.add(picture);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["base64_kB"] = static_cast<double>(message().size()) / 1024;
+    if (received != static_cast<int>(state.iterations()))
+        state.SkipWithError("a picture was not handed out");
+    // The last writes report back before the holder and the writer go.
+    QElapsedTimer drain;
+    drain.start();
+    while (drain.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void PictureDecode(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client::decodePictureMessage(message()));
+}
+
+void RoiPlaceholder(benchmark::State& state)
+{
+    qint64 ms = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client::drawRoiPlaceholder(ms += 16));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    bool isShort = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--short") == 0)
+            isShort = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    for (auto* bench : {benchmark::RegisterBenchmark("RoiPictureHandOut", RoiPictureHandOut),
+                        benchmark::RegisterBenchmark("PictureDecode", PictureDecode),
+                        benchmark::RegisterBenchmark("RoiPlaceholder", RoiPlaceholder)}) {
+        bench->Unit(benchmark::kMillisecond);
+        if (isShort)
+            bench->Iterations(3);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

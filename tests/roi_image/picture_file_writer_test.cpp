@@ -1,0 +1,116 @@
+// The shared picture writer: names, safe folder names, temp file then rename, order
+// of writes, and refusals outside the pictures folder.
+
+#include "client/services/picture_file_writer.h"
+#include "support/await.h"
+#include "support/temp_roots.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using client::PictureFileWriter;
+using client::PictureWriteError;
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class WriterTest : public testing::Test {
+protected:
+    [[nodiscard]] QString pictures() const { return temp.roots.documents + QStringLiteral("/cameraImage"); }
+
+    support::TempRoots temp;
+    PictureFileWriter writer{client::AppPaths(temp.roots)};
+};
+
+struct IdCase {
+    const char* name;
+    QString deviceId;
+    QString folder;  // under cameraImage; empty: refused
+};
+
+class WriterIds : public WriterTest, public testing::WithParamInterface<IdCase> {};
+
+TEST_P(WriterIds, BecomeOneFolderOrAreRefused)
+{
+    const auto& c = GetParam();
+    if (c.folder.isEmpty()) {
+        EXPECT_THROW((void)writer.picturePath(c.deviceId, 0, 5), client::PathError);
+        EXPECT_TRUE(support::failureOf<client::PathError>(writer.write(c.deviceId, 0, 5, "x")));
+        EXPECT_FALSE(QFileInfo::exists(pictures()));
+        return;
+    }
+    const QString path = support::await(writer.write(c.deviceId, 2, 1'700'000'000'123, "jpeg"));
+    EXPECT_EQ(path, pictures() + QLatin1Char('/') + c.folder + QStringLiteral("/2/2_image_1700000000123.jpg"));
+    EXPECT_EQ(contentOf(path), QByteArray("jpeg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WriterIds,
+                         testing::Values(IdCase{"plain", QStringLiteral("WY0001"), QStringLiteral("WY0001")},
+                                         IdCase{"separator", QStringLiteral("a/../b"), QStringLiteral("a%2F..%2Fb")},
+                                         IdCase{"space", QStringLiteral("pier 3"), QStringLiteral("pier%203")},
+                                         IdCase{"parent", QStringLiteral(".."), QString()},
+                                         IdCase{"empty", QString(), QString()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriterTest, ReplacesThroughARenameAndLeavesNoTemporaryFile)
+{
+    const QString path = support::await(writer.write(QStringLiteral("WY0001"), 0, 7, "first"));
+    (void)support::await(writer.write(QStringLiteral("WY0001"), 0, 7, "second"));
+    EXPECT_EQ(contentOf(path), QByteArray("second"));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("0_image_7.jpg")});
+}
+
+TEST_F(WriterTest, WritesGivenTogetherLandInOrder)
+{
+    std::vector<QCoro::Task<QString>> writes;
+    for (int i = 0; i < 20; ++i)
+        writes.push_back(writer.write(QStringLiteral("WY0001"), 0, 9, QByteArray::number(i).repeated(5000)));
+    QString path;
+    for (auto& write : writes)
+        path = support::await(std::move(write));
+    EXPECT_EQ(contentOf(path), QByteArray::number(19).repeated(5000));
+}
+
+TEST_F(WriterTest, AFolderBlockedByAFileFails)
+{
+    ASSERT_TRUE(QDir().mkpath(pictures() + QStringLiteral("/WY0001")));
+    QFile blocker(pictures() + QStringLiteral("/WY0001/0"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto failure = support::failureOf<PictureWriteError>(writer.write(QStringLiteral("WY0001"), 0, 1, "x"));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(QString::fromUtf8(failure->what()).contains(QStringLiteral("WY0001/0")));
+}
+
+TEST_F(WriterTest, ALinkOutOfThePicturesFolderIsRefused)
+{
+    const QString outside = temp.path() + QStringLiteral("/outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(pictures()));
+    ASSERT_TRUE(QFile::link(outside, pictures() + QStringLiteral("/WY0001")));
+    EXPECT_TRUE(support::failureOf<PictureWriteError>(writer.write(QStringLiteral("WY0001"), 0, 1, "x")));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+TEST_F(WriterTest, AnUnwritableFolderFails)
+{
+    const QString folder = pictures() + QStringLiteral("/WY0001/0");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (QFileInfo(folder).isWritable())
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_TRUE(support::failureOf<PictureWriteError>(writer.write(QStringLiteral("WY0001"), 0, 1, "x")));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
