@@ -220,6 +220,31 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveCase{"unknownId", "9", std::nullopt, true, std::nullopt, "reloaded", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A frame sent back where it was must not rewrite the region: rebuilt from the
+// rectangle, this one would lose a pixel of width and its factors.
+TEST_F(TargetBlocTest, MoveToTheSameRectangleKeepsTheRegionAsRead)
+{
+    const Json roi = {{"x", 7}, {"y", 9}, {"width", 49}, {"height", 40}, {"factorX", 2}, {"factorY", 3}};
+    Json one = targetJson("1", "one");
+    one["roi"] = roi;
+    load(Json::array({one}));
+    holdReloads();
+    const auto before = state().targets[0];
+    ASSERT_NE(client::roiFromRect(before->rect()).width, 49) << "the fixture no longer shows the truncation";
+
+    bloc->add(client::TargetROIMoved{QStringLiteral("1"), before->rect(), {}});
+    ASSERT_TRUE(waitUntil([&] { return instrument.rpcCalls("setTarget").size() == 1; }));
+    EXPECT_EQ(instrument.rpcCalls("setTarget")[0].params["targets"][0]["roi"], roi);
+    EXPECT_TRUE(state().targets[0] == before);
+
+    client::DisplayRect moved = before->rect();
+    moved.left += 10;
+    moved.right += 10;
+    bloc->add(client::TargetROIMoved{QStringLiteral("1"), moved, {}});
+    ASSERT_TRUE(waitUntil([&] { return instrument.rpcCalls("setTarget").size() == 2; }));
+    EXPECT_EQ(instrument.rpcCalls("setTarget")[1].params["targets"][0]["roi"]["factorX"], 1);
+}
+
 TEST_F(TargetBlocTest, DeleteTakesLinkedTargetsAlongOnceTheInstrumentAgrees)
 {
     Json linked2 = targetJson("2");

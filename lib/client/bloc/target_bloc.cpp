@@ -194,8 +194,11 @@ QCoro::Task<> TargetBloc::_on(TargetROIMoved event)
         call(event.onFailure, std::nullopt);
         co_return;
     }
-    Target moved = (*found)->copyWith({.rect = event.rect});
-    _emitReplaced(event.targetId, SameObject<Target>(moved));
+    // A frame left where it was keeps the region exactly as read: rebuilding it from
+    // the rectangle truncates and resets the factors, so every click could shrink it.
+    const bool unchanged = event.rect == (*found)->rect();
+    const Target moved = unchanged ? found->get() : (*found)->copyWith({.rect = event.rect});
+    _emitReplaced(event.targetId, unchanged ? *found : SameObject<Target>(moved));
 
     std::optional<QString> failure;
     try {
