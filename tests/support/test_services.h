@@ -13,6 +13,7 @@
 #include "support/fake_media_player.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_url_launcher.h"
+#include "support/fake_wifi_scanner.h"
 #include "support/temp_roots.h"
 
 #include <QLocale>
@@ -48,6 +49,7 @@ public:
     FakeConnectivityMonitor monitor;
     FakeUrlLauncher urlLauncher;
     FakeMediaPlayers mediaPlayers;
+    FakeWifiScanner wifiScanner;
     client::SettableLoginState login;
     // Another login state to build with in place of `login`; it must outlive the services.
     client::LoginState* otherLogin = nullptr;

@@ -6,6 +6,8 @@
 #include "client/common/clock.h"
 #include "client/common/keychain_secure_store.h"
 #include "client/common/net/http_transport.h"
+#include "client/repository/device_database.h"
+#include "client/services/device_discovery/network_manager_wifi_scanner.h"
 #include "client/services/media_player.h"
 #include "client/services/tb_client_service.h"
 #include "client/services/url_launcher.h"
@@ -36,6 +38,8 @@ AppServices::AppServices(AppServicesOptions options)
 {
     _urlLauncher = handedOrOwn<UrlLauncher, NoUrlLauncher>(options.urlLauncher, _ownUrlLauncher);
     _mediaPlayers = handedOrOwn<MediaPlayerFactory, SilentMediaPlayers>(options.mediaPlayers, _ownMediaPlayers);
+    _wifiScanner = handedOrOwn<WifiScanner, NetworkManagerWifiScanner>(options.wifiScanner, _ownWifiScanner);
+    _deviceDatabase = std::make_unique<DeviceDatabase>(AppPaths(_roots));
     _storage.initSp();
     QSettings& file = _storage.store().settings();
     _network.set(NetworkSettings::load(file));

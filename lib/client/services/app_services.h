@@ -26,12 +26,14 @@ class ThingsboardClient;
 namespace client {
 
 class Clock;
+class DeviceDatabase;
 class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
+class WifiScanner;
 class WyApiClient;
 
 struct AppServicesOptions {
@@ -43,6 +45,7 @@ struct AppServicesOptions {
     Clock* clock = nullptr;                               // null: the system clock
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: the cloud login state
+    WifiScanner* wifiScanner = nullptr;                   // null: NetworkManager's
 };
 
 class AppServices final {
@@ -70,6 +73,10 @@ public:
     [[nodiscard]] LoginState& login() { return *_login; }
     // The cloud login state, with the user, the dictionaries and the single sign-on.
     [[nodiscard]] TbClientService& tbClient() { return *_tbClient; }
+    // The saved-instrument database "main.db" of the run.
+    [[nodiscard]] DeviceDatabase& deviceDatabase() { return *_deviceDatabase; }
+    // The platform's Wi-Fi scanning, for the hotspot source and the scan dialog.
+    [[nodiscard]] WifiScanner& wifiScanner() { return *_wifiScanner; }
 
     // The one HTTP transport of the run, under both clients and every download.
     [[nodiscard]] HttpTransport& transport() { return *_transport; }
@@ -93,6 +100,9 @@ private:
     UrlLauncher* _urlLauncher = nullptr;
     std::unique_ptr<MediaPlayerFactory> _ownMediaPlayers;
     MediaPlayerFactory* _mediaPlayers = nullptr;
+    std::unique_ptr<WifiScanner> _ownWifiScanner;
+    WifiScanner* _wifiScanner = nullptr;
+    std::unique_ptr<DeviceDatabase> _deviceDatabase;
     std::unique_ptr<app::AppConfigBloc> _config;
     LoginState* _handedLogin;
     LoginState* _login = nullptr;
