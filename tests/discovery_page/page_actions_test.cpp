@@ -48,7 +48,7 @@ TEST_P(Search, MatchesTheJoinedFieldsLowerCased)
 INSTANTIATE_TEST_SUITE_P(Rows, Search,
                          testing::Values(SearchRow{"empty_keeps_all", "", {"WY0001", "WY0002", "SN42"}},
                                          SearchRow{"any_case", "bridge", {"WY0001"}},
-                                         SearchRow{"id_as_name_and_id", "wy0002wy", {"WY0002"}},
+                                         SearchRow{"id_as_name_and_id", "0.6wy0002", {"WY0002"}},
                                          SearchRow{"name_into_address", "north127", {"WY0001"}},
                                          SearchRow{"id_into_model", "sn42m7", {"SN42"}},
                                          SearchRow{"address", "127.0.0", {"WY0001", "WY0002"}},

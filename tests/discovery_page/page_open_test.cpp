@@ -75,6 +75,12 @@ protected:
         open();
         ASSERT_TRUE(support::waitUntil([&] { return dialog() != nullptr; }));
     }
+    // The location notice is up (a closed one may linger until deleted).
+    [[nodiscard]] bool noticeOpen() const
+    {
+        const auto* notice = find<QWidget>("locationNotice");
+        return notice && client::ModalOverlay::holding(notice);
+    }
     void closeDialog()
     {
         ASSERT_TRUE(support::waitUntil([&] { return dialog() == nullptr; }));
@@ -216,17 +222,17 @@ TEST_P(Confirm, NeedsOneSourceAndAWifiScanThePlatformAllows)
     dialog()->confirmButton()->click();
     bool noticeSeen = false;
     if (r.notice) {
-        ASSERT_TRUE(support::waitUntil([&] { return find<QWidget>("locationNotice") != nullptr; }));
+        ASSERT_TRUE(support::waitUntil([&] { return noticeOpen(); }));
         noticeSeen = true;
         EXPECT_EQ(find<QLabel>("locationNoticeTitle")->text(), QStringLiteral("Location Permission Notice"));
         // Up for at least 1200 ms, however quick the answer.
         services.clock.advance(client::kLocationNoticeMinMs - 1);
         support::spinFor(50);
-        EXPECT_NE(find<QWidget>("locationNotice"), nullptr);
+        EXPECT_TRUE(noticeOpen());
         EXPECT_EQ(toast(), QString());
         EXPECT_NE(dialog(), nullptr);
         services.clock.advance(1);
-        EXPECT_TRUE(support::waitUntil([&] { return find<QWidget>("locationNotice") == nullptr; }));
+        EXPECT_TRUE(support::waitUntil([&] { return !noticeOpen(); }));
     }
     if (r.accepted) {
         closeDialog();
@@ -238,7 +244,7 @@ TEST_P(Confirm, NeedsOneSourceAndAWifiScanThePlatformAllows)
         EXPECT_FALSE(page->isScanning());
         EXPECT_EQ(preferences().read(client::kLocalNetworkKey), std::nullopt);
     }
-    EXPECT_EQ(noticeSeen || find<QWidget>("locationNotice") != nullptr, r.notice);
+    EXPECT_EQ(noticeSeen || noticeOpen(), r.notice);
     if (r.wifi)
         EXPECT_GE(services.wifiScanner.checks, 1);
     else
@@ -266,7 +272,7 @@ TEST_F(StartRules, AFailingQuestionIsNotSupported)
     services.wifiScanner.failCheck = true;
     openAsking();
     dialog()->confirmButton()->click();
-    ASSERT_TRUE(support::waitUntil([&] { return find<QWidget>("locationNotice") != nullptr; }));
+    ASSERT_TRUE(support::waitUntil([&] { return noticeOpen(); }));
     services.clock.advance(client::kLocationNoticeMinMs);
     EXPECT_TRUE(support::waitUntil([&] { return toast() == QStringLiteral("Cannot scan nearby hotspots"); }));
     EXPECT_NE(dialog(), nullptr);
