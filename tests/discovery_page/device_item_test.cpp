@@ -244,6 +244,16 @@ TEST_F(Card, TheTitleFallsBackToTheIdAndTheBadgeColourFollowsTheId)
     device.name = QString();
     make(device);
     EXPECT_EQ(card->displayName(), QStringLiteral("WY7001"));
+    auto* title = card->findChild<QLabel*>(QStringLiteral("deviceTitle"));
+    EXPECT_EQ(title->text(), QStringLiteral("WY7001"));
+    // A name longer than two lines ends in an ellipsis; the whole name is its tooltip.
+    DiscoveredDevice named = device;
+    named.name = QStringLiteral("Very long instrument name ").repeated(12).trimmed();
+    card->setDevice(named);
+    support::processEvents();
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_LT(title->text().size(), named.name->size());
+    EXPECT_EQ(title->toolTip(), *named.name);
     EXPECT_EQ(client::badgeColor(QStringLiteral("WY7001")), client::badgeColor(QStringLiteral("WY7001")));
     EXPECT_NE(client::badgeColor(QStringLiteral("WY7001")), client::badgeColor(QStringLiteral("WY7002")));
     EXPECT_EQ(client::badgeColor(QStringLiteral("WY7001")).alpha(), 255);

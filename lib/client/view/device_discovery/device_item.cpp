@@ -119,22 +119,60 @@ QString elideLines(const QString& text, const QFont& font, int width, int lines)
         return text;
     QTextLayout layout(text, font);
     layout.beginLayout();
-    QStringList kept;
-    int start = 0;
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        start = line.textStart();
-        if (i + 1 < lines)
-            kept << text.mid(start, line.textLength());
+        starts << line.textStart();
     }
     layout.endLayout();
-    const QString rest = text.mid(start);
-    kept << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
-    return kept.join(QString());
+    if (starts.size() <= lines)
+        return text;
+    const int cut = starts[lines - 1];
+    return text.left(cut) + QFontMetrics(font).elidedText(text.mid(cut), Qt::ElideRight, width);
 }
+
+// The card's title: at most two lines of its width, cut with an ellipsis.
+class TitleLabel final : public QLabel {
+public:
+    explicit TitleLabel(QWidget* parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("deviceTitle"));
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QFont bold = font();
+        bold.setBold(true);
+        bold.setPointSize(16);
+        setFont(bold);
+        setFixedHeight(2 * QFontMetrics(bold).lineSpacing() + 2);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    void setFullText(const QString& text)
+    {
+        _full = text;
+        setToolTip(text);
+        _fit();
+    }
+    [[nodiscard]] const QString& fullText() const { return _full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        _fit();
+    }
+
+private:
+    void _fit()
+    {
+        const QString shown = elideLines(_full, font(), contentsRect().width(), 2);
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString _full;
+};
 
 // data.client.deviceId of an "/api/attribute" answer; none when it has no such text.
 std::optional<QString> answeredId(const Json& body)
@@ -201,14 +239,7 @@ void DeviceItem::_build()
     header->setSpacing(12);
     _badge = new ModelBadge(this);
     header->addWidget(_badge, 0, Qt::AlignTop);
-    _title = new QLabel(this);
-    _title->setObjectName(QStringLiteral("deviceTitle"));
-    _title->setTextFormat(Qt::PlainText);
-    QFont titleFont = _title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(16);
-    _title->setFont(titleFont);
-    _title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    _title = new TitleLabel(this);
     header->addWidget(_title, 1);
     header->addSpacing(kTagCorner - 40);
     layout->addLayout(header);
@@ -300,8 +331,7 @@ void DeviceItem::_retranslate()
 void DeviceItem::_refresh()
 {
     static_cast<ModelBadge*>(_badge)->set(badgeColor(_device.id), _device.model.value_or(QString()));
-    _title->setText(elideLines(displayName(), _title->font(), _title->width(), 2));
-    _title->setToolTip(displayName());
+    static_cast<TitleLabel*>(_title)->setFullText(displayName());
     _idLine->setText(QStringLiteral("ID: ") + _device.id);
     _focalLine->setText(focalLengthText());
     _pin->setIcon(_device.pinTime ? discoveryIcon(DiscoveryIcon::pinFilled, 20, palette().color(QPalette::Highlight))
