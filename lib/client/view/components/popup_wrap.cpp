@@ -53,7 +53,8 @@ PopupWrap::PopupWrap(const QString& title, QWidget* child, qreal width, std::fun
     : QFrame(parent), _width(width), _onConfirm(std::move(onConfirm)), _child(child)
 {
     setObjectName(QStringLiteral("popupWrap"));
-    setStyleSheet(QStringLiteral("QFrame#popupWrap { background: palette(base); border-radius: 8px; }"));
+    // By type, not by name: openers name their pop-ups.
+    setStyleSheet(QStringLiteral("client--PopupWrap { background: palette(base); border-radius: 8px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -138,10 +138,13 @@ void DeviceDiscoveryPage::_buildBody()
     _emptyStart = new QPushButton(_emptyButtons);
     _emptyStart->setObjectName(QStringLiteral("discoveryEmptyStart"));
     _emptyStart->setDefault(true);
+    _emptyStart->setStyleSheet(QStringLiteral("QPushButton { background: palette(highlight); color: white; border: none;"
+                                              " border-radius: 6px; padding: 8px 18px; }"));
     buttons->addWidget(_emptyStart);
     _emptyAdd = new QPushButton(_emptyButtons);
     _emptyAdd->setObjectName(QStringLiteral("discoveryEmptyAdd"));
-    _emptyAdd->setFlat(true);
+    _emptyAdd->setStyleSheet(QStringLiteral("QPushButton { color: palette(highlight); border: 1px solid palette(highlight);"
+                                            " border-radius: 6px; padding: 8px 18px; background: transparent; }"));
     buttons->addWidget(_emptyAdd);
     buttons->addStretch(1);
     empty->addWidget(_emptyButtons);

@@ -98,6 +98,9 @@ DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
     _add->setObjectName(QStringLiteral("deviceSaveAdd"));
     _add->setFixedHeight(55);
     _add->setDefault(true);
+    _add->setStyleSheet(QStringLiteral("QPushButton#deviceSaveAdd { background: palette(highlight); color: white;"
+                                       " border: none; border-radius: 8px; }"
+                                       " QPushButton#deviceSaveAdd:disabled { background: #BDBDBD; }"));
     QFont big = _add->font();
     big.setPointSize(big.pointSize() + 3);
     _add->setFont(big);
