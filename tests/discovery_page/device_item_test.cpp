@@ -28,7 +28,12 @@ class Card : public PageFixture {
 protected:
     Card() { window.show(); }
 
-    ~Card() override { delete card; }
+    ~Card() override
+    {
+        delete card;
+        // The card's saved-row read comes back before the database goes.
+        support::spinFor(100);
+    }
 
     DeviceItem* make(DiscoveredDevice device)
     {
