@@ -55,6 +55,8 @@ protected:
     {
         config().publish(app::AppConfig::fromPo(app::AppConfigPo{.languageIndex = 2}));
         root.reset();
+        // Lets the discovery page's last table reads come back, so their waits end.
+        support::spinFor(150);
     }
 
     [[nodiscard]] shell::Router& router() { return root->router(); }

@@ -137,3 +137,22 @@ TEST_F(PopupWrapTest, TallBodyScrollsInsideTheCappedPanelAndTheTitleIsPlainText)
 }
 
 }  // namespace
+
+namespace {
+
+// Openers give their pop-ups names of their own; the panel keeps its fill, and a click
+// beside it closes it only when the opener asks for that.
+TEST_F(PopupWrapTest, ARenamedPanelKeepsItsFillAndTheBackdropRuleIsTheOpeners)
+{
+    auto* popup = new client::PopupWrap(QStringLiteral("Title"), new QLabel(QStringLiteral("body")), 450, [] {});
+    popup->setObjectName(QStringLiteral("someDialog"));
+    overlay = client::showPopup(&window, popup, true);
+    QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    const QPoint inside = popup->mapTo(&window, QPoint(popup->width() / 2, 4));
+    EXPECT_EQ(shot.pixelColor(inside).rgb(), popup->palette().color(QPalette::Base).rgb());
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(isOpen());
+}
+
+}  // namespace

@@ -114,6 +114,16 @@ TEST_F(ServiceTest, LastSeenMovesOnlyAtTheFirstSightingOfARun)
     EXPECT_EQ(row(QStringLiteral("WY01")).value(QStringLiteral("last_seen_time")).toLongLong(), kT0 + 3 * kLater);
 }
 
+// The page that owns the service may close while the saved table is still loading.
+TEST_F(ServiceTest, AServiceDestroyedWhileStartingEndsItsStartUntouched)
+{
+    auto starting = service->startDiscovery();
+    service.reset();
+    await(std::move(starting));
+    support::processEvents();
+    EXPECT_TRUE(lists.isEmpty());
+}
+
 TEST_F(ServiceTest, ListsAfterStopAndEmptyListsWriteNothing)
 {
     await(service->startDiscovery());

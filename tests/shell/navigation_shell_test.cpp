@@ -374,6 +374,8 @@ TEST(PhoneNavigation, ALogoutOnTheProjectListMakesDeviceHomeCurrent)
     login.setValue(false);
     EXPECT_EQ(phone.currentTab(), shell::AppTab::wyHome);
     EXPECT_EQ(phone.currentPage()->metaObject()->className(), std::string("client::DeviceDiscoveryPage"));
+    // The page's first table read comes back before the services go.
+    support::spinFor(150);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/theme/platform_appearance.h"
 #include "src/navigation/pavonis3.h"
 #include "src/navigation/router.h"
+#include "support/await.h"
 #include "support/test_services.h"
 
 #include <QLabel>
@@ -51,6 +52,8 @@ protected:
         // The next test starts from the initial look, as a new run does.
         config.publish(app::AppConfig::fromPo(app::AppConfigPo{.languageIndex = 2}));
         root.reset();
+        // Lets the discovery page's last table reads come back, so their waits end.
+        support::spinFor(150);
     }
 
     [[nodiscard]] shell::Router& router() { return root->router(); }

@@ -1,10 +1,14 @@
 // quorvane-fake-instrument --port N [--device-id ID] [--model MODEL] [--history-targets A,B]
+//                          [--name NAME] [--announce]
 // Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
 // (add it by address 127.0.0.1 and port N); its stored readings are a week of one a
-// minute per history target, up to the start.
+// minute per history target, up to the start. With --announce it also answers
+// multicast DNS queries sent to 127.0.0.1 on the port it prints (point the app's mDNS
+// group there).
 
 #include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
+#include "support/fake_mdns_responder.h"
 
 #include <QDateTime>
 
@@ -14,6 +18,7 @@
 #include <QTcpSocket>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -65,7 +70,11 @@ int main(int argc, char** argv)
     const QCommandLineOption historyTargets(QStringLiteral("history-targets"),
                                             QStringLiteral("Targets with stored readings, comma-separated."),
                                             QStringLiteral("IDS"), QStringLiteral("T1,T2"));
-    parser.addOptions({port, id, model, historyTargets});
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Name announced by mDNS."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption announce(QStringLiteral("announce"),
+                                      QStringLiteral("Answer mDNS queries on 127.0.0.1 for this instrument."));
+    parser.addOptions({port, id, model, historyTargets, name, announce});
     parser.process(app);
 
     bool valid = false;
@@ -90,6 +99,21 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     std::printf("fake instrument %s listening on http://127.0.0.1:%d\n", qPrintable(parser.value(id)), portNumber);
+    std::unique_ptr<support::FakeMdnsResponder> responder;
+    if (parser.isSet(announce)) {
+        responder = std::make_unique<support::FakeMdnsResponder>();
+        const std::string deviceId = parser.value(id).toStdString();
+        support::FakeMdnsResponder::Instrument advertised;
+        advertised.instance = deviceId;
+        advertised.host = parser.value(id).toLower().toStdString();
+        advertised.port = static_cast<std::uint16_t>(portNumber);
+        std::vector<std::string> texts{"deviceId=" + deviceId, "deviceModel=" + parser.value(model).toStdString()};
+        if (parser.isSet(name))
+            texts.push_back("deviceName=" + parser.value(name).toStdString());
+        advertised.texts = {texts};
+        responder->addInstrument(advertised);
+        std::printf("mdns responder on 127.0.0.1:%d\n", responder->port());
+    }
     std::fflush(stdout);
     return app.exec();
 }

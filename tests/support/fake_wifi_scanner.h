@@ -7,6 +7,7 @@
 
 #include <QMetaMethod>
 
+#include <optional>
 #include <stdexcept>
 
 namespace support {
@@ -19,6 +20,8 @@ public:
         askedPermissions = askPermissions;
         if (failCheck)
             throw std::runtime_error("no Wi-Fi interface");
+        if (askPermissions && answerWhenAsking)
+            co_return *answerWhenAsking;
         co_return answer;
     }
 
@@ -36,6 +39,8 @@ public:
     }
 
     client::CanStartScan answer = client::CanStartScan::yes;
+    // The answer once the user was asked; none: `answer` again.
+    std::optional<client::CanStartScan> answerWhenAsking;
     bool acceptScan = true;
     bool failCheck = false;
     int checks = 0;

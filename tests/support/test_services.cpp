@@ -44,6 +44,7 @@ client::AppServices& TestServices::build()
         options.urlLauncher = &urlLauncher;
         options.mediaPlayers = &mediaPlayers;
         options.nativeData = &nativeData;
+        options.wifiScanner = &wifiScanner;
         options.login = cloudLogin ? nullptr : otherLogin ? otherLogin : &login;
         _services = std::make_unique<client::AppServices>(std::move(options));
     }

@@ -14,6 +14,7 @@
 #include "support/fake_native_data.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_url_launcher.h"
+#include "support/fake_wifi_scanner.h"
 #include "support/temp_roots.h"
 
 #include <QLocale>
@@ -50,6 +51,7 @@ public:
     FakeUrlLauncher urlLauncher;
     FakeMediaPlayers mediaPlayers;
     FakeNativeData nativeData;
+    FakeWifiScanner wifiScanner;
     client::SettableLoginState login;
     // Another login state to build with in place of `login`; it must outlive the services.
     client::LoginState* otherLogin = nullptr;

@@ -8,6 +8,7 @@
 #include "client/common/net/http_transport.h"
 #include "client/repository/device_database.h"
 #include "client/repository/wy_device_repository.h"
+#include "client/services/device_discovery/network_manager_wifi_scanner.h"
 #include "client/services/media_player.h"
 #include "client/services/native_data.h"
 #include "client/services/picture_file_writer.h"
@@ -46,6 +47,8 @@ AppServices::AppServices(AppServicesOptions options)
         _ownNativeData = makeRunNativeData();
         _nativeData = _ownNativeData.get();
     }
+    _wifiScanner = handedOrOwn<WifiScanner, NetworkManagerWifiScanner>(options.wifiScanner, _ownWifiScanner);
+    _deviceDatabase = std::make_unique<DeviceDatabase>(AppPaths(_roots));
     _storage.initSp();
     QSettings& file = _storage.store().settings();
     _network.set(NetworkSettings::load(file));
@@ -68,10 +71,8 @@ cloud::ThingsboardClient& AppServices::cloud()
 WyDeviceRepository& AppServices::deviceRepository()
 {
     if (!_deviceRepository) {
-        const AppPaths paths(_roots);
-        _deviceDatabase = std::make_unique<DeviceDatabase>(paths);
-        _deviceRepository =
-            std::make_unique<WyDeviceRepository>(*_deviceDatabase, *_instrument, paths, _network.get(), _clock);
+        _deviceRepository = std::make_unique<WyDeviceRepository>(*_deviceDatabase, *_instrument, AppPaths(_roots),
+                                                                  _network.get(), _clock);
     }
     return *_deviceRepository;
 }

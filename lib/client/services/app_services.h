@@ -35,6 +35,7 @@ class PictureFileWriter;
 class SecureStore;
 class TbClientService;
 class UrlLauncher;
+class WifiScanner;
 class WyApiClient;
 class WyDeviceRepository;
 
@@ -48,6 +49,7 @@ struct AppServicesOptions {
     app::ConnectivityMonitor* monitor = nullptr;          // null: the platform's
     LoginState* login = nullptr;                          // null: the cloud login state
     NativeData* nativeData = nullptr;                     // null: the run's native bridge
+    WifiScanner* wifiScanner = nullptr;                   // null: NetworkManager's
 };
 
 class AppServices final {
@@ -77,6 +79,10 @@ public:
     [[nodiscard]] LoginState& login() { return *_login; }
     // The cloud login state, with the user, the dictionaries and the single sign-on.
     [[nodiscard]] TbClientService& tbClient() { return *_tbClient; }
+    // The saved-instrument database "main.db" of the run.
+    [[nodiscard]] DeviceDatabase& deviceDatabase() { return *_deviceDatabase; }
+    // The platform's Wi-Fi scanning, for the hotspot source and the scan dialog.
+    [[nodiscard]] WifiScanner& wifiScanner() { return *_wifiScanner; }
 
     // The one HTTP transport of the run, under both clients and every download.
     [[nodiscard]] HttpTransport& transport() { return *_transport; }
@@ -109,6 +115,9 @@ private:
     MediaPlayerFactory* _mediaPlayers = nullptr;
     std::unique_ptr<NativeData> _ownNativeData;
     NativeData* _nativeData = nullptr;
+    std::unique_ptr<WifiScanner> _ownWifiScanner;
+    WifiScanner* _wifiScanner = nullptr;
+    std::unique_ptr<DeviceDatabase> _deviceDatabase;
     std::unique_ptr<app::AppConfigBloc> _config;
     LoginState* _handedLogin;
     LoginState* _login = nullptr;
@@ -118,7 +127,6 @@ private:
     std::unique_ptr<cloud::SecureTokenStorage> _tokens;
     std::unique_ptr<TbClientService> _tbClient;
     std::unique_ptr<WyApiClient> _instrument;
-    std::unique_ptr<DeviceDatabase> _deviceDatabase;
     std::unique_ptr<WyDeviceRepository> _deviceRepository;
     std::unique_ptr<PictureFileWriter> _pictureWriter;
 };

@@ -3,7 +3,6 @@
 #include "app/about/about_routes.h"
 #include "app/settings/settings_routes.h"
 #include "client/services/app_services.h"
-#include "client/view/device_discovery/device_discovery_page.h"
 #include "client/view/device_discovery/device_discovery_routes.h"
 #include "client/view/pages/account/account_routes.h"
 #include "client/view/pages/account/user_page.h"
@@ -47,7 +46,7 @@ QWidget* buildTabPage(AppTab tab, client::AppServices& services)
     case AppTab::projectList:
         return new client::ProjectListPage;
     case AppTab::wyHome:
-        return new client::DeviceDiscoveryPage;
+        return client::newDeviceDiscoveryPage(services);
     case AppTab::dataCenter:
         return client::newDataCenterPage(services);
     case AppTab::mine:

@@ -139,6 +139,9 @@ QCoro::Task<> DeviceDiscoveryService::startDiscovery()
     const quint64 run = ++_run;
     const LifeGuard self(this);
     co_await loadSavedDevices();
+    // The service may be gone or stopped by now: nothing of it may be touched.
+    if (!self || _run != run)
+        co_return;
     struct Step {
         DiscoveryService* source;
         const char* name;

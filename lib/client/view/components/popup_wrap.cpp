@@ -53,7 +53,8 @@ PopupWrap::PopupWrap(const QString& title, QWidget* child, qreal width, std::fun
     : QFrame(parent), _width(width), _onConfirm(std::move(onConfirm)), _child(child)
 {
     setObjectName(QStringLiteral("popupWrap"));
-    setStyleSheet(QStringLiteral("QFrame#popupWrap { background: palette(base); border-radius: 8px; }"));
+    // By type, not by name: openers name their pop-ups.
+    setStyleSheet(QStringLiteral("client--PopupWrap { background: palette(base); border-radius: 8px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -155,7 +156,7 @@ void PopupWrap::_retranslate()
     _confirm->setText(t.confirm());
 }
 
-ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup)
+ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup, bool closeOnBackdrop)
 {
     auto place = [](const QSize& area, QWidget* content) {
         auto* wrap = static_cast<PopupWrap*>(content);
@@ -163,7 +164,7 @@ ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup)
         return popupGeometry(QSizeF(area), keyboardHeight(), wrap->requestedWidth(), wrap->contentHeight(width))
             .toAlignedRect();
     };
-    ModalOverlay* overlay = ModalOverlay::open(anchor, popup, place, false);
+    ModalOverlay* overlay = ModalOverlay::open(anchor, popup, place, closeOnBackdrop);
     if (overlay) {
         QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, overlay,
                          &ModalOverlay::relayout);

@@ -40,7 +40,8 @@ private:
 
 }  // namespace
 
-Toast::Toast(const QString& text, ToastKind kind, QWidget* window, Clock& clock) : QWidget(window), _kind(kind)
+Toast::Toast(const QString& text, ToastKind kind, QWidget* window, Clock& clock, qint64 durationMs)
+    : QWidget(window), _kind(kind)
 {
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -61,7 +62,7 @@ Toast::Toast(const QString& text, ToastKind kind, QWidget* window, Clock& clock)
     _place();
     raise();
     show();
-    clock.schedule(kToastMs, this, [this] {
+    clock.schedule(durationMs, this, [this] {
         hide();
         deleteLater();
     });
@@ -101,7 +102,7 @@ void Toast::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
-Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind kind)
+Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind kind, qint64 durationMs)
 {
     if (!anchor)
         return nullptr;
@@ -110,7 +111,7 @@ Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind k
         before->hide();
         before->deleteLater();
     }
-    return new Toast(text, kind, window, clock);
+    return new Toast(text, kind, window, clock, durationMs);
 }
 
 Toast* shownToast(const QWidget* anchor)

@@ -24,7 +24,7 @@ class Toast final : public QWidget {
     Q_OBJECT
 public:
     // Use showToast(); the toast belongs to `window` and deletes itself.
-    Toast(const QString& text, ToastKind kind, QWidget* window, Clock& clock);
+    Toast(const QString& text, ToastKind kind, QWidget* window, Clock& clock, qint64 durationMs = kToastMs);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] ToastKind kind() const { return _kind; }
@@ -40,8 +40,10 @@ private:
     QLabel* _text;
 };
 
-// Shows `text` over the window of `anchor`; null when there is no anchor.
-Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind kind = ToastKind::text);
+// Shows `text` over the window of `anchor` for `durationMs`; null when there is no
+// anchor.
+Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind kind = ToastKind::text,
+                 qint64 durationMs = kToastMs);
 
 // The toast shown over the window of `anchor` now; null when none is.
 [[nodiscard]] Toast* shownToast(const QWidget* anchor);
