@@ -1,8 +1,12 @@
 #include "client/view/device_home/device_home_registry.h"
 
+#include "client/bloc/wy_device_bloc.h"
 #include "client/common/log.h"
+#include "client/model/device_capabilities.h"
 #include "client/view/components/placeholder_page.h"
 #include "client/view/components/popup_wrap.h"
+#include "client/view/components/roi_selector/multi_camera_roi_selector.h"
+#include "client/view/components/roi_selector/roi_view_model_source.h"
 #include "client/view/device_home/device_connection_set.h"
 #include "client/view/device_home/home_app_bar.h"
 #include "client/view/device_home/measurement/measurement_start_panel.h"
@@ -37,6 +41,26 @@ SubPageBuilder placeholderPage(Title title)
     };
 }
 
+// Until the families' own managers exist: the instrument's cameras on the region
+// canvas, where targets can be picked, moved and resized.
+QWidget* regionCanvasPage(DeviceScope scope)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingTargetManagement()));
+    const auto& attribute = scope.device.state().deviceAttribute;
+    const int cameras = DeviceSpec::getCameraCount(attribute ? attribute->model.toUpper() : QString());
+    MultiCameraROISelector::Config config;
+    config.cameraIds.clear();
+    for (int id = 0; id < cameras; ++id)
+        config.cameraIds.append(id);
+    column->addWidget(new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
+                                                 viewModelPictures(scope.connection, scope.device, scope.services)),
+                      1);
+    return page;
+}
+
 PanelOpener placeholderPanel(Title title)
 {
     return [title](QWidget* anchor, DeviceScope) {
@@ -53,8 +77,8 @@ const std::map<QString, SubPageBuilder>& subPages()
         {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
         {keys::kViewImage, placeholderPage(&T::settingImage)},
         {keys::kM7TargetManage, placeholderPage(&T::settingTargetManagement)},
-        {keys::kM9TargetManage, placeholderPage(&T::settingTargetManagement)},
-        {keys::kT8LTargetManage, placeholderPage(&T::settingTargetManagement)},
+        {keys::kM9TargetManage, regionCanvasPage},
+        {keys::kT8LTargetManage, regionCanvasPage},
     };
     return table;
 }
