@@ -6,6 +6,7 @@
 // multicast DNS queries sent to 127.0.0.1 on the port it prints (point the app's mDNS
 // group there).
 
+#include "client/model/target.h"
 #include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
 #include "support/fake_mdns_responder.h"
@@ -87,8 +88,13 @@ int main(int argc, char** argv)
     support::FakeInstrument instrument(parser.value(id), parser.value(model));
     support::FakeDisplacementHistory history(instrument);
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 60000 * 60000;
-    for (const auto& target : parser.value(historyTargets).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    // Each history target is also one of the instrument's targets, so the app lists it.
+    client::Json targets = client::Json::array();
+    for (const auto& target : parser.value(historyTargets).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         history.addSeries(target, now - 7LL * 86400000, now, 60000);
+        targets.push_back(client::Target::create(target, client::DisplayRect{100, 100, 200, 200}, target).convertToJson());
+    }
+    instrument.targets = targets;
     PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
     if (!relay.ok()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", portNumber, qPrintable(relay.error()));
