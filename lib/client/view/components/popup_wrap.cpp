@@ -155,7 +155,7 @@ void PopupWrap::_retranslate()
     _confirm->setText(t.confirm());
 }
 
-ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup)
+ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup, bool dismissible)
 {
     auto place = [](const QSize& area, QWidget* content) {
         auto* wrap = static_cast<PopupWrap*>(content);
@@ -163,7 +163,7 @@ ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup)
         return popupGeometry(QSizeF(area), keyboardHeight(), wrap->requestedWidth(), wrap->contentHeight(width))
             .toAlignedRect();
     };
-    ModalOverlay* overlay = ModalOverlay::open(anchor, popup, place, false);
+    ModalOverlay* overlay = ModalOverlay::open(anchor, popup, place, dismissible);
     if (overlay) {
         QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, overlay,
                          &ModalOverlay::relayout);

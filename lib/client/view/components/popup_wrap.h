@@ -79,8 +79,9 @@ private:
     QToolButton* _close;
 };
 
-// Pushes `popup` as a modal pop-up over the window of `anchor`.
-ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup);
+// Pushes `popup` as a modal pop-up over the window of `anchor`; a `dismissible` one
+// also closes at a click outside it.
+ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup, bool dismissible = false);
 
 // Closes the pop-up (or sheet) that holds `inside`; false when none does.
 bool closePopup(const QWidget* inside);
