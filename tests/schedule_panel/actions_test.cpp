@@ -93,7 +93,8 @@ TEST_P(ScheduleSave, OutcomeDecidesToastAndCloudCopy)
         instrument.onRpc(QStringLiteral("setMeasureSchedule"), instrument.ok(Json{{"saved", true}}));
         break;
     case SetReply::dropped:
-        instrument.onRpc(QStringLiteral("setMeasureSchedule"), support::FakeResponse::drop());
+        // Nothing listens there: the connection is refused.
+        api().rebase(QStringLiteral("http://127.0.0.1:1"));
         break;
     }
     if (row.write == CloudWrite::refused)
@@ -103,23 +104,30 @@ TEST_P(ScheduleSave, OutcomeDecidesToastAndCloudCopy)
 
     clickAndSettle(panel->saveButton());
     EXPECT_EQ(toast(), row.toast);
-    ASSERT_EQ(instrument.rpcCalls(QStringLiteral("setMeasureSchedule")).size(), 1);
-    EXPECT_EQ(instrument.rpcCalls(QStringLiteral("setMeasureSchedule"))[0].params["schedule"]["enabled"], false);
-    const std::optional<Json> copy = cloudCopy();
+    const auto sent = instrument.rpcCalls(QStringLiteral("setMeasureSchedule"));
+    if (row.reply == SetReply::dropped) {
+        EXPECT_TRUE(sent.isEmpty());
+    } else {
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].params["schedule"]["enabled"], false);
+    }
+    const std::optional<Json> copy = cloudCopy();  // as the platform lists it: {key, value, lastUpdateTs}
     EXPECT_EQ(copy.has_value(), row.cloudWritten);
     if (copy) {
         // The plan as an object, not as its text.
-        ASSERT_TRUE(copy->is_object()) << copy->dump();
-        EXPECT_EQ((*copy)["enabled"], false);
-        EXPECT_EQ((*copy)["roundRobinInterval"], 7);
+        const Json value = copy->value("value", Json());
+        ASSERT_TRUE(value.is_object()) << copy->dump();
+        EXPECT_EQ(value.value("enabled", Json()), false) << copy->dump();
+        EXPECT_EQ(value.value("roundRobinInterval", Json()), 7);
     }
     // Whatever the outcome, the form keeps the edit (the reply echoes it, the copy is it).
     EXPECT_FALSE(panel->form()->values().enabled);
     EXPECT_EQ(shownInterval(), 7);
     EXPECT_EQ(panel->status().has_value() && panel->status()->manualPaused, row.statusFromReply);
     EXPECT_TRUE(panel->status().has_value());
-    if (row.logLine)
+    if (row.logLine) {
         EXPECT_TRUE(logs.contains(QString::fromUtf8(row.logLine))) << logs.joined().toStdString();
+    }
     EXPECT_TRUE(panel->saveButton()->isEnabled());
 }
 
@@ -199,8 +207,9 @@ TEST_F(ScheduleActions, ClearAsksFirstAndJudgesTheReply)
         // The fake's clear empties the plan: defaults, enabled as read (true).
         EXPECT_EQ(shownInterval(), row.formCleared ? 5 : 7);
         EXPECT_EQ(panel->status()->configured, !row.formCleared);
-        if (row.refuse)
+        if (row.refuse) {
             EXPECT_TRUE(logs.contains(QStringLiteral("清除定时测量失败: code=500, msg=locked")));
+        }
     }
 }
 
@@ -243,8 +252,9 @@ TEST_F(ScheduleActions, StopStopsEveryCameraJoinedThenReloads)
         EXPECT_EQ(instrument.rpcCalls(QStringLiteral("getMeasureSchedule")).size(), 2);
         EXPECT_EQ(panel->phase(), client::SchedulePhase::planned);
         EXPECT_FALSE(panel->stopButton()->isVisibleTo(panel));
-        if (row.camera1Refuses)
-            EXPECT_TRUE(logs.contains(QStringLiteral("停止测量失败: cameraId=1, message=camera busy"))) << logs.joined();
+        if (row.camera1Refuses) {
+            EXPECT_TRUE(logs.contains(QStringLiteral("停止测量失败: cameraId=1, message=camera busy"))) << logs.joined().toStdString();
+        }
     }
 }
 
@@ -261,6 +271,9 @@ TEST_F(ScheduleActions, WakeShowsWhatTheInstrumentAnswered)
         {"flat refusal", support::FakeResponse::json(Json{{"success", false}}), kFailed},
         {"unreachable", support::FakeResponse::drop(), kFailed},
     };
+    Json sleeping = plan(7);
+    sleeping["sleep"]["enabled"] = true;
+    instrument.schedule = sleeping;
     openLoaded();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -81,7 +81,7 @@ TEST_P(ScheduleLoadRace, OrderDecidesWhatTheFormShows)
     EXPECT_EQ(shownInterval(), row.finalInterval);
     EXPECT_EQ(panel->status().has_value(), row.finalStatus);
     const QString failure = QStringLiteral("Failed to load timed measurement. Default settings are shown.");
-    EXPECT_EQ(toast() == failure, row.failureToast) << toast();
+    EXPECT_EQ(toast() == failure, row.failureToast) << toast().toStdString();
     if (row.failureToast) {
         EXPECT_FALSE(panel->form()->values().enabled);
         EXPECT_EQ(panel->statusText(), "Timed measurement is not enabled");
@@ -89,8 +89,9 @@ TEST_P(ScheduleLoadRace, OrderDecidesWhatTheFormShows)
         EXPECT_TRUE(panel->warningTexts().isEmpty());
     }
     EXPECT_EQ(!cloud.http().requestsTo(attributePath()).isEmpty(), row.cloudAsked);
-    if (row.device == Device::down)
-        EXPECT_TRUE(logs.contains(QStringLiteral("rpc 加载定时测量失败: "))) << logs.joined();
+    if (row.device == Device::down) {
+        EXPECT_TRUE(logs.contains(QStringLiteral("rpc 加载定时测量失败: "))) << logs.joined().toStdString();
+    }
     EXPECT_EQ(logs.contains(QStringLiteral("平台加载定时测量成功")), row.cloudCopy && row.cloudAsked);
 }
 
@@ -165,7 +166,7 @@ TEST_F(ScheduleLoad, ShownInADismissibleTimedPopup)
     EXPECT_EQ(popup->confirmButton(), nullptr);
     // A click on the backdrop, outside the panel, closes it.
     QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(2, 2));
-    support::processEvents();
+    deleteClosed();
     EXPECT_TRUE(panel.isNull());
 }
 

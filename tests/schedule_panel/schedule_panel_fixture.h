@@ -135,12 +135,19 @@ protected:
         ASSERT_TRUE(support::waitUntil([&] { return panel && !panel->isLoading() && !panel->isBusy(); }));
         support::spinFor(30);
     }
+    // Closes every pop-up over the window and lets the closed ones go.
     void closeAll()
     {
-        while (client::ModalOverlay* top = client::ModalOverlay::topmost(&window))
+        for (int i = 0; i < 10; ++i) {
+            client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
+            if (!top)
+                break;
             top->close();
+            deleteClosed();
+        }
         support::processEvents();
     }
+    static void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     [[nodiscard]] QString toast() const
     {

@@ -538,9 +538,11 @@ void MeasurementSchedulePanel::_askClear()
     body->setWordWrap(true);
     QPointer<MeasurementSchedulePanel> panel(this);
     auto* popup = new PopupWrap(t.schedulePanelClearTitle(), body, 360, [body, panel] {
+        // The lambda goes with the dialog: keep what the answer needs first.
+        const QPointer<MeasurementSchedulePanel> target = panel;
         closePopup(body);
-        if (panel)
-            launch(panel->_clearSchedule(), QStringLiteral("clear schedule"));
+        if (target)
+            launch(target->_clearSchedule(), QStringLiteral("clear schedule"));
     });
     popup->setObjectName(QStringLiteral("scheduleClearDialog"));
     popup->cancelButton()->setText(t.cancel());
