@@ -119,6 +119,18 @@ TEST_F(ScheduleLoad, DefaultsFollowTheModel)
     }
 }
 
+TEST_F(ScheduleLoad, FailedCloudReadCountsAsNoCopy)
+{
+    logIn();
+    setCloudCopy(plan(3));
+    cloud.failNext("GET", attributePath(), support::FakeResponse::json(Json::object(), 500));
+    instrumentUnreachable();
+    openLoaded();
+    EXPECT_TRUE(logs.contains(QStringLiteral("读取平台定时测量快照失败: "))) << logs.joined().toStdString();
+    EXPECT_EQ(shownInterval(), 5);
+    EXPECT_EQ(toast(), "Failed to load timed measurement. Default settings are shown.");
+}
+
 TEST_F(ScheduleLoad, InstrumentReplyIsTakenWhateverItsCode)
 {
     instrument.onRpc(QStringLiteral("getMeasureSchedule"), [](const support::RpcCall&) {
