@@ -265,8 +265,10 @@ QWidget* MeasurementSchedulePanel::_buildStatusStrip()
     row->addWidget(_dot);
     _statusText = new ElidedLine(1.0, palette().color(QPalette::WindowText), strip);
     row->addWidget(_statusText, 1);
+    // The time keeps its width; the status text gives way first.
     _nextStart = new ElidedLine(0.85, schedule_look::kSecondaryText, strip);
-    row->addWidget(_nextStart, 1);
+    _nextStart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(_nextStart);
     _resume = new QPushButton(l10n::AppL10n::of().schedulePanelResume(), strip);
     _resume->setFlat(true);
     _resume->setCursor(Qt::PointingHandCursor);
