@@ -12,6 +12,7 @@
 #include "client/view/device_home/measurement/measurement_start_panel.h"
 #include "client/view/device_home/measurement/measurement_stop.h"
 #include "client/view/device_home/measurement_tab/measurement_tab.h"
+#include "client/view/device_home/schedule/measurement_schedule_panel.h"
 #include "client/view/device_home/transfer/measurement_export.h"
 #include "client/view/device_home/transfer/measurement_sync.h"
 #include "client/view/target_manager/target_manage.h"
@@ -88,7 +89,8 @@ const std::map<QString, PanelOpener>& panels()
     using T = l10n::AppL10n;
     static const std::map<QString, PanelOpener> table{
         {keys::kStartMeasure, [](QWidget* anchor, DeviceScope s) { startMeasure(anchor, s.device, s.services); }},
-        {keys::kMeasurementSchedule, placeholderPanel(&T::settingTimed)},
+        {keys::kMeasurementSchedule,
+         [](QWidget* anchor, DeviceScope s) { showMeasurementSchedulePanel(anchor, s.services, s.device); }},
         {keys::kStopMeasuring, [](QWidget* anchor, DeviceScope s) { stopMeasuring(anchor, s.device, s.services); }},
         {keys::kSettingParams, placeholderPanel(&T::settingParameterConfig)},
         {keys::kSettingPwm, placeholderPanel(&T::settingFillLight)},
