@@ -72,6 +72,8 @@ TEST_F(StepperSaves, KeysDoNotWaitForEachOther)
     click(panel->stepper(CruiseSetting::cruisePointMeasureTime)->plusButton());
     click(panel->stepper(CruiseSetting::motorVelocity)->minusButton());
     ASSERT_TRUE(support::waitUntil([&] { return saves().size() == 2; }));
+    // Both replies, the slow one included, before the holder is read.
+    ASSERT_TRUE(support::waitUntil([&] { return logs.texts().filter("-result:true").size() == 2; }));
     waitQuiet();
     EXPECT_EQ(held(&client::WyDeviceAttribute::cruisePointMeasureTime), 11);
     EXPECT_EQ(held(&client::WyDeviceAttribute::motorVelocity), 4);
