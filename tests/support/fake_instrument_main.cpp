@@ -88,11 +88,17 @@ int main(int argc, char** argv)
     support::FakeInstrument instrument(parser.value(id), parser.value(model));
     support::FakeDisplacementHistory history(instrument);
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 60000 * 60000;
-    // Each history target is also one of the instrument's targets, so the app lists it.
+    // Each history target is also one of the instrument's targets, so the app lists it:
+    // two to a camera, side by side.
     client::Json targets = client::Json::array();
+    int index = 0;
     for (const auto& target : parser.value(historyTargets).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         history.addSeries(target, now - 7LL * 86400000, now, 60000);
-        targets.push_back(client::Target::create(target, client::DisplayRect{100, 100, 200, 200}, target).convertToJson());
+        const double left = 80 + (index % 2) * 260;
+        client::Target shown = client::Target::create(target, client::DisplayRect{left, 140, left + 180, 300}, target);
+        shown.cameraId = index / 2;
+        targets.push_back(shown.convertToJson());
+        ++index;
     }
     instrument.targets = targets;
     PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
