@@ -60,9 +60,6 @@ protected:
 
     ~HomeFixture() override
     {
-        // A test may end as the page opens: let its first cache reads finish, since a
-        // read whose store is closed under it is never resumed (its frame would leak).
-        support::spinFor(150);
         delete page.data();
         router.reset();
         support::processEvents();

@@ -196,9 +196,9 @@ TEST_F(ScheduleLoad, AnswersAfterTheCloseChangeNothing)
     closeAll();
     ASSERT_TRUE(panel.isNull());
     cloud.http().releaseHeld();
-    support::spinFor(150);
+    ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("平台加载定时测量成功")); }));
+    support::processEvents();
     EXPECT_TRUE(toast().isEmpty());
-    EXPECT_TRUE(logs.contains(QStringLiteral("平台加载定时测量成功")));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "support/english_texts.h"
 #include "support/loopback_guard.h"
 
+#include "client/common/sqlite_database.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,21 @@ class LoopbackListener final : public testing::EmptyTestEventListener {
     }
 };
 
+// A test may end while store reads it started are still on their way back; the app's
+// loop would deliver them, so this one does too before the next test, rather than
+// leave their coroutines suspended (and their frames leaked) when the program ends.
+class StoreResultsListener final : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& info) override
+    {
+        const QDeadlineTimer limit(10000);
+        while (client::SqliteDatabase::waitingCount() > 0 && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (const int left = client::SqliteDatabase::waitingCount(); left > 0)
+            std::fprintf(stderr, "%s.%s left %d store reads undelivered\n", info.test_suite_name(), info.name(),
+                         left);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -41,6 +59,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorvaneTests"));
     testing::UnitTest::GetInstance()->listeners().Append(new LoopbackListener);
+    // Appended last so it runs first at a test's end, before the loopback check.
+    testing::UnitTest::GetInstance()->listeners().Append(new StoreResultsListener);
     // Failure texts and labels read the active string table: English, as a fresh run
     // has once the root view activated it.
     testing::AddGlobalTestEnvironment(new support::EnglishTexts);

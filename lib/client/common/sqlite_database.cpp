@@ -136,9 +136,24 @@ QObject* threadResumer()
     return resumer.get();
 }
 
+namespace {
+std::atomic<int> gWaiting{0};
+}  // namespace
+
+void countWaiting(int change)
+{
+    gWaiting.fetch_add(change, std::memory_order_relaxed);
+}
+
 void resumeLater(QObject* receiver, std::coroutine_handle<> handle)
 {
-    QMetaObject::invokeMethod(receiver, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        receiver,
+        [handle] {
+            countWaiting(-1);
+            handle.resume();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace detail
@@ -253,6 +268,11 @@ std::size_t SqliteDatabase::openCount()
     for (const auto& [key, file] : reg.files)
         count += file->handle.expired() ? 0 : 1;
     return count;
+}
+
+int SqliteDatabase::waitingCount()
+{
+    return detail::gWaiting.load(std::memory_order_relaxed);
 }
 
 }  // namespace client

@@ -44,6 +44,8 @@ void writeSqliteLogs(const QStringList& lines);
 QObject* threadResumer();
 // Resumes `handle` in a later turn of the receiver's event loop.
 void resumeLater(QObject* receiver, std::coroutine_handle<> handle);
+// Counts coroutines suspended on a result; resumeLater uncounts as it resumes.
+void countWaiting(int change);
 
 // Where a job's outcome, filled on the worker, meets the coroutine waiting for it.
 template <typename R>
@@ -72,9 +74,13 @@ struct SqliteAwaiter {
     {
         outcome->waiting = handle;
         outcome->resumer = threadResumer();
+        countWaiting(1);
         int running = 0;
-        // False when the job ended meanwhile: carry on without suspending.
-        return outcome->phase.compare_exchange_strong(running, 1, std::memory_order_acq_rel);
+        if (outcome->phase.compare_exchange_strong(running, 1, std::memory_order_acq_rel))
+            return true;
+        // The job ended meanwhile: carry on without suspending.
+        countWaiting(-1);
+        return false;
     }
     void await_resume() const noexcept {}
 };
@@ -130,6 +136,9 @@ public:
     // Number of files held open now (the workers of released ones may still be
     // finishing their work).
     [[nodiscard]] static std::size_t openCount();
+    // Coroutines suspended on a result that has not been delivered to them yet. A
+    // thread whose loop stops while this is above zero leaves them suspended for good.
+    [[nodiscard]] static int waitingCount();
 
 private:
     using Job = std::function<void(SqliteConnection*, const std::exception_ptr& openFailure)>;
