@@ -69,18 +69,17 @@ template <typename R>
 struct SqliteAwaiter {
     std::shared_ptr<SqliteOutcome<R>> outcome;
 
-    [[nodiscard]] bool await_ready() const noexcept { return outcome->phase.load(std::memory_order_acquire) == 2; }
-    bool await_suspend(std::coroutine_handle<> handle)
+    // Always suspends: a result arrives in a later turn of the caller's loop even when
+    // the job is done first, so what the caller does next never depends on the race.
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
     {
         outcome->waiting = handle;
         outcome->resumer = threadResumer();
         countWaiting(1);
         int running = 0;
-        if (outcome->phase.compare_exchange_strong(running, 1, std::memory_order_acq_rel))
-            return true;
-        // The job ended meanwhile: carry on without suspending.
-        countWaiting(-1);
-        return false;
+        if (!outcome->phase.compare_exchange_strong(running, 1, std::memory_order_acq_rel))
+            resumeLater(outcome->resumer, handle);
     }
     void await_resume() const noexcept {}
 };
