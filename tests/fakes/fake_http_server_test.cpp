@@ -101,7 +101,7 @@ TEST_F(FakeHttpServerTest, FaultModes)
 
     const auto dropped = support::await(fetch(nam, at(QStringLiteral("/drop"))));
     EXPECT_NE(dropped.error, QNetworkReply::NoError);
-    EXPECT_EQ(dropped.status, 0);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/drop")).size(), 1) << "Qt does not send a request dropped mid-reply again";
 }
 
 TEST_F(FakeHttpServerTest, KeepAliveServesSeveralRequestsInOrder)

@@ -271,9 +271,13 @@ void FakeHttpServer::_answer(QTcpSocket* socket, const RecordedRequest& request,
         if (!guard || !_buffers.contains(guard.data()))
             return;
         if (response.fault == FakeResponse::Fault::drop) {
+            // Dropped mid-reply, after the head: a connection that ends before the
+            // head is complete makes Qt send the request again (up to three times
+            // in all), which a test would count as calls the app never made.
             _buffers.remove(guard.data());
-            guard->abort();
-            guard->deleteLater();
+            guard->write("HTTP/1.1 200 OK\r\nContent-Length: 64\r\n\r\n");
+            guard->disconnectFromHost();
+            QObject::connect(guard.data(), &QTcpSocket::disconnected, guard.data(), &QObject::deleteLater);
             return;
         }
         _write(guard.data(), response, keepAlive);

@@ -2,8 +2,8 @@
 
 // A scripted HTTP/1.1 server on 127.0.0.1, port chosen by the system. Routes answer
 // with canned or computed responses; every request is recorded. Faults: a delay, a
-// hang (never answers), a held answer (sent when the test releases it), a dropped
-// connection, any body and any status text, a huge body made up as it is sent (with
+// hang (never answers), a held answer (sent when the test releases it), a connection
+// dropped mid-reply, any body and any status text, a huge body made up as it is sent (with
 // or without its length), and a body sent one chunk per sendNextChunks().
 
 #include "client/common/json.h"
