@@ -96,7 +96,46 @@ void ChartCanvas::_redraw()
 {
     const auto [from, to] = shownRange();
     const int columns = _plotColumns();
-    _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+
+    // Thinned first: the value axis may follow the drawn points.
+    QList<ThinnedSeries> thinned;
+    thinned.reserve(_visible.size());
+    double low = INFINITY;
+    double high = -INFINITY;
+    QStringList titles;
+    for (const qsizetype column : _visible) {
+        titles << _fields.at(column).label;
+        thinned.append(thinSeries(_rows.timesMs, _rows.values.at(column), from, to, columns));
+        if (!_range)
+            for (const QList<QPointF>& run : thinned.last().runs)
+                for (const QPointF& p : run) {
+                    low = std::min(low, p.y());
+                    high = std::max(high, p.y());
+                }
+    }
+    std::pair<double, double> valueRange{0, 1};
+    if (_range)
+        valueRange = {_range->min, _range->max};
+    else if (low <= high)
+        valueRange = {low, low == high ? low + 1 : high};
+
+    // Each axis change lays out every line again, so the lines are emptied before the
+    // axes move and filled once after.
+    const bool timeMoves = _time->min().toMSecsSinceEpoch() != from || _time->max().toMSecsSinceEpoch() != to;
+    const bool valueMoves = _valueRequest != valueRange;
+    if (timeMoves || valueMoves)
+        for (const auto& runs : _lines)
+            for (QXYSeries* s : runs)
+                s->clear();
+    if (timeMoves)
+        _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    if (valueMoves) {
+        _valueRequest = valueRange;
+        _value->setRange(valueRange.first, valueRange.second);
+        if (_range || low <= high)
+            _value->applyNiceNumbers();
+    }
+    _value->setTitleText(titles.join(QStringLiteral(" / ")));
 
     while (_lines.size() > _visible.size()) {
         for (QXYSeries* s : _lines.takeLast()) {
@@ -105,14 +144,9 @@ void ChartCanvas::_redraw()
         }
     }
     _lines.resize(_visible.size());
-    double low = INFINITY;
-    double high = -INFINITY;
-    QStringList titles;
     for (qsizetype v = 0; v < _visible.size(); ++v) {
-        const qsizetype column = _visible.at(v);
-        const Field& field = _fields.at(column);
-        titles << field.label;
-        const ThinnedSeries thin = thinSeries(_rows.timesMs, _rows.values.at(column), from, to, columns);
+        const Field& field = _fields.at(_visible.at(v));
+        const ThinnedSeries& thin = thinned.at(v);
         const bool smooth = !thin.thinned;
         QList<QXYSeries*>& runs = _lines[v];
         while (runs.size() > thin.runs.size()) {
@@ -137,22 +171,7 @@ void ChartCanvas::_redraw()
                 made->attachAxis(_value);
             }
             runs[r]->replace(thin.runs.at(r));
-            if (!_range)
-                for (const QPointF& p : thin.runs.at(r)) {
-                    low = std::min(low, p.y());
-                    high = std::max(high, p.y());
-                }
         }
-    }
-    _value->setTitleText(titles.join(QStringLiteral(" / ")));
-    if (_range) {
-        _value->setRange(_range->min, _range->max);
-        _value->applyNiceNumbers();
-    } else if (low <= high) {
-        _value->setRange(low, low == high ? low + 1 : high);
-        _value->applyNiceNumbers();
-    } else {
-        _value->setRange(0, 1);
     }
     viewport()->update();
 }

@@ -64,6 +64,7 @@ private:
     QList<Field> _fields;
     QList<qsizetype> _visible;
     std::optional<ValueRange> _range;
+    std::optional<std::pair<double, double>> _valueRequest;  // the value range last asked of the axis
     std::optional<std::pair<qint64, qint64>> _zoom;
     std::optional<qsizetype> _selected;
     std::optional<QPoint> _dragFrom;
