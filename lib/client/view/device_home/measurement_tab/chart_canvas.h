@@ -11,6 +11,8 @@
 
 #include "client/view/device_home/measurement_tab/data_view_inputs.h"
 
+#include <QColor>
+#include <QPointF>
 #include <QtCharts/QChartView>
 
 #include <optional>
@@ -32,8 +34,11 @@ public:
 
     [[nodiscard]] QDateTimeAxis* timeAxis() const { return _time; }
     [[nodiscard]] QValueAxis* valueAxis() const { return _value; }
-    // The lines drawn now, in series order; a series with gaps has several.
+    // The lines the chart draws now, in series order; a series with gaps has several.
+    // A thinned series is not among them: the canvas paints it as a band (bandRuns).
     [[nodiscard]] QList<QXYSeries*> lines() const;
+    // The runs of the thinned series, in series order; x ms since the epoch.
+    [[nodiscard]] QList<QList<QPointF>> bandRuns() const;
     // The time span shown, ms since the epoch.
     [[nodiscard]] std::pair<qint64, qint64> shownRange() const;
     [[nodiscard]] bool isZoomed() const { return _zoom.has_value(); }
@@ -56,6 +61,7 @@ protected:
 
 private:
     void _redraw();
+    void _paintBands(QPainter* painter) const;
     void _select(qreal viewX);
     [[nodiscard]] std::pair<qint64, qint64> _fullRange() const;
     [[nodiscard]] int _plotColumns() const;
@@ -72,6 +78,12 @@ private:
     QDateTimeAxis* _time;
     QValueAxis* _value;
     QList<QList<QXYSeries*>> _lines;  // per visible series
+
+    struct Band {
+        QColor color;
+        QList<QList<QPointF>> runs;
+    };
+    QList<Band> _bands;  // the thinned series, painted by the canvas
 };
 
 }  // namespace client
