@@ -316,7 +316,9 @@ void ChartCanvas::_paintBands(QPainter* painter) const
     const double yScale = plot.height() / (high - low);
     painter->save();
     painter->setClipRect(plot);
-    painter->setRenderHint(QPainter::Antialiasing);
+    // The bars stand on whole pixel columns: smoothing would soften only their ends,
+    // by under a pixel, at twice the cost.
+    painter->setRenderHint(QPainter::Antialiasing, false);
     QList<QPointF> pixels;
     for (const Band& band : _bands) {
         for (const QList<QPointF>& run : band.runs) {
@@ -324,8 +326,11 @@ void ChartCanvas::_paintBands(QPainter* painter) const
             for (qsizetype i = 0; i < run.size(); ++i)
                 pixels[i] = QPointF(plot.left() + (run[i].x() - static_cast<double>(from)) * xScale,
                                     plot.bottom() - (run[i].y() - low) * yScale);
-            for (const QRectF& bar : bandColumns(pixels, kLineWidth / 2, plot.left() - 1, plot.right() + 1))
-                painter->fillRect(bar, band.color);
+            for (const QRectF& bar : bandColumns(pixels, kLineWidth / 2, plot.left() - 1, plot.right() + 1)) {
+                const int top = static_cast<int>(std::floor(bar.top()));
+                const int bottom = static_cast<int>(std::ceil(bar.bottom()));
+                painter->fillRect(QRect(static_cast<int>(bar.left()), top, 1, bottom - top), band.color);
+            }
         }
     }
     painter->restore();
