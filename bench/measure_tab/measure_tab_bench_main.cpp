@@ -2,7 +2,8 @@
 // 1 million rows from the chart state to a painted chart (rows newest first, thinned
 // to the plot's pixel width, painted into an image). Target: 16 ms. A live update of
 // a full 3000-point buffer: one point in, the window cut, the chart repainted.
-// Target: 8 ms. Every row of the window is looked at; nothing is capped.
+// Target: 8 ms. Every row of the window is looked at; nothing is capped. The
+// "history parts" split the first into its three steps, to show where time goes.
 //
 //   quorvane_measure_tab_bench            full sizes; run a release build
 //   quorvane_measure_tab_bench --short    small sizes and a few iterations: proves it runs

@@ -93,7 +93,7 @@ ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& valu
     result.thinned = true;
     // Column c holds the times in [from + c × span / columns, from + (c + 1) × span / columns);
     // the two rows beyond the window get columns of their own. Each column's rows are
-    // found by a binary search, so the scan itself only compares values.
+    // found by a search over the times, so the scan itself only reads values.
     const double span = std::max<double>(1.0, static_cast<double>(toMs - fromMs));
     const qint64* times = timesMs.constData();
     const double* v = values.constData();
