@@ -121,6 +121,10 @@ ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& valu
             stop = std::lower_bound(times + lo, times + hi, end - 1, newerThan) - times - 1;
             stop = std::max(stop, first - 1);
         }
+        // The next column lies just below this one, against the direction the
+        // processor fetches ahead by itself: ask for it now.
+        for (qsizetype p = stop; p > stop - (i - stop) && p >= first; p -= 8)
+            __builtin_prefetch(v + p);
         if (i > stop) {
             const Extremes e = valueExtremes(v + stop + 1, i - stop);
             if (!e.nan) {
