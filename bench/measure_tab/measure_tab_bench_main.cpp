@@ -2,7 +2,8 @@
 // 1 million rows from the chart state to a painted chart (rows newest first, thinned
 // to the plot's pixel width, painted into an image). Target: 16 ms. A live update of
 // a full 3000-point buffer: one point in, the window cut, the chart repainted.
-// Target: 8 ms. Every row of the window is looked at; nothing is capped.
+// Target: 8 ms. Every row of the window is looked at; nothing is capped. The
+// "history parts" split the first into its three steps, to show where time goes.
 //
 //   quorvane_measure_tab_bench            full sizes; run a release build
 //   quorvane_measure_tab_bench --short    small sizes and a few iterations: proves it runs
@@ -79,6 +80,38 @@ void History(benchmark::State& bench, qint64 rows)
     bench.counters["rows"] = static_cast<double>(rows);
 }
 
+// The history's parts on their own: the rows derived from the state, then the view
+// fed with ready rows (thinning and series), then the paint of a fed view.
+void HistoryRows(benchmark::State& bench, qint64 rows)
+{
+    const MeasurementChartState state = historyState(rows);
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(client::buildChartByType(state, kNowMs, [] {}));
+}
+
+void HistoryFeed(benchmark::State& bench, qint64 rows)
+{
+    const MeasurementChartState state = historyState(rows);
+    const client::DataViewInputs inputs = client::buildChartByType(state, kNowMs, [] {});
+    client::DataView view;
+    view.resize(kViewSize);
+    view.show();
+    for (auto _ : bench)
+        view.setInputs(inputs);
+}
+
+void HistoryPaint(benchmark::State& bench, qint64 rows)
+{
+    const MeasurementChartState state = historyState(rows);
+    client::DataView view;
+    view.resize(kViewSize);
+    view.show();
+    view.setInputs(client::buildChartByType(state, kNowMs, [] {}));
+    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : bench)
+        paint(view, image);
+}
+
 void Live(benchmark::State& bench)
 {
     ChartQueryData1::Options options;
@@ -119,7 +152,13 @@ int main(int argc, char** argv)
     auto* history = benchmark::RegisterBenchmark("chart area/history drawn",
                                                  [rows = s.historyRows](benchmark::State& b) { History(b, rows); });
     auto* live = benchmark::RegisterBenchmark("chart area/live update of 3000 points", Live);
-    for (auto* b : {history, live}) {
+    const qint64 rows = s.historyRows;
+    auto* rowsOnly = benchmark::RegisterBenchmark("history parts/rows derived",
+                                                  [rows](benchmark::State& b) { HistoryRows(b, rows); });
+    auto* feed = benchmark::RegisterBenchmark("history parts/view fed", [rows](benchmark::State& b) { HistoryFeed(b, rows); });
+    auto* painted = benchmark::RegisterBenchmark("history parts/painted",
+                                                 [rows](benchmark::State& b) { HistoryPaint(b, rows); });
+    for (auto* b : {history, live, rowsOnly, feed, painted}) {
         b->Unit(benchmark::kMillisecond)->UseRealTime();
         if (s.iterations > 0)
             b->Iterations(s.iterations);

@@ -1,5 +1,6 @@
 #include "client/view/device_home/measurement_tab/chart_by_type.h"
 #include "client/view/device_home/measurement_tab/chart_options.h"
+#include "client/view/device_home/measurement_tab/band_columns.h"
 #include "client/view/device_home/measurement_tab/series_thinning.h"
 #include "measure_fixture.h"
 #include "support/english_texts.h"
@@ -358,6 +359,37 @@ TEST(SeriesThinning, LongSeriesKeepEachColumnsLowAndHigh)
 
     s.values[50'000] = kNaN;
     EXPECT_EQ(client::thinSeries(s.times, s.values, 0, 999'990, columns).runs.size(), 2);
+}
+
+// Bars of thinned lines, in pixels: each column covers every height the line reaches
+// there, widened by the half pen width.
+TEST(BandColumns, EachColumnCoversItsLowAndHighAndTheSegmentsThrough)
+{
+    struct Case {
+        const char* name;
+        QList<QPointF> points;
+        QList<QRectF> bars;  // for half width 1, clipped to [0, 10]
+    };
+    const QList<Case> cases = {
+        {"a low and a high in one column", {{2.2, 30}, {2.8, 10}}, {{2, 9, 1, 22}}},
+        {"a lone point", {{4.5, 20}}, {{4, 19, 1, 2}}},
+        {"a segment over three columns reaches the heights at their edges",
+         {{1.5, 0}, {3.5, 40}},
+         {{1, -1, 1, 12}, {2, 9, 1, 22}, {3, 29, 1, 12}}},
+        {"a dip between two columns", {{5.2, 10}, {5.9, 50}, {6.1, 12}}, {{5, 9, 1, 42}, {6, 11, 1, 21}}},
+        {"points beyond the plot are cut at its edge", {{-1000, 0}, {1.5, 10}}, {{0, 8.98502, 1, 2.00999}, {1, 8.99501, 1, 2.00499}}},
+        {"nothing inside", {{20, 1}, {30, 2}}, {}},
+    };
+    for (const Case& c : cases) {
+        const QList<QRectF> bars = client::bandColumns(c.points, 1, 0, 10);
+        ASSERT_EQ(bars.size(), c.bars.size()) << c.name;
+        for (qsizetype i = 0; i < bars.size(); ++i) {
+            EXPECT_DOUBLE_EQ(bars[i].left(), c.bars[i].left()) << c.name << " " << i;
+            EXPECT_NEAR(bars[i].top(), c.bars[i].top(), 1e-3) << c.name << " " << i;
+            EXPECT_NEAR(bars[i].height(), c.bars[i].height(), 1e-3) << c.name << " " << i;
+            EXPECT_DOUBLE_EQ(bars[i].width(), 1) << c.name << " " << i;
+        }
+    }
 }
 
 }  // namespace

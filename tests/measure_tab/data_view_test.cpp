@@ -222,11 +222,19 @@ TEST_F(DataViewTest, GapsSplitTheLineAndLongSeriesAreThinned)
     for (int i = 0; i < 100'000; ++i)
         xs << i % 13;
     view.setInputs(inputs(xs, xs));
+    // Thinned: the canvas paints both series as bands, the chart draws no line.
+    EXPECT_TRUE(view.chart()->lines().isEmpty());
+    ASSERT_EQ(view.chart()->bandRuns().size(), 2);
     qsizetype drawn = 0;
-    for (const auto* line : view.chart()->lines())
-        drawn += line->count();
+    for (const auto& run : view.chart()->bandRuns())
+        drawn += run.size();
     EXPECT_GT(drawn, 0);
     EXPECT_LE(drawn, 2 * 2 * (view.width() + 1));
+
+    // Short again: lines with every point.
+    view.setInputs(inputs({1, 2, 3}, {3, 2, 1}));
+    EXPECT_TRUE(view.chart()->bandRuns().isEmpty());
+    EXPECT_EQ(view.chart()->lines().size(), 2);
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ Field field(const QColor& color, const char* key, const QString& label, const ch
 
 // Puts the rows newest first, ties in their given order. The live buffers come
 // oldest first and the history newest first, so neither needs a sort or a copy.
-void newestFirst(DataRows& rows)
+void newestFirst(DataRows& rows, bool knownNewestFirst = false)
 {
     QList<qint64>& times = rows.timesMs;
-    if (std::is_sorted(times.begin(), times.end(), std::greater<>()))
+    if (knownNewestFirst || std::is_sorted(times.begin(), times.end(), std::greater<>()))
         return;
     if (std::is_sorted(times.begin(), times.end())) {
         const auto reverseRange = [&rows](qsizetype from, qsizetype to) {
@@ -97,14 +97,24 @@ DataRows displacementRows(const MeasurementChartState& state, qint64 nowMs)
         }
     } else {
         const QList<DisplacementRow>& history = state.historyData.displacement.rows;
-        times.reserve(history.size());
-        xs.reserve(history.size());
-        ys.reserve(history.size());
-        for (const DisplacementRow& row : history) {
-            times.append(row.ts);
-            xs.append(row.sigmaX);
-            ys.append(row.sigmaY);
+        const qsizetype n = history.size();
+        times.resize(n);
+        xs.resize(n);
+        ys.resize(n);
+        // Straight through the pointers: a million rows, no size check per value.
+        const DisplacementRow* from = history.constData();
+        qint64* t = times.data();
+        double* x = xs.data();
+        double* y = ys.data();
+        bool falling = true;  // the store's order, checked on the way
+        for (qsizetype i = 0; i < n; ++i) {
+            t[i] = from[i].ts;
+            x[i] = from[i].sigmaX;
+            y[i] = from[i].sigmaY;
+            falling &= i == 0 || t[i] <= t[i - 1];
         }
+        newestFirst(rows, falling);
+        return rows;
     }
     newestFirst(rows);
     return rows;

@@ -1,5 +1,6 @@
 #include "client/view/device_home/measurement_tab/chart_canvas.h"
 
+#include "client/view/device_home/measurement_tab/band_columns.h"
 #include "client/view/device_home/measurement_tab/series_thinning.h"
 
 #include <QMouseEvent>
@@ -7,7 +8,6 @@
 #include <QWheelEvent>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLineSeries>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -21,14 +21,15 @@ constexpr qint64 kMinSpanMs = 1000;
 constexpr qreal kLineWidth = 2;
 constexpr qreal kMarkSize = 5;
 
-QXYSeries* makeLine(bool smooth, const QColor& color)
+// Lines drawn by the chart carry every point of their window, so they get marks.
+QXYSeries* makeLine(const QColor& color)
 {
-    QXYSeries* series = smooth ? static_cast<QXYSeries*>(new QSplineSeries) : new QLineSeries;
+    auto* series = new QSplineSeries;
     QPen pen(color);
     pen.setWidthF(kLineWidth);
     series->setPen(pen);
     series->setColor(color);
-    series->setPointsVisible(smooth);  // marks only where every point is drawn
+    series->setPointsVisible(true);
     series->setMarkerSize(kMarkSize);
     return series;
 }
@@ -60,6 +61,14 @@ void ChartCanvas::setData(DataRows rows, QList<Field> fields, QList<qsizetype> v
     if (_selected && *_selected >= _rows.size())
         _selected.reset();
     _redraw();
+}
+
+QList<QList<QPointF>> ChartCanvas::bandRuns() const
+{
+    QList<QList<QPointF>> all;
+    for (const Band& band : _bands)
+        all.append(band.runs);
+    return all;
 }
 
 QList<QXYSeries*> ChartCanvas::lines() const
@@ -96,7 +105,46 @@ void ChartCanvas::_redraw()
 {
     const auto [from, to] = shownRange();
     const int columns = _plotColumns();
-    _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+
+    // Thinned first: the value axis may follow the drawn points.
+    QList<ThinnedSeries> thinned;
+    thinned.reserve(_visible.size());
+    double low = INFINITY;
+    double high = -INFINITY;
+    QStringList titles;
+    for (const qsizetype column : _visible) {
+        titles << _fields.at(column).label;
+        thinned.append(thinSeries(_rows.timesMs, _rows.values.at(column), from, to, columns));
+        if (!_range)
+            for (const QList<QPointF>& run : thinned.last().runs)
+                for (const QPointF& p : run) {
+                    low = std::min(low, p.y());
+                    high = std::max(high, p.y());
+                }
+    }
+    std::pair<double, double> valueRange{0, 1};
+    if (_range)
+        valueRange = {_range->min, _range->max};
+    else if (low <= high)
+        valueRange = {low, low == high ? low + 1 : high};
+
+    // Each axis change lays out every line again, so the lines are emptied before the
+    // axes move and filled once after.
+    const bool timeMoves = _time->min().toMSecsSinceEpoch() != from || _time->max().toMSecsSinceEpoch() != to;
+    const bool valueMoves = _valueRequest != valueRange;
+    if (timeMoves || valueMoves)
+        for (const auto& runs : _lines)
+            for (QXYSeries* s : runs)
+                s->clear();
+    if (timeMoves)
+        _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    if (valueMoves) {
+        _valueRequest = valueRange;
+        _value->setRange(valueRange.first, valueRange.second);
+        if (_range || low <= high)
+            _value->applyNiceNumbers();
+    }
+    _value->setTitleText(titles.join(QStringLiteral(" / ")));
 
     while (_lines.size() > _visible.size()) {
         for (QXYSeries* s : _lines.takeLast()) {
@@ -105,26 +153,25 @@ void ChartCanvas::_redraw()
         }
     }
     _lines.resize(_visible.size());
-    double low = INFINITY;
-    double high = -INFINITY;
-    QStringList titles;
+    _bands.clear();
     for (qsizetype v = 0; v < _visible.size(); ++v) {
-        const qsizetype column = _visible.at(v);
-        const Field& field = _fields.at(column);
-        titles << field.label;
-        const ThinnedSeries thin = thinSeries(_rows.timesMs, _rows.values.at(column), from, to, columns);
+        const Field& field = _fields.at(_visible.at(v));
+        ThinnedSeries& thin = thinned[v];
         const bool smooth = !thin.thinned;
         QList<QXYSeries*>& runs = _lines[v];
-        while (runs.size() > thin.runs.size()) {
+        // A thinned series is painted by the canvas itself (drawForeground).
+        const qsizetype kept = smooth ? thin.runs.size() : 0;
+        if (!smooth)
+            _bands.append(Band{field.color, std::move(thin.runs)});
+        while (runs.size() > kept) {
             QXYSeries* s = runs.takeLast();
             chart()->removeSeries(s);
             delete s;
         }
-        for (qsizetype r = 0; r < thin.runs.size(); ++r) {
-            const bool fits = r < runs.size() && (runs[r]->type() == QAbstractSeries::SeriesTypeSpline) == smooth
-                              && runs[r]->color() == field.color;
+        for (qsizetype r = 0; r < kept; ++r) {
+            const bool fits = r < runs.size() && runs[r]->color() == field.color;
             if (!fits) {
-                QXYSeries* made = makeLine(smooth, field.color);
+                QXYSeries* made = makeLine(field.color);
                 if (r < runs.size()) {
                     chart()->removeSeries(runs[r]);
                     delete runs[r];
@@ -137,22 +184,7 @@ void ChartCanvas::_redraw()
                 made->attachAxis(_value);
             }
             runs[r]->replace(thin.runs.at(r));
-            if (!_range)
-                for (const QPointF& p : thin.runs.at(r)) {
-                    low = std::min(low, p.y());
-                    high = std::max(high, p.y());
-                }
         }
-    }
-    _value->setTitleText(titles.join(QStringLiteral(" / ")));
-    if (_range) {
-        _value->setRange(_range->min, _range->max);
-        _value->applyNiceNumbers();
-    } else if (low <= high) {
-        _value->setRange(low, low == high ? low + 1 : high);
-        _value->applyNiceNumbers();
-    } else {
-        _value->setRange(0, 1);
     }
     viewport()->update();
 }
@@ -272,9 +304,42 @@ QString ChartCanvas::tooltipText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+void ChartCanvas::_paintBands(QPainter* painter) const
+{
+    const QRectF plot = chart()->plotArea();
+    const auto [from, to] = shownRange();
+    const double low = _value->min();
+    const double high = _value->max();
+    if (_bands.isEmpty() || plot.isEmpty() || to <= from || high <= low)
+        return;
+    const double xScale = plot.width() / static_cast<double>(to - from);
+    const double yScale = plot.height() / (high - low);
+    painter->save();
+    painter->setClipRect(plot);
+    // The bars stand on whole pixel columns: smoothing would soften only their ends,
+    // by under a pixel, at twice the cost.
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QList<QPointF> pixels;
+    for (const Band& band : _bands) {
+        for (const QList<QPointF>& run : band.runs) {
+            pixels.resize(run.size());
+            for (qsizetype i = 0; i < run.size(); ++i)
+                pixels[i] = QPointF(plot.left() + (run[i].x() - static_cast<double>(from)) * xScale,
+                                    plot.bottom() - (run[i].y() - low) * yScale);
+            for (const QRectF& bar : bandColumns(pixels, kLineWidth / 2, plot.left() - 1, plot.right() + 1)) {
+                const int top = static_cast<int>(std::floor(bar.top()));
+                const int bottom = static_cast<int>(std::ceil(bar.bottom()));
+                painter->fillRect(QRect(static_cast<int>(bar.left()), top, 1, bottom - top), band.color);
+            }
+        }
+    }
+    painter->restore();
+}
+
 void ChartCanvas::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QChartView::drawForeground(painter, rect);
+    _paintBands(painter);
     if (!_selected)
         return;
     const QRectF plot = chart()->plotArea();

@@ -1,7 +1,10 @@
 #include "client/view/device_home/measurement_tab/data_view_inputs.h"
 
+#include "client/view/device_home/measurement_tab/value_extremes.h"
+
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,12 +20,10 @@ std::optional<ValueRange> sharedValueRange(const DataRows& rows, const QList<qsi
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
     for (const qsizetype column : columns) {
-        for (const double v : rows.values.at(column)) {
-            if (!std::isfinite(v))
-                continue;
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
+        const QList<double>& values = rows.values.at(column);
+        const Extremes e = finiteExtremes(values.constData(), values.size());
+        low = std::min(low, e.low);
+        high = std::max(high, e.high);
     }
     if (low > high)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "client/view/device_home/measurement_tab/series_thinning.h"
 
+#include "client/view/device_home/measurement_tab/value_extremes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,38 +31,32 @@ private:
     bool _open = false;
 };
 
-struct Column {
-    bool any = false;
-    QPointF low, high;
-
-    void take(const QPointF& p)
-    {
-        if (!any) {
-            low = high = p;
-            any = true;
-            return;
-        }
-        if (p.y() < low.y())
-            low = p;
-        if (p.y() > high.y())
-            high = p;
+// Puts out the lowest and highest row of rows `from` down to `to` (oldest first),
+// none of them NaN, in time order; ties keep the oldest row. `e` their extremes.
+void emitColumn(const qint64* times, const double* v, qsizetype from, qsizetype to, const Extremes& e,
+                RunBuilder& out)
+{
+    if (from < to)
+        return;
+    // Both values are there, so each search ends without a bound check.
+    qsizetype low = from;
+    while (v[low] != e.low)
+        --low;
+    qsizetype high = from;
+    while (v[high] != e.high)
+        --high;
+    const QPointF lowPoint(static_cast<qreal>(times[low]), v[low]);
+    const QPointF highPoint(static_cast<qreal>(times[high]), v[high]);
+    if (low == high || (lowPoint.x() == highPoint.x() && lowPoint.y() == highPoint.y())) {
+        out.add(lowPoint);
+    } else if (lowPoint.x() <= highPoint.x()) {
+        out.add(lowPoint);
+        out.add(highPoint);
+    } else {
+        out.add(highPoint);
+        out.add(lowPoint);
     }
-    void flush(RunBuilder& out)
-    {
-        if (!any)
-            return;
-        if (low.x() == high.x() && low.y() == high.y()) {
-            out.add(low);
-        } else if (low.x() <= high.x()) {
-            out.add(low);
-            out.add(high);
-        } else {
-            out.add(high);
-            out.add(low);
-        }
-        any = false;
-    }
-};
+}
 
 }  // namespace
 
@@ -97,12 +93,11 @@ ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& valu
     result.thinned = true;
     // Column c holds the times in [from + c × span / columns, from + (c + 1) × span / columns);
     // the two rows beyond the window get columns of their own. Each column's rows are
-    // found by a binary search, so the scan itself only compares values.
+    // found by a search over the times, so the scan itself only reads values.
     const double span = std::max<double>(1.0, static_cast<double>(toMs - fromMs));
     const qint64* times = timesMs.constData();
     const double* v = values.constData();
     const auto newerThan = [](qint64 a, qint64 b) { return a > b; };
-    Column column;
     qsizetype i = last - 1;  // the oldest row left
     for (int c = -1; c <= columns && i >= first; ++c) {
         // Rows older than the column's end: indices above `stop`.
@@ -111,19 +106,44 @@ ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& valu
             const double edge = c < 0 ? static_cast<double>(fromMs)
                                       : static_cast<double>(fromMs) + span * (c + 1) / columns;
             const auto end = static_cast<qint64>(std::ceil(edge));
-            // The first index (newest first) whose time is older than `end`.
-            stop = std::lower_bound(times + first, times + i + 1, end - 1, newerThan) - times - 1;
+            // The first index (newest first) whose time is older than `end`: galloping
+            // back from the oldest row left, so the search stays near the column.
+            qsizetype lo = first;
+            qsizetype hi = i + 1;
+            for (qsizetype step = 1; hi - step > first; step *= 2) {
+                const qsizetype probe = hi - step;
+                if (times[probe] >= end) {
+                    lo = probe + 1;
+                    break;
+                }
+                hi = probe;
+            }
+            stop = std::lower_bound(times + lo, times + hi, end - 1, newerThan) - times - 1;
             stop = std::max(stop, first - 1);
         }
-        for (; i > stop; --i) {
-            if (std::isnan(v[i])) {
-                column.flush(out);
-                out.gap();
-                continue;
+        // The next column lies just below this one, against the direction the
+        // processor fetches ahead by itself: ask for it now.
+        for (qsizetype p = stop; p > stop - (i - stop) && p >= first; p -= 8)
+            __builtin_prefetch(v + p);
+        if (i > stop) {
+            const Extremes e = valueExtremes(v + stop + 1, i - stop);
+            if (!e.nan) {
+                emitColumn(times, v, i, stop + 1, e, out);
+                i = stop;
             }
-            column.take(QPointF(static_cast<qreal>(times[i]), v[i]));
         }
-        column.flush(out);
+        // NaN rows are gaps: they split the column, each part keeping its own extremes.
+        while (i > stop) {
+            qsizetype gap = i;
+            while (gap > stop && !std::isnan(v[gap]))
+                --gap;
+            emitColumn(times, v, i, gap + 1, valueExtremes(v + gap + 1, i - gap), out);
+            i = gap;
+            if (i > stop) {
+                out.gap();
+                --i;
+            }
+        }
     }
     return result;
 }
