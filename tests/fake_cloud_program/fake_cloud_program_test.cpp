@@ -3,6 +3,7 @@
 
 #include "client/api/measure_schedule.h"
 #include "client/common/net/http_transport.h"
+#include "client/common/net/transport_error.h"
 #include "client/services/tb_client_service.h"
 #include "client/view/device_home/schedule/schedule_status_rules.h"
 #include "client/view/pages/login/sso_callback_flow.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
