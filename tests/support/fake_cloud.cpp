@@ -50,7 +50,14 @@ FakeCloud::FakeCloud(const client::Clock& clock)
     : user(defaultUser()), _clock(clock)
 {
     _secret = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    _http.route("*", QStringLiteral("/*"), [this](const RecordedRequest& request) { return _dispatch(request); });
+    _http.route("*", QStringLiteral("/*"), [this](const RecordedRequest& request) {
+        FakeResponse response = _dispatch(request);
+        for (const auto& [path, ms] : _slowPaths) {
+            if (matches(path, request.path))
+                response.delayMs += ms;
+        }
+        return response;
+    });
 }
 
 FakeResponse FakeCloud::_dispatch(const RecordedRequest& request)
@@ -181,6 +188,11 @@ std::optional<FakeResponse> FakeCloud::_checkToken(const RecordedRequest& reques
 void FakeCloud::failNext(const QByteArray& method, const QString& path, FakeResponse response, int times)
 {
     _faults.append({method, path, std::move(response), times});
+}
+
+void FakeCloud::slowDown(const QString& path, int ms)
+{
+    _slowPaths.append({path, ms});
 }
 
 void FakeCloud::serve(const QByteArray& method, const QString& path, Handler handler)

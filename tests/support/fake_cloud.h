@@ -62,6 +62,13 @@ public:
     // sets the cookie "idp_session" and goes on to the "redirect_uri" it was given,
     // with this code and the "state" it was given.
     QString ssoCode = QStringLiteral("sso-code");
+    // With a user set, the provider's page is a sign-in form instead, posted back to
+    // "/fake-sso/authorize" (fields "username", "password", and "redirect_uri" and
+    // "state" carried along); wrong ones get the form again, 401.
+    QString loginUser;
+    QString loginPassword;
+    // The address this fake names for itself (the provider); empty: baseUrl().
+    QUrl announcedBaseUrl;
     // What GET "/api/auth/user" answers.
     client::Json user;
 
@@ -137,6 +144,9 @@ public:
     // checked before the fake's own paths.
     void serve(const QByteArray& method, const QString& path, Handler handler);
 
+    // Every reply to `path` (exactly, or as a prefix ending in "*") waits `ms` longer.
+    void slowDown(const QString& path, int ms);
+
     // The platform's error forms.
     [[nodiscard]] static FakeResponse errorReply(int status, int errorCode, const QString& message);
     [[nodiscard]] static FakeResponse notFound();
@@ -178,6 +188,9 @@ private:
 
     // fake_cloud_auth.cpp
     [[nodiscard]] std::optional<FakeResponse> _auth(const RecordedRequest& request);
+    [[nodiscard]] FakeResponse _signedInPage(const QString& redirectUri, const QString& state) const;
+    [[nodiscard]] FakeResponse _signInForm(const QString& redirectUri, const QString& state,
+                                           const QString& error) const;
     // fake_cloud_entities.cpp
     [[nodiscard]] std::optional<FakeResponse> _entities(const RecordedRequest& request);
     [[nodiscard]] FakeResponse _saveRecord(QList<client::Json>& store, const char* entityType,
@@ -211,6 +224,7 @@ private:
     int _ids = 0;
     QList<Fault> _faults;
     QList<Served> _served;
+    QList<std::pair<QString, int>> _slowPaths;
     QSet<QString> _forbidden;
     // In the order they were put; the queries answer in this order unless sorted.
     QList<client::Json> _assets;

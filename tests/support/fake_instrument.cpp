@@ -124,9 +124,10 @@ FakeResponse FakeInstrument::_answerRpc(const RecordedRequest& request)
     call.params = parsed->value("params", Json());
     _calls.append(call);
     Q_EMIT rpcReceived(call);
-    if (auto it = _handlers.find(call.method); it != _handlers.end())
-        return it.value()(call);
-    return _canned(call);
+    const auto handler = _handlers.find(call.method);
+    FakeResponse response = handler != _handlers.end() ? handler.value()(call) : _canned(call);
+    response.delayMs += rpcDelayMs.value(call.method) + rpcDelayMs.value(QStringLiteral("*"));
+    return response;
 }
 
 FakeResponse FakeInstrument::_canned(const RpcCall& call)

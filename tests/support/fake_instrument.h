@@ -74,6 +74,8 @@ public:
     client::Json scheduleStatus;    // "status" beside it
     client::Json motorAngles;       // "data" of getMotorAngle; moves and zeroing change it
     client::Json cruisePaths;       // list served by getCruisePaths; the cruise-path calls change it
+    // Added to the delay of every answer to a method ("*": to every method).
+    QMap<QString, int> rpcDelayMs;
 
     [[nodiscard]] const QList<RpcCall>& rpcCalls() const { return _calls; }
     [[nodiscard]] QList<RpcCall> rpcCalls(const QString& method) const;

@@ -1,60 +1,25 @@
 // quorvane-fake-instrument --port N [--device-id ID] [--model MODEL] [--history-targets A,B]
-//                          [--name NAME] [--announce]
+//                          [--name NAME] [--announce] [--slow METHOD=MS ...]
 // Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
 // (add it by address 127.0.0.1 and port N); its stored readings are a week of one a
 // minute per history target, up to the start. With --announce it also answers
 // multicast DNS queries sent to 127.0.0.1 on the port it prints (point the app's mDNS
-// group there).
+// group there). Each --slow makes the answers to one RPC method ("*": every method)
+// wait that many milliseconds longer.
 
 #include "client/model/target.h"
 #include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
 #include "support/fake_mdns_responder.h"
+#include "support/port_relay.h"
 
 #include <QDateTime>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// The fake's server picks its own port; this relays the chosen port to it, byte for byte.
-class PortRelay final : public QObject {
-public:
-    PortRelay(quint16 listenPort, quint16 targetPort) : _targetPort(targetPort)
-    {
-        connect(&_server, &QTcpServer::newConnection, this, &PortRelay::_accept);
-        _ok = _server.listen(QHostAddress::LocalHost, listenPort);
-    }
-
-    [[nodiscard]] bool ok() const { return _ok; }
-    [[nodiscard]] QString error() const { return _server.errorString(); }
-
-private:
-    void _accept()
-    {
-        while (QTcpSocket* client = _server.nextPendingConnection()) {
-            auto* upstream = new QTcpSocket(client);
-            connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
-            connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
-            connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
-            connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-            upstream->connectToHost(QHostAddress::LocalHost, _targetPort);
-        }
-    }
-
-    QTcpServer _server;
-    quint16 _targetPort;
-    bool _ok = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,7 +40,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("NAME"));
     const QCommandLineOption announce(QStringLiteral("announce"),
                                       QStringLiteral("Answer mDNS queries on 127.0.0.1 for this instrument."));
-    parser.addOptions({port, id, model, historyTargets, name, announce});
+    const QCommandLineOption slow(QStringLiteral("slow"),
+                                  QStringLiteral("Answer METHOD (* for every method) MS milliseconds later; repeatable."),
+                                  QStringLiteral("METHOD=MS"));
+    parser.addOptions({port, id, model, historyTargets, name, announce, slow});
     parser.process(app);
 
     bool valid = false;
@@ -86,6 +54,15 @@ int main(int argc, char** argv)
     }
 
     support::FakeInstrument instrument(parser.value(id), parser.value(model));
+    for (const QString& row : parser.values(slow)) {
+        const qsizetype split = row.lastIndexOf(QLatin1Char('='));
+        const int ms = split > 0 ? row.mid(split + 1).toInt(&valid) : 0;
+        if (split <= 0 || !valid || ms < 0) {
+            std::fprintf(stderr, "--slow wants METHOD=MS, not %s\n", qPrintable(row));
+            return 2;
+        }
+        instrument.rpcDelayMs.insert(row.left(split), ms);
+    }
     support::FakeDisplacementHistory history(instrument);
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 60000 * 60000;
     // Each history target is also one of the instrument's targets, so the app lists it:
@@ -101,7 +78,7 @@ int main(int argc, char** argv)
         ++index;
     }
     instrument.targets = targets;
-    PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
+    support::PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
     if (!relay.ok()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", portNumber, qPrintable(relay.error()));
         return 1;

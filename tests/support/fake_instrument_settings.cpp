@@ -50,10 +50,12 @@ void FakeInstrument::_installCannedSettings()
     });
     h.insert(QStringLiteral("startMeasurement"), [this](const RpcCall&) {
         sharedAttributes["wyDeviceStatus"] = "1";  // measuring
+        scheduleStatus["measuring"] = true;
         return ok();
     });
     h.insert(QStringLiteral("wyStopMeasure"), [this](const RpcCall&) {
         sharedAttributes["wyDeviceStatus"] = "2";  // idle
+        scheduleStatus["measuring"] = false;
         return ok();
     });
     h.insert(QStringLiteral("wake"), [this](const RpcCall&) { return ok({{"success", true}}); });

@@ -1,0 +1,128 @@
+// quorvane-fake-cloud --port N [--user USER] [--password PASSWORD] [--device-id ID]
+//                     [--cloud-id UUID] [--slow PATH=MS ...]
+// Serves a fake cloud platform on 127.0.0.1:N so the app can be tried by hand against it
+// (set the app's platform address to http://127.0.0.1:N). Its sign-in page takes one
+// user; it holds one instrument's device, named by the instrument's id, with a
+// timed-measurement plan as shared attribute "measureSchedule" and the low-power
+// readings as time series, and serves the telemetry WebSocket "/api/ws". Each --slow
+// makes the replies to a path (a prefix when it ends in "*") wait MS milliseconds
+// longer. Port 0 lets the system choose; the port is printed either way.
+
+#include "support/fake_cloud.h"
+#include "support/fake_cloud_parts.h"
+#include "support/port_relay.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace {
+
+using client::Json;
+
+// A plan the panel can show: every 15 minutes, no windows, low power off.
+Json seededPlan()
+{
+    return Json::parse(R"({"enabled":true,"windows":[],)"
+                       R"("trigger":{"type":"continuous","catchUp":true,"minRunSeconds":60},)"
+                       R"("measureMode":"RoundRobin","roundRobinInterval":15,)"
+                       R"("sleep":{"enabled":false,"wakeEarlySeconds":180,"minSeconds":300,"delaySeconds":3}})");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvane-fake-cloud"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A fake cloud platform for Quorvane on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
+                                  QStringLiteral("N"));
+    // Defaults, named once for the options and their help.
+    const QString defaultUser = QStringLiteral("engineer@example.com");
+    const QString defaultPassword = QStringLiteral("quorvane");
+    const QString defaultDevice = QStringLiteral("WY0001");
+    const QString defaultCloudId = QStringLiteral("0f0e0d0c-0000-4000-8000-00000000d001");
+    auto help = [](const char* text, const QString& fallback) {
+        return QStringLiteral("%1 (default %2).").arg(QLatin1String(text), fallback);
+    };
+    const QCommandLineOption user(QStringLiteral("user"), help("The one user the sign-in page takes", defaultUser),
+                                  QStringLiteral("USER"), defaultUser);
+    const QCommandLineOption password(QStringLiteral("password"), help("That user's password", defaultPassword),
+                                      QStringLiteral("PASSWORD"), defaultPassword);
+    const QCommandLineOption deviceId(QStringLiteral("device-id"),
+                                      help("The instrument's id, the cloud device's name", defaultDevice),
+                                      QStringLiteral("ID"), defaultDevice);
+    const QCommandLineOption cloudId(QStringLiteral("cloud-id"), help("The cloud device's id", defaultCloudId),
+                                     QStringLiteral("UUID"), defaultCloudId);
+    const QCommandLineOption slow(QStringLiteral("slow"),
+                                  QStringLiteral("Reply to PATH (a prefix when it ends in *) MS milliseconds later; "
+                                                 "repeatable."),
+                                  QStringLiteral("PATH=MS"));
+    parser.addOptions({port, user, password, deviceId, cloudId, slow});
+    parser.process(app);
+
+    bool valid = false;
+    const int portNumber = parser.value(port).toInt(&valid);
+    if (!valid || portNumber < 0 || portNumber > 65535) {
+        std::fprintf(stderr, "--port N is required (0..65535)\n");
+        return 2;
+    }
+    if (parser.value(user).isEmpty()) {
+        std::fprintf(stderr, "--user must not be empty\n");
+        return 2;
+    }
+
+    support::FakeCloud cloud;
+    for (const QString& row : parser.values(slow)) {
+        const qsizetype split = row.lastIndexOf(QLatin1Char('='));
+        const int ms = split > 0 ? row.mid(split + 1).toInt(&valid) : 0;
+        if (split <= 0 || !valid || ms < 0) {
+            std::fprintf(stderr, "--slow wants PATH=MS, not %s\n", qPrintable(row));
+            return 2;
+        }
+        cloud.slowDown(row.left(split), ms);
+    }
+    cloud.loginUser = parser.value(user);
+    cloud.loginPassword = parser.value(password);
+    cloud.user["email"] = client::str(cloud.loginUser);
+    cloud.user["name"] = client::str(cloud.loginUser);
+
+    const QString id = parser.value(cloudId);
+    const QString type = QStringLiteral("DEVICE");
+    Json device = Json::object();
+    device["id"] = support::FakeCloud::entityId(type, id);
+    device["name"] = client::str(parser.value(deviceId));
+    device["label"] = client::str(QStringLiteral("Fake ") + parser.value(deviceId));
+    device["type"] = "wy";
+    cloud.putDevice(device);
+    cloud.setAttribute(type, id, QStringLiteral("SHARED_SCOPE"), QStringLiteral("measureSchedule"), seededPlan());
+    // Awake since an hour ago, the next run in a quarter of an hour.
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 nowS = nowMs / 1000;
+    cloud.addPoint(type, id, QStringLiteral("measureSleep"), nowMs, false);
+    cloud.addPoint(type, id, QStringLiteral("sleepTs"), nowMs, nowS - 2 * 3600);
+    cloud.addPoint(type, id, QStringLiteral("wakeTs"), nowMs, nowS - 3600);
+    cloud.addPoint(type, id, QStringLiteral("nextMeasureTs"), nowMs, nowS + 15 * 60);
+
+    support::PortRelay relay(static_cast<quint16>(portNumber), cloud.http().port());
+    if (!relay.ok()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", portNumber, qPrintable(relay.error()));
+        return 1;
+    }
+    cloud.announcedBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(relay.port()));
+    QObject::connect(&cloud.http(), &support::FakeHttpServer::requestReceived,
+                     [](const support::RecordedRequest& request) {
+                         std::printf("%s %s\n", request.method.constData(), qPrintable(request.path));
+                         std::fflush(stdout);
+                     });
+    std::printf("fake cloud listening on %s\n", qPrintable(cloud.announcedBaseUrl.toString()));
+    std::printf("user %s, device %s with cloud id %s\n", qPrintable(cloud.loginUser),
+                qPrintable(parser.value(deviceId)), qPrintable(id));
+    std::fflush(stdout);
+    return app.exec();
+}
