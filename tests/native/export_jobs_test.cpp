@@ -60,12 +60,19 @@ TEST_F(ExportJobs, ASecondStartFailsAndTheRunningExportGoesOn)
     send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("second.csv")), {"t1"})}));
     ASSERT_TRUE(waitForEnds(2));
 
+    // The refusal comes from the command's thread, the progress from the export's:
+    // the refusal may fall anywhere among the progress posts.
     const auto posts = describe(exportPosts);
     EXPECT_EQ(posts.at(0), "running 30000 0");
-    EXPECT_EQ(posts.at(1), "failed 0 0 an export is already running");
     EXPECT_EQ(posts.back(), "finished 30000 30000");
-    for (std::size_t i = 2; i + 1 < posts.size(); ++i)
-        EXPECT_EQ(exportPosts[i].state, ExportState::running) << posts[i];
+    int refusals = 0;
+    for (std::size_t i = 1; i + 1 < posts.size(); ++i) {
+        if (exportPosts[i].state == ExportState::running)
+            continue;
+        EXPECT_EQ(posts[i], "failed 0 0 an export is already running");
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 1);
     EXPECT_EQ(contentOf(out).count("\r\n"), 30001);
     EXPECT_EQ(documents(temp.roots.documents), QStringList{QStringLiteral("big.csv")});
 }
