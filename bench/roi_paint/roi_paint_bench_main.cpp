@@ -73,7 +73,7 @@ void M7Drag(benchmark::State& state)
 {
     const double zoom = static_cast<double>(state.range(0));
     const auto pic = picture();
-    client::RoiCanvasModel model({}, client::CanvasFamily::m7, {1, 2});
+    client::RoiCanvasModel model({}, client::RoiFamily::m7, {1, 2});
     model.setBox(QSizeF(kTarget));
     model.setPictureSize(0, QSizeF(pic->size()));
     QList<client::CanvasTarget> targets;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using client::CanvasFamily;
+using client::RoiFamily;
 using client::CanvasGesture;
 using client::CanvasTarget;
 using client::CruiseChoice;
@@ -54,7 +54,7 @@ QStringList labels(const RoiCanvasModel& model)
 
 class FamilyModel : public testing::Test {
 protected:
-    void make(CanvasFamily family, CruiseChoice cruise = {})
+    void make(RoiFamily family, CruiseChoice cruise = {})
     {
         model = RoiCanvasModel({}, family, cruise);
         model.setPictureSize(0, QSizeF(640, 480));
@@ -81,37 +81,37 @@ protected:
 TEST_F(FamilyModel, CruiseChoiceFiltersTheFrames)
 {
     struct Row {
-        CanvasFamily family;
+        RoiFamily family;
         CruiseChoice cruise;
         QStringList expected;
     };
     const Row rows[] = {
-        {CanvasFamily::m7, {}, {}},
-        {CanvasFamily::m7, {1, kNone}, {}},
-        {CanvasFamily::m7, {kNone, 2}, {}},
-        {CanvasFamily::m7, {1, 2}, {"A", "'B", "'F", "G"}},  // whatever camera
-        {CanvasFamily::m7, {1, 3}, {"B", "C", "F"}},
-        {CanvasFamily::m7, {1, 4}, {"'F"}},
-        {CanvasFamily::m7, {2, 2}, {"D"}},
-        {CanvasFamily::m7, {3, 2}, {}},
-        {CanvasFamily::m9, {}, {"A", "B", "C", "D", "E", "F"}},  // the selected camera only
-        {CanvasFamily::m9, {1, kNone}, {"A", "B", "C", "F"}},
-        {CanvasFamily::m9, {1, 2}, {"A", "'B", "'F"}},
-        {CanvasFamily::m9, {2, kNone}, {"D"}},
-        {CanvasFamily::m9, {kNone, 2}, {"A", "'B", "'C", "D", "'E", "'F"}},
+        {RoiFamily::m7, {}, {}},
+        {RoiFamily::m7, {1, kNone}, {}},
+        {RoiFamily::m7, {kNone, 2}, {}},
+        {RoiFamily::m7, {1, 2}, {"A", "'B", "'F", "G"}},  // whatever camera
+        {RoiFamily::m7, {1, 3}, {"B", "C", "F"}},
+        {RoiFamily::m7, {1, 4}, {"'F"}},
+        {RoiFamily::m7, {2, 2}, {"D"}},
+        {RoiFamily::m7, {3, 2}, {}},
+        {RoiFamily::m9, {}, {"A", "B", "C", "D", "E", "F"}},  // the selected camera only
+        {RoiFamily::m9, {1, kNone}, {"A", "B", "C", "F"}},
+        {RoiFamily::m9, {1, 2}, {"A", "'B", "'F"}},
+        {RoiFamily::m9, {2, kNone}, {"D"}},
+        {RoiFamily::m9, {kNone, 2}, {"A", "'B", "'C", "D", "'E", "'F"}},
     };
     for (const Row& row : rows) {
         make(row.family, row.cruise);
         (void)frames(mixed());
         EXPECT_EQ(labels(model), row.expected)
-            << (row.family == CanvasFamily::m7 ? "m7 " : "m9 ") << row.cruise.path.value_or(-1) << "/"
+            << (row.family == RoiFamily::m7 ? "m7 " : "m9 ") << row.cruise.path.value_or(-1) << "/"
             << row.cruise.point.value_or(-1);
     }
 }
 
 TEST_F(FamilyModel, TransferFramesUseTheTransferRegionOrTheDefaultBox)
 {
-    make(CanvasFamily::m7, {1, 2});
+    make(RoiFamily::m7, {1, 2});
     (void)frames(mixed());
     std::map<QString, DisplayRect> shown;
     for (const auto& entry : *model.rois())
@@ -131,7 +131,7 @@ TEST(FamilyLabels, TheApostropheCountsInTheShortening)
         {"ABCDEFGHIJ", "'ABCDEFGHI..."},    // eleven: cut after the ninth character of the id
     };
     for (const auto& row : rows) {
-        RoiCanvasModel model({}, CanvasFamily::m7, {1, 2});
+        RoiCanvasModel model({}, RoiFamily::m7, {1, 2});
         (void)model.observeTargets({at(row.id, 0, 1, 3, {2})}, std::nullopt);
         ASSERT_EQ(model.rois()->size(), 1U);
         EXPECT_EQ(client::ROIPainter::shortLabel(*model.rois()->front().label), row.drawn);
@@ -140,7 +140,7 @@ TEST(FamilyLabels, TheApostropheCountsInTheShortening)
 
 TEST_F(FamilyModel, ChoosingNoPathOrPointInM7ClearsTheSelection)
 {
-    make(CanvasFamily::m7, {1, 2});
+    make(RoiFamily::m7, {1, 2});
     (void)frames(mixed(), QStringLiteral("B"));
     ASSERT_EQ(model.selectedRect(), kTransfer);  // selected where it is shown
     (void)model.setCruise({1, kNone});
@@ -157,19 +157,19 @@ TEST_F(FamilyModel, ChoosingNoPathOrPointInM7ClearsTheSelection)
 TEST_F(FamilyModel, GestureEndSendsAMoveOrATransfer)
 {
     struct Row {
-        CanvasFamily family;
+        RoiFamily family;
         CruiseChoice cruise;
         QPointF pressAt;  // inside one frame only
         QString expected;
     };
     const Row rows[] = {
-        {CanvasFamily::m7, {1, 2}, {150, 150}, "move:A@110,110,210,210"},  // own point
-        {CanvasFamily::m7, {1, 2}, {440, 350}, "transfer:B@430,340,490,400"},
-        {CanvasFamily::m7, {1, 2}, {300, 200}, "transfer:F@255,175,405,325"},  // from the default box
-        {CanvasFamily::m9, {}, {150, 150}, "move:A@110,110,210,210"},
-        {CanvasFamily::m9, {1, kNone}, {510, 30}, "move:B@510,30,570,90"},  // no point: never a transfer
-        {CanvasFamily::m9, {1, 2}, {440, 350}, "transfer:B@430,340,490,400"},
-        {CanvasFamily::m9, {1, 3}, {30, 310}, "move:F@30,310,90,370"},  // F's own point
+        {RoiFamily::m7, {1, 2}, {150, 150}, "move:A@110,110,210,210"},  // own point
+        {RoiFamily::m7, {1, 2}, {440, 350}, "transfer:B@430,340,490,400"},
+        {RoiFamily::m7, {1, 2}, {300, 200}, "transfer:F@255,175,405,325"},  // from the default box
+        {RoiFamily::m9, {}, {150, 150}, "move:A@110,110,210,210"},
+        {RoiFamily::m9, {1, kNone}, {510, 30}, "move:B@510,30,570,90"},  // no point: never a transfer
+        {RoiFamily::m9, {1, 2}, {440, 350}, "transfer:B@430,340,490,400"},
+        {RoiFamily::m9, {1, 3}, {30, 310}, "move:F@30,310,90,370"},  // F's own point
     };
     for (const Row& row : rows) {
         make(row.family, row.cruise);
@@ -183,7 +183,7 @@ TEST_F(FamilyModel, GestureEndSendsAMoveOrATransfer)
 
 TEST_F(FamilyModel, CalibrationFramesStayWhileThePathChanges)
 {
-    make(CanvasFamily::m7, {1, 2});
+    make(RoiFamily::m7, {1, 2});
     (void)frames(mixed());
     const DisplayRect calibration{20, 30, 120, 130};
     model.observeDevice(true, calibration);
@@ -204,10 +204,10 @@ TEST_F(FamilyModel, CalibrationFramesStayWhileThePathChanges)
 TEST_F(FamilyModel, PinchZoomsWithoutAnUpperLimitInTheMotorisedFamilies)
 {
     struct Row {
-        CanvasFamily family;
+        RoiFamily family;
         double expected;
     };
-    for (const Row& row : {Row{CanvasFamily::base, 8}, Row{CanvasFamily::m7, 20}, Row{CanvasFamily::m9, 20}}) {
+    for (const Row& row : {Row{RoiFamily::base, 8}, Row{RoiFamily::m7, 20}, Row{RoiFamily::m9, 20}}) {
         make(row.family);
         (void)pinch(20);
         EXPECT_EQ(model.scale(), row.expected);
@@ -215,7 +215,7 @@ TEST_F(FamilyModel, PinchZoomsWithoutAnUpperLimitInTheMotorisedFamilies)
         EXPECT_EQ(model.scale(), 1);  // never below 1
     }
     // Pinches that would overflow are dropped; the view stays finite and usable.
-    make(CanvasFamily::m7, {1, 2});
+    make(RoiFamily::m7, {1, 2});
     (void)frames(mixed());
     for (int i = 0; i < 4; ++i)
         (void)pinch(1e200);
@@ -227,7 +227,7 @@ TEST_F(FamilyModel, PinchZoomsWithoutAnUpperLimitInTheMotorisedFamilies)
 
 TEST_F(FamilyModel, M9SelectionPinsItsCamera)
 {
-    make(CanvasFamily::m9, {1, kNone});
+    make(RoiFamily::m9, {1, kNone});
     const QList<CanvasTarget> targets{at("A", 0, 1, 2), at("H", 1, 1, 5, {}, kNone, kTransfer), at("X", 1, 2, 2)};
     // A selection made elsewhere on camera 1 brings the canvas there, selected.
     EXPECT_EQ(frames(targets, QStringLiteral("H")), (QStringList{"camera:1", "pictures"}));
@@ -248,7 +248,7 @@ TEST_F(FamilyModel, M9SelectionPinsItsCamera)
 
 TEST_F(FamilyModel, M7HoldsOnePictureWhateverItsCamera)
 {
-    model = RoiCanvasModel({}, CanvasFamily::m7, {1, 2});
+    model = RoiCanvasModel({}, RoiFamily::m7, {1, 2});
     model.setBox(QSizeF(640, 480));
     model.setPictureSize(3, QSizeF(640, 480));
     EXPECT_EQ(model.imageDisplayRect(), (DisplayRect{0, 0, 640, 480}));

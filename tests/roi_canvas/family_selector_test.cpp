@@ -11,7 +11,7 @@
 
 namespace {
 
-using client::CanvasFamily;
+using client::RoiFamily;
 using client::CruiseChoice;
 using client::DisplayRect;
 using roitest::frameIds;
@@ -67,7 +67,7 @@ TEST_F(FamilySelector, M7TransferFrameEditIsStoredAsTheTransferRegion)
     const client::Target own = cruising("A", 0, 1, 2);
     const client::Target other = cruising("F", 0, 1, 3, {2}, DisplayRect{20, 300, 80, 360});
     load({own, other});
-    openFamily(CanvasFamily::m7, {});
+    openFamily(RoiFamily::m7, {});
     source->deliver(4);  // the one picture, whatever camera it names
     support::processEvents();
     EXPECT_TRUE(shown().rois()->empty());
@@ -106,7 +106,7 @@ TEST_F(FamilySelector, TransferFrameLeftWhereItWasKeepsItsRegionExactly)
     other.traRoi = client::ROI::fromJson(client::Json{{"x", 701}, {"y", 501}, {"width", 49}, {"height", 41},
                                                       {"factorX", 2}, {"factorY", 3}});
     load({other});
-    openFamily(CanvasFamily::m9, {1, 2}, {0});
+    openFamily(RoiFamily::m9, {1, 2}, {0});
     source->deliver(0);
     support::processEvents();
     ASSERT_EQ(labels(), QStringList{"'B"});
@@ -121,7 +121,7 @@ TEST_F(FamilySelector, RefusedTransferEditRollsBackWithoutAMessage)
 {
     load({cruising("F", 0, 1, 3, {2})});
     instrument.onRpc(QStringLiteral("setTarget"), FakeInstrument::refusal("500", QStringLiteral("busy")));
-    openFamily(CanvasFamily::m7, {1, 2});
+    openFamily(RoiFamily::m7, {1, 2});
     source->deliver(0);
     support::processEvents();
 
@@ -135,12 +135,12 @@ TEST_F(FamilySelector, RefusedTransferEditRollsBackWithoutAMessage)
 TEST_F(FamilySelector, ControlBarsOfferNoViewSwitchAndM7NoCameras)
 {
     load({});
-    openFamily(CanvasFamily::m7, {1, 2});
+    openFamily(RoiFamily::m7, {1, 2});
     EXPECT_FALSE(button("roiViewSwitch")->isVisible());
     EXPECT_EQ(tag(0), nullptr);
     delete selector.data();
 
-    openFamily(CanvasFamily::m9, {}, {0, 1});
+    openFamily(RoiFamily::m9, {}, {0, 1});
     EXPECT_FALSE(button("roiViewSwitch")->isVisible());
     ASSERT_NE(tag(1), nullptr);
     EXPECT_EQ(tag(1)->text(), QStringLiteral("Vision Sensor 1"));
@@ -152,7 +152,7 @@ TEST_F(FamilySelector, ControlBarsOfferNoViewSwitchAndM7NoCameras)
 TEST_F(FamilySelector, M9TagSwitchesThroughThePictureSourceOnce)
 {
     load({cruising("A", 0, 1, 2), cruising("H", 1, 1, 2)});
-    openFamily(CanvasFamily::m9, {}, {0, 1}, 0, true);
+    openFamily(RoiFamily::m9, {}, {0, 1}, 0, true);
     source->deliver(0);
     source->deliver(1);
     support::processEvents();
@@ -179,7 +179,7 @@ TEST_F(FamilySelector, M9TagSwitchesThroughThePictureSourceOnce)
 TEST_F(FamilySelector, M9SelectedTargetPinsItsCamera)
 {
     load({cruising("A", 0, 1, 2), cruising("H", 1, 1, 2)});
-    openFamily(CanvasFamily::m9, {1, 2}, {0, 1}, 0, true);
+    openFamily(RoiFamily::m9, {1, 2}, {0, 1}, 0, true);
     source->deliver(0);
     source->deliver(1);
     support::processEvents();

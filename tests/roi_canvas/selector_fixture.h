@@ -85,10 +85,10 @@ protected:
     // The canvas at 640 × 480 for these cameras, starting on `camera`.
     void open(QList<qint64> cameraIds = {0, 1}, qint64 camera = 0)
     {
-        openFamily(client::CanvasFamily::base, {}, std::move(cameraIds), camera);
+        openFamily(client::RoiFamily::base, {}, std::move(cameraIds), camera);
     }
     // The family's canvas at 640 × 480 (cameraIds only for the M9 family).
-    void openFamily(client::CanvasFamily family, client::CruiseChoice cruise, QList<qint64> cameraIds = {0, 1},
+    void openFamily(client::RoiFamily family, client::CruiseChoice cruise, QList<qint64> cameraIds = {0, 1},
                     qint64 camera = 0, bool echo = false)
     {
         client::MultiCameraROISelector::Config config;
@@ -103,9 +103,9 @@ protected:
         client::RoiFamilyConfig variant;
         variant.onROIsChanged = config.onROIsChanged;
         variant.cruise = cruise;
-        if (family == client::CanvasFamily::m7)
+        if (family == client::RoiFamily::m7)
             selector = client::makeM7RoiSelector(variant, bloc, device, *services, factory, &window);
-        else if (family == client::CanvasFamily::m9)
+        else if (family == client::RoiFamily::m9)
             selector = client::makeM9RoiSelector(variant, config.cameraIds, bloc, device, *services, factory, &window);
         else
             selector = new client::MultiCameraROISelector(config, bloc, device, *services, factory, &window);

@@ -91,7 +91,7 @@ bool RoiCanvasModel::containsHalfOpen(const DisplayRect& r, QPointF p)
 
 void RoiCanvasModel::setPictureSize(qint64 cameraId, const QSizeF& size)
 {
-    if (_family == CanvasFamily::m7)
+    if (_family == RoiFamily::m7)
         cameraId = _selectedCameraId;  // one picture, whatever camera sent it
     if (size.isEmpty())
         _pictures.erase(cameraId);
@@ -215,7 +215,7 @@ CanvasEffects RoiCanvasModel::update(const CanvasGesture& g)
     if (g.pointerCount >= 2) {
         if (!pictureSize(_selectedCameraId))
             return {};
-        const double high = _family == CanvasFamily::base ? kMaxScale : std::numeric_limits<double>::max();
+        const double high = _family == RoiFamily::base ? kMaxScale : std::numeric_limits<double>::max();
         const double s = clampTo(_baseScale * g.scale, 1, high);
         // Without an upper limit a pinch can still overflow the display; such a step is dropped.
         const QPointF offset =
@@ -352,7 +352,7 @@ void RoiCanvasModel::_syncWithWyDeviceBloc()
 // start): a camera the user switched to is not undone by a selection left on the old one.
 CanvasEffects RoiCanvasModel::_syncWithTargetBloc(bool followSelection)
 {
-    if (_family != CanvasFamily::base)
+    if (_family != RoiFamily::base)
         return _syncWithCruise();
     const CanvasTarget* selected = nullptr;
     if (_targetSelection) {
@@ -396,7 +396,7 @@ void RoiCanvasModel::_keepSelectionShown()
 
 CanvasEffects RoiCanvasModel::switchCamera(qint64 cameraId)
 {
-    if (cameraId == _selectedCameraId || _family == CanvasFamily::m7)
+    if (cameraId == _selectedCameraId || _family == RoiFamily::m7)
         return {};
     _selectedIdByCamera[_selectedCameraId] = _selectedId;
     _selectedCameraId = cameraId;
@@ -420,7 +420,7 @@ CanvasEffects RoiCanvasModel::cameraAnnounced(qint64 cameraId)
 
 CanvasEffects RoiCanvasModel::cameraIdsChanged(const QList<qint64>& cameraIds)
 {
-    if (_family != CanvasFamily::base || cameraIds.isEmpty() || cameraIds.contains(_selectedCameraId))
+    if (_family != RoiFamily::base || cameraIds.isEmpty() || cameraIds.contains(_selectedCameraId))
         return {};
     _selectedCameraId = cameraIds.first();
     _updateImageDisplayRect();
@@ -490,7 +490,7 @@ CanvasEffects RoiCanvasModel::setCruise(CruiseChoice cruise)
     if (cruise == _cruise)
         return {};
     _cruise = cruise;
-    if (_isCalibrationMode || _family == CanvasFamily::base)
+    if (_isCalibrationMode || _family == RoiFamily::base)
         return {};
     return _syncWithCruise();
 }
@@ -518,11 +518,11 @@ bool RoiCanvasModel::_passesPathFilter(const CanvasTarget& t) const
 
 std::optional<RegionEntry> RoiCanvasModel::cruiseEntry(const CanvasTarget& t) const
 {
-    if (_family == CanvasFamily::base)
+    if (_family == RoiFamily::base)
         return std::nullopt;
-    if (_family == CanvasFamily::m7 && (!_cruise.path || !_cruise.point))
+    if (_family == RoiFamily::m7 && (!_cruise.path || !_cruise.point))
         return std::nullopt;
-    if (_family == CanvasFamily::m9 && t.cameraId != _selectedCameraId)
+    if (_family == RoiFamily::m9 && t.cameraId != _selectedCameraId)
         return std::nullopt;
     if (!_passesPathFilter(t))
         return std::nullopt;
@@ -537,7 +537,7 @@ CanvasEffects RoiCanvasModel::_syncWithCruise()
     if (selected && !_passesPathFilter(*selected))
         selected = nullptr;
     // The selected target pins its camera; the switch's own rebuild then selects it.
-    if (_family == CanvasFamily::m9 && selected && selected->cameraId != _selectedCameraId)
+    if (_family == RoiFamily::m9 && selected && selected->cameraId != _selectedCameraId)
         return switchCamera(selected->cameraId);
 
     auto next = std::make_shared<RegionList>();
@@ -546,7 +546,7 @@ CanvasEffects RoiCanvasModel::_syncWithCruise()
             next->push_back(std::move(*entry));
     }
     _rois = std::move(next);
-    if (_family == CanvasFamily::m7 && (!_cruise.path || !_cruise.point)) {
+    if (_family == RoiFamily::m7 && (!_cruise.path || !_cruise.point)) {
         _selectedId.reset();
         _selectedRect.reset();
         return {};
@@ -567,7 +567,7 @@ CanvasEffects RoiCanvasModel::_syncWithCruise()
 // to the holder as a move, which reloads and reports it.
 CanvasEffect RoiCanvasModel::_targetMoved(const QString& id, const DisplayRect& rect) const
 {
-    if (_family == CanvasFamily::base || !_cruise.point)
+    if (_family == RoiFamily::base || !_cruise.point)
         return canvas_effect::MoveTarget{id, rect};
     const CanvasTarget* target = _target(id);
     if (!target || target->cruisingPoint == _cruise.point)

@@ -12,6 +12,7 @@
 // UI thread only.
 
 #include "client/model/display_rect.h"
+#include "client/view_models/roi_image_view_model.h"
 
 #include <QList>
 #include <QPointF>
@@ -28,13 +29,12 @@ namespace client {
 
 enum class ViewMode { single, tiled };
 
-// The canvas families. The base canvas has cameras, a tiled view and frames per camera;
-// the motorised families show the targets of one cruise path and point, those of
-// other points at their transfer region:
+// The canvas follows its picture source's family (RoiFamily). The base canvas has
+// cameras, a tiled view and frames per camera; the motorised families show the targets
+// of one cruise path and point, those of other points at their transfer region:
 //   m7  one picture whatever camera it came from; no camera switching.
 //   m9  cameras as the base, single view only; a shown selected target pins its camera.
 // Both zoom without an upper limit.
-enum class CanvasFamily { base, m7, m9 };
 
 inline constexpr const char* kCalibrationFrameId = "calibration";
 
@@ -126,12 +126,12 @@ public:
     static constexpr DisplayRect kDefaultTransferRect{245, 165, 395, 315};
     static constexpr QChar kTransferMark = u'\'';
 
-    explicit RoiCanvasModel(Limits limits = {}, CanvasFamily family = CanvasFamily::base, CruiseChoice cruise = {})
+    explicit RoiCanvasModel(Limits limits = {}, RoiFamily family = RoiFamily::base, CruiseChoice cruise = {})
         : _limits(limits), _family(family), _cruise(cruise)
     {
     }
 
-    [[nodiscard]] CanvasFamily family() const { return _family; }
+    [[nodiscard]] RoiFamily family() const { return _family; }
     [[nodiscard]] CruiseChoice cruise() const { return _cruise; }
     // The host chose another path or point (motorised families): the frames follow
     // unless calibrating.
@@ -237,7 +237,7 @@ private:
     void _writeSelectedEntry();
 
     Limits _limits;
-    CanvasFamily _family;
+    RoiFamily _family;
     CruiseChoice _cruise;
     std::map<qint64, QSizeF> _pictures;
     QSizeF _box;

@@ -192,7 +192,7 @@ void MultiCameraROISelector::_onTargets(const TargetState& state)
 void MultiCameraROISelector::_onDevice(const WyDeviceState& state)
 {
     _model.observeDevice(state.isFactoryCalibrationMode, state.calibrationRect);
-    if (_config.family == CanvasFamily::m9 && state.selectedCameraId != _deviceCamera) {
+    if (_config.family == RoiFamily::m9 && state.selectedCameraId != _deviceCamera) {
         _deviceCamera = state.selectedCameraId;
         _refresh();
     }
@@ -234,7 +234,7 @@ void MultiCameraROISelector::_onPicture(const CanvasPictureRef& picture)
     if (!picture)
         return;
     // The M7 family holds one picture, whatever camera it names.
-    const qint64 slot = _config.family == CanvasFamily::m7 ? _model.selectedCameraId() : picture->cameraId();
+    const qint64 slot = _config.family == RoiFamily::m7 ? _model.selectedCameraId() : picture->cameraId();
     _images[slot] = picture;
     _model.setPictureSize(slot, QSizeF(picture->size()));
     _refresh();
@@ -249,7 +249,7 @@ void MultiCameraROISelector::_dependenciesChanged()
 
 void MultiCameraROISelector::setCameraIds(const QList<qint64>& cameraIds)
 {
-    if (cameraIds == _config.cameraIds || _config.family != CanvasFamily::base)
+    if (cameraIds == _config.cameraIds || _config.family != RoiFamily::base)
         return;
     _config.cameraIds = cameraIds;
     _apply(_model.cameraIdsChanged(cameraIds));
@@ -278,7 +278,7 @@ void MultiCameraROISelector::_switchCamera(qint64 cameraId)
 
 void MultiCameraROISelector::_toggleViewMode()
 {
-    if (_config.family != CanvasFamily::base)
+    if (_config.family != RoiFamily::base)
         return;
     _model.toggleViewMode();
     _refresh();
@@ -413,10 +413,10 @@ void MultiCameraROISelector::_refresh()
         _layoutTiles();
 
     RoiControlBar::Shown shown;
-    const bool motorised = _config.family != CanvasFamily::base;
-    shown.cameraIds = _config.family == CanvasFamily::m7 ? QList<qint64>{} : _config.cameraIds;
+    const bool motorised = _config.family != RoiFamily::base;
+    shown.cameraIds = _config.family == RoiFamily::m7 ? QList<qint64>{} : _config.cameraIds;
     // The M9 tags follow the instrument state, which takes the switch a moment later.
-    shown.selectedCameraId = _config.family == CanvasFamily::m9 ? _deviceCamera : camera;
+    shown.selectedCameraId = _config.family == RoiFamily::m9 ? _deviceCamera : camera;
     shown.offerTiles = !motorised;
     shown.viewMode = _model.viewMode();
     shown.showROIs = _model.showROIs();

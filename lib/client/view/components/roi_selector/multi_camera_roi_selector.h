@@ -52,7 +52,7 @@ public:
         double minHeight = 10;
         double handleSize = 30;
         QList<qint64> cameraIds{0};  // in display order; one for the M7 family
-        CanvasFamily family = CanvasFamily::base;
+        RoiFamily family = RoiFamily::base;
         CruiseChoice cruise;  // motorised families
     };
 

@@ -3,7 +3,7 @@
 namespace client {
 namespace {
 
-MultiCameraROISelector::Config canvasConfig(const RoiFamilyConfig& c, CanvasFamily family, QList<qint64> cameraIds)
+MultiCameraROISelector::Config canvasConfig(const RoiFamilyConfig& c, RoiFamily family, QList<qint64> cameraIds)
 {
     MultiCameraROISelector::Config out;
     out.width = c.width;
@@ -24,7 +24,7 @@ MultiCameraROISelector* makeM7RoiSelector(const RoiFamilyConfig& config, TargetB
                                           WyDeviceBloc& wyDeviceBloc, AppServices& services,
                                           const RoiPictureSourceFactory& pictures, QWidget* parent)
 {
-    return new MultiCameraROISelector(canvasConfig(config, CanvasFamily::m7, {0}), targetBloc, wyDeviceBloc,
+    return new MultiCameraROISelector(canvasConfig(config, RoiFamily::m7, {0}), targetBloc, wyDeviceBloc,
                                       services, pictures, parent);
 }
 
@@ -32,7 +32,7 @@ MultiCameraROISelector* makeM9RoiSelector(const RoiFamilyConfig& config, QList<q
                                           TargetBloc& targetBloc, WyDeviceBloc& wyDeviceBloc, AppServices& services,
                                           const RoiPictureSourceFactory& pictures, QWidget* parent)
 {
-    return new MultiCameraROISelector(canvasConfig(config, CanvasFamily::m9, std::move(cameraIds)), targetBloc,
+    return new MultiCameraROISelector(canvasConfig(config, RoiFamily::m9, std::move(cameraIds)), targetBloc,
                                       wyDeviceBloc, services, pictures, parent);
 }
 
