@@ -10,10 +10,6 @@ namespace {
 constexpr double kStroke = 2;
 constexpr double kHandle = 7;
 constexpr double kTimestampInset = 6;
-// Beyond this distance outside the canvas nothing is visible; frames are cut there so
-// that coordinates stay in the rasteriser's range at any zoom.
-constexpr double kFar = 100000;
-constexpr double kNear = 200;
 
 QFont textFont()
 {
@@ -97,9 +93,8 @@ void ROIPainter::paint(QPainter& canvas, const QSize& size) const
         if (_showTimestamp && _imageTime) {
             const QString text = _imageTime->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             const double width = metrics.horizontalAdvance(text);
-            const QPointF at(display.right() - width - kTimestampInset, display.top() + kTimestampInset);
-            if (QRectF(at, QSizeF(width, metrics.height())).intersects(bounds))
-                _paintText(canvas, text, at);
+            _paintText(canvas, text,
+                       QPointF(display.right() - width - kTimestampInset, display.top() + kTimestampInset));
         }
     }
     if (!_showROIs) {
@@ -108,13 +103,8 @@ void ROIPainter::paint(QPainter& canvas, const QSize& size) const
     }
 
     const QColor handle(kSelected.red(), kSelected.green(), kSelected.blue(), 128);
-    const QRectF far = bounds.adjusted(-kFar, -kFar, kFar, kFar);
-    const QRectF near = bounds.adjusted(-kNear, -kNear, kNear, kNear);  // a frame's label can show from here
     for (const RegionEntry& entry : *_rois) {
-        const QRectF whole = toQRect(RoiCanvasModel::mapImageRectToDisplay(entry.rect, _displayRect, pictureSize));
-        if (!whole.isEmpty() && !whole.intersects(near))
-            continue;
-        const QRectF frame = far.contains(whole) ? whole : whole.intersected(far);
+        const QRectF frame = toQRect(RoiCanvasModel::mapImageRectToDisplay(entry.rect, _displayRect, pictureSize));
         const bool selected = _selectedRect && *_selectedRect == entry.rect;
         canvas.setPen(QPen(selected ? kSelected : kFrame, kStroke));
         canvas.setBrush(Qt::NoBrush);
@@ -136,10 +126,7 @@ void ROIPainter::paint(QPainter& canvas, const QSize& size) const
             x = frame.right() - width;
         if (x < display.left())
             x = display.left();
-        const QRectF plate(x - 2, y - 2, width + 4, height + 4);
-        if (!plate.intersects(bounds))
-            continue;
-        canvas.fillRect(plate, QColor(0, 0, 0, 128));
+        canvas.fillRect(QRectF(x - 2, y - 2, width + 4, height + 4), QColor(0, 0, 0, 128));
         _paintText(canvas, label, QPointF(x, y));
     }
     canvas.restore();
