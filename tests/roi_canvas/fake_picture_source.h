@@ -27,7 +27,11 @@ public:
     void updateSelectedCameraId(qint64 cameraId) override
     {
         _calls->append(QStringLiteral("select:%1").arg(cameraId));
+        // The view-model announces the camera it was handed, as it does in the app.
+        const bool changed = cameraId != _camera;
         _camera = cameraId;
+        if (echoSelection && changed)
+            Q_EMIT cameraChanged(cameraId);
     }
     void dispose() override { _calls->append(QStringLiteral("dispose")); }
 
@@ -45,6 +49,8 @@ public:
         _camera = cameraId;
         Q_EMIT cameraChanged(cameraId);
     }
+
+    bool echoSelection = false;
 
 private:
     qint64 _camera;

@@ -20,7 +20,8 @@ inline QString edges(const client::DisplayRect& r)
     return QStringLiteral("%1,%2,%3,%4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
 }
 
-// "select:A", "select:-", "move:A@l,t,r,b", "calibration@l,t,r,b", "rois", "camera:1", "pictures".
+// "select:A", "select:-", "move:A@l,t,r,b", "transfer:A@l,t,r,b", "calibration@l,t,r,b", "rois",
+// "camera:1", "pictures".
 inline QStringList words(const client::CanvasEffects& effects)
 {
     using namespace client::canvas_effect;
@@ -30,6 +31,8 @@ inline QStringList words(const client::CanvasEffects& effects)
             out << QStringLiteral("select:") + e->id.value_or(QStringLiteral("-"));
         else if (const auto* m = std::get_if<MoveTarget>(&effect))
             out << QStringLiteral("move:%1@%2").arg(m->id, edges(m->rect));
+        else if (const auto* t = std::get_if<MoveTransfer>(&effect))
+            out << QStringLiteral("transfer:%1@%2").arg(t->id, edges(t->rect));
         else if (const auto* c = std::get_if<MoveCalibration>(&effect))
             out << QStringLiteral("calibration@") + edges(c->rect);
         else if (std::holds_alternative<RoisChanged>(effect))

@@ -14,6 +14,7 @@
 #include "client/repository/wy_device_repository.h"
 #include "client/services/app_services.h"
 #include "client/view/components/roi_selector/multi_camera_roi_selector.h"
+#include "client/view/components/roi_selector/roi_family_selectors.h"
 #include "client/view/components/roi_selector/roi_canvas_view.h"
 #include "client/view/components/toast.h"
 #include "roi_canvas/fake_picture_source.h"
@@ -84,15 +85,30 @@ protected:
     // The canvas at 640 × 480 for these cameras, starting on `camera`.
     void open(QList<qint64> cameraIds = {0, 1}, qint64 camera = 0)
     {
+        openFamily(client::RoiFamily::base, {}, std::move(cameraIds), camera);
+    }
+    // The family's canvas at 640 × 480 (cameraIds only for the M9 family).
+    void openFamily(client::RoiFamily family, client::CruiseChoice cruise, QList<qint64> cameraIds = {0, 1},
+                    qint64 camera = 0, bool echo = false)
+    {
         client::MultiCameraROISelector::Config config;
         config.cameraIds = std::move(cameraIds);
         config.onROIsChanged = [this](const client::RegionList& rois) { changed.push_back(rois); };
-        auto factory = [this, camera]() -> std::unique_ptr<client::RoiPictureSource> {
+        auto factory = [this, camera, echo]() -> std::unique_ptr<client::RoiPictureSource> {
             auto made = std::make_unique<FakePictureSource>(camera, &sourceCalls);
+            made->echoSelection = echo;
             source = made.get();
             return made;
         };
-        selector = new client::MultiCameraROISelector(config, bloc, device, *services, factory, &window);
+        client::RoiFamilyConfig variant;
+        variant.onROIsChanged = config.onROIsChanged;
+        variant.cruise = cruise;
+        if (family == client::RoiFamily::m7)
+            selector = client::makeM7RoiSelector(variant, bloc, device, *services, factory, &window);
+        else if (family == client::RoiFamily::m9)
+            selector = client::makeM9RoiSelector(variant, config.cameraIds, bloc, device, *services, factory, &window);
+        else
+            selector = new client::MultiCameraROISelector(config, bloc, device, *services, factory, &window);
         window.layout()->addWidget(selector);
         support::processEvents();
     }

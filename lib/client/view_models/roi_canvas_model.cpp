@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace client {
 namespace {
@@ -90,6 +91,8 @@ bool RoiCanvasModel::containsHalfOpen(const DisplayRect& r, QPointF p)
 
 void RoiCanvasModel::setPictureSize(qint64 cameraId, const QSizeF& size)
 {
+    if (_family == RoiFamily::m7)
+        cameraId = _selectedCameraId;  // one picture, whatever camera sent it
     if (size.isEmpty())
         _pictures.erase(cameraId);
     else
@@ -212,8 +215,17 @@ CanvasEffects RoiCanvasModel::update(const CanvasGesture& g)
     if (g.pointerCount >= 2) {
         if (!pictureSize(_selectedCameraId))
             return {};
-        const double s = clampTo(_baseScale * g.scale, 1, kMaxScale);
-        _imageOffset = _baseOffset + (p - _baseFocalPoint) - (_baseFocalPoint - _baseOffset) * (s / _baseScale - 1);
+        const double high = _family == RoiFamily::base ? kMaxScale : std::numeric_limits<double>::max();
+        const double s = clampTo(_baseScale * g.scale, 1, high);
+        // Without an upper limit a pinch can still overflow the display; such a step is dropped.
+        const QPointF offset =
+            _baseOffset + (p - _baseFocalPoint) - (_baseFocalPoint - _baseOffset) * (s / _baseScale - 1);
+        const DisplayRect shown = _box.isEmpty() ? DisplayRect{offset.x(), offset.y(), s, s}
+                                                 : calculateImageDisplayRect(_box, *pictureSize(_selectedCameraId), s, offset);
+        if (!std::isfinite(shown.left) || !std::isfinite(shown.top) || !std::isfinite(shown.right) ||
+            !std::isfinite(shown.bottom))
+            return {};
+        _imageOffset = offset;
         _scale = s;
         _updateImageDisplayRect();
         return {};
@@ -256,7 +268,7 @@ CanvasEffects RoiCanvasModel::end(int pointerCount)
         if (_isCalibrationMode && _selectedRect)
             out.emplace_back(canvas_effect::MoveCalibration{*_selectedRect});
         else if (!_isCalibrationMode && _selectedId && _selectedRect)
-            out.emplace_back(canvas_effect::MoveTarget{*_selectedId, *_selectedRect});
+            out.push_back(_targetMoved(*_selectedId, *_selectedRect));
     }
     // All three live only between a start and its end, whatever the end reports, so
     // a resize cut short by a second finger cannot turn the next press into one.
@@ -340,6 +352,8 @@ void RoiCanvasModel::_syncWithWyDeviceBloc()
 // start): a camera the user switched to is not undone by a selection left on the old one.
 CanvasEffects RoiCanvasModel::_syncWithTargetBloc(bool followSelection)
 {
+    if (_family != RoiFamily::base)
+        return _syncWithCruise();
     const CanvasTarget* selected = nullptr;
     if (_targetSelection) {
         for (const auto& target : _targets) {
@@ -368,16 +382,21 @@ CanvasEffects RoiCanvasModel::_syncWithTargetBloc(bool followSelection)
     }
     // A selection whose frame is not shown (deleted, or on another camera) would go on
     // taking presses and sending its invisible rectangle.
+    _keepSelectionShown();
+    return {};
+}
+
+void RoiCanvasModel::_keepSelectionShown()
+{
     if (_selectedId && std::none_of(_rois->begin(), _rois->end(), [&](const RegionEntry& e) { return e.id == *_selectedId; })) {
         _selectedId.reset();
         _selectedRect.reset();
     }
-    return {};
 }
 
 CanvasEffects RoiCanvasModel::switchCamera(qint64 cameraId)
 {
-    if (cameraId == _selectedCameraId)
+    if (cameraId == _selectedCameraId || _family == RoiFamily::m7)
         return {};
     _selectedIdByCamera[_selectedCameraId] = _selectedId;
     _selectedCameraId = cameraId;
@@ -401,7 +420,7 @@ CanvasEffects RoiCanvasModel::cameraAnnounced(qint64 cameraId)
 
 CanvasEffects RoiCanvasModel::cameraIdsChanged(const QList<qint64>& cameraIds)
 {
-    if (cameraIds.isEmpty() || cameraIds.contains(_selectedCameraId))
+    if (_family != RoiFamily::base || cameraIds.isEmpty() || cameraIds.contains(_selectedCameraId))
         return {};
     _selectedCameraId = cameraIds.first();
     _updateImageDisplayRect();
@@ -462,6 +481,98 @@ std::optional<DisplayRect> RoiCanvasModel::tileSelectedRect(qint64 cameraId) con
             return entry.rect;
     }
     return std::nullopt;
+}
+
+// --- the motorised families ---
+
+CanvasEffects RoiCanvasModel::setCruise(CruiseChoice cruise)
+{
+    if (cruise == _cruise)
+        return {};
+    _cruise = cruise;
+    if (_isCalibrationMode || _family == RoiFamily::base)
+        return {};
+    return _syncWithCruise();
+}
+
+const CanvasTarget* RoiCanvasModel::_target(const QString& id) const
+{
+    for (const auto& target : _targets) {
+        if (target.id == id)
+            return &target;
+    }
+    return nullptr;
+}
+
+// A target without a path shows only while no path is chosen.
+bool RoiCanvasModel::_passesPathFilter(const CanvasTarget& t) const
+{
+    if (!_cruise.path)
+        return true;
+    if (t.cruisingPath != _cruise.path)
+        return false;
+    const auto& seenAt = t.transitionRelation;
+    return !_cruise.point || t.cruisingPoint == _cruise.point ||
+           std::find(seenAt.begin(), seenAt.end(), *_cruise.point) != seenAt.end();
+}
+
+std::optional<RegionEntry> RoiCanvasModel::cruiseEntry(const CanvasTarget& t) const
+{
+    if (_family == RoiFamily::base)
+        return std::nullopt;
+    if (_family == RoiFamily::m7 && (!_cruise.path || !_cruise.point))
+        return std::nullopt;
+    if (_family == RoiFamily::m9 && t.cameraId != _selectedCameraId)
+        return std::nullopt;
+    if (!_passesPathFilter(t))
+        return std::nullopt;
+    if (!_cruise.point || t.cruisingPoint == _cruise.point)
+        return RegionEntry{t.rect, t.id, t.id};
+    return RegionEntry{t.transferRect.value_or(kDefaultTransferRect), kTransferMark + t.id, t.id};
+}
+
+CanvasEffects RoiCanvasModel::_syncWithCruise()
+{
+    const CanvasTarget* selected = _targetSelection ? _target(*_targetSelection) : nullptr;
+    if (selected && !_passesPathFilter(*selected))
+        selected = nullptr;
+    // The selected target pins its camera; the switch's own rebuild then selects it.
+    if (_family == RoiFamily::m9 && selected && selected->cameraId != _selectedCameraId)
+        return switchCamera(selected->cameraId);
+
+    auto next = std::make_shared<RegionList>();
+    for (const auto& target : _targets) {
+        if (auto entry = cruiseEntry(target))
+            next->push_back(std::move(*entry));
+    }
+    _rois = std::move(next);
+    if (_family == RoiFamily::m7 && (!_cruise.path || !_cruise.point)) {
+        _selectedId.reset();
+        _selectedRect.reset();
+        return {};
+    }
+    if (selected) {
+        for (const auto& entry : *_rois) {
+            if (entry.id == selected->id) {
+                _selectedId = entry.id;
+                _selectedRect = entry.rect;
+            }
+        }
+    }
+    _keepSelectionShown();
+    return {};
+}
+
+// A frame shown at another point is the target's transfer region; an unknown id goes
+// to the holder as a move, which reloads and reports it.
+CanvasEffect RoiCanvasModel::_targetMoved(const QString& id, const DisplayRect& rect) const
+{
+    if (_family == RoiFamily::base || !_cruise.point)
+        return canvas_effect::MoveTarget{id, rect};
+    const CanvasTarget* target = _target(id);
+    if (!target || target->cruisingPoint == _cruise.point)
+        return canvas_effect::MoveTarget{id, rect};
+    return canvas_effect::MoveTransfer{id, rect};
 }
 
 }  // namespace client

@@ -12,6 +12,7 @@
 // UI thread only.
 
 #include "client/model/display_rect.h"
+#include "client/view_models/roi_image_view_model.h"
 
 #include <QList>
 #include <QPointF>
@@ -27,6 +28,13 @@
 namespace client {
 
 enum class ViewMode { single, tiled };
+
+// The canvas follows its picture source's family (RoiFamily). The base canvas has
+// cameras, a tiled view and frames per camera; the motorised families show the targets
+// of one cruise path and point, those of other points at their transfer region:
+//   m7  one picture whatever camera it came from; no camera switching.
+//   m9  cameras as the base, single view only; a shown selected target pins its camera.
+// Both zoom without an upper limit.
 
 inline constexpr const char* kCalibrationFrameId = "calibration";
 
@@ -44,6 +52,10 @@ struct CanvasTarget final {
     QString id;
     qint64 cameraId = 0;
     DisplayRect rect;  // picture space, from the stored ROI
+    std::optional<qint64> cruisingPath;
+    std::optional<qint64> cruisingPoint;
+    std::vector<qint64> transitionRelation;   // the other points that see it
+    std::optional<DisplayRect> transferRect;  // picture space, from the stored transfer region
     bool operator==(const CanvasTarget&) const = default;
 };
 
@@ -67,6 +79,11 @@ struct MoveTarget {  // the end of an edit of a target's frame
     DisplayRect rect;
     bool operator==(const MoveTarget&) const = default;
 };
+struct MoveTransfer {  // the end of an edit of a target's frame at another cruise point
+    QString id;
+    DisplayRect rect;
+    bool operator==(const MoveTransfer&) const = default;
+};
 struct MoveCalibration {  // the end of an edit of the calibration frame
     DisplayRect rect;
     bool operator==(const MoveCalibration&) const = default;
@@ -84,9 +101,16 @@ struct PicturesRequested {  // the picture source asks for the latest pictures o
 }  // namespace canvas_effect
 
 using CanvasEffect = std::variant<canvas_effect::SelectTarget, canvas_effect::MoveTarget,
-                                  canvas_effect::MoveCalibration, canvas_effect::RoisChanged,
+                                  canvas_effect::MoveTransfer, canvas_effect::MoveCalibration, canvas_effect::RoisChanged,
                                   canvas_effect::CameraSelected, canvas_effect::PicturesRequested>;
 using CanvasEffects = std::vector<CanvasEffect>;
+
+// The cruise path and point a motorised family's canvas shows.
+struct CruiseChoice final {
+    std::optional<qint64> path;
+    std::optional<qint64> point;
+    bool operator==(const CruiseChoice&) const = default;
+};
 
 struct RoiCanvasLimits {
     double minWidth = 10;    // smallest frame, picture pixels
@@ -97,9 +121,24 @@ struct RoiCanvasLimits {
 class RoiCanvasModel final {
 public:
     using Limits = RoiCanvasLimits;
-    static constexpr double kMaxScale = 8;
+    static constexpr double kMaxScale = 8;  // base family only
+    // Where a frame of another cruise point without a transfer region is shown.
+    static constexpr DisplayRect kDefaultTransferRect{245, 165, 395, 315};
+    static constexpr QChar kTransferMark = u'\'';
 
-    explicit RoiCanvasModel(Limits limits = {}) : _limits(limits) {}
+    explicit RoiCanvasModel(Limits limits = {}, RoiFamily family = RoiFamily::base, CruiseChoice cruise = {})
+        : _limits(limits), _family(family), _cruise(cruise)
+    {
+    }
+
+    [[nodiscard]] RoiFamily family() const { return _family; }
+    [[nodiscard]] CruiseChoice cruise() const { return _cruise; }
+    // The host chose another path or point (motorised families): the frames follow
+    // unless calibrating.
+    CanvasEffects setCruise(CruiseChoice cruise);
+    // The frame a target has at the chosen point, and its label; none when it is not
+    // shown there (motorised families).
+    [[nodiscard]] std::optional<RegionEntry> cruiseEntry(const CanvasTarget& target) const;
 
     // --- geometry without state ---
     // Where a picture of `picture` size is drawn in `box`: filling it along one axis at
@@ -188,11 +227,18 @@ private:
     void _updateImageDisplayRect();
     CanvasEffects _syncWithCurrentMode(bool followSelection);
     CanvasEffects _syncWithTargetBloc(bool followSelection);
+    CanvasEffects _syncWithCruise();
+    [[nodiscard]] bool _passesPathFilter(const CanvasTarget& target) const;
+    [[nodiscard]] const CanvasTarget* _target(const QString& id) const;
+    [[nodiscard]] CanvasEffect _targetMoved(const QString& id, const DisplayRect& rect) const;
+    void _keepSelectionShown();
     void _syncWithWyDeviceBloc();
     void _checkCalibrationMode() { _isCalibrationMode = _deviceCalibrationMode; }
     void _writeSelectedEntry();
 
     Limits _limits;
+    RoiFamily _family;
+    CruiseChoice _cruise;
     std::map<qint64, QSizeF> _pictures;
     QSizeF _box;
     DisplayRect _imageDisplayRect;

@@ -6,6 +6,7 @@
 #include "client/view/components/placeholder_page.h"
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/roi_selector/multi_camera_roi_selector.h"
+#include "client/view/components/roi_selector/roi_family_selectors.h"
 #include "client/view/components/roi_selector/roi_view_model_source.h"
 #include "client/view/device_home/device_connection_set.h"
 #include "client/view/device_home/home_app_bar.h"
@@ -62,6 +63,25 @@ QWidget* regionCanvasPage(DeviceScope scope)
     return page;
 }
 
+// Until the M9 manager exists: its canvas with no cruise path chosen, which shows every
+// target of the selected camera.
+QWidget* m9RegionCanvasPage(DeviceScope scope)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingTargetManagement()));
+    const auto& attribute = scope.device.state().deviceAttribute;
+    const int cameras = DeviceSpec::getCameraCount(attribute ? attribute->model.toUpper() : QString());
+    QList<qint64> cameraIds;
+    for (int id = 0; id < cameras; ++id)
+        cameraIds.append(id);
+    column->addWidget(makeM9RoiSelector(RoiFamilyConfig{}, cameraIds, scope.targets, scope.device, scope.services,
+                                        viewModelPictures(scope.connection, scope.device, scope.services, RoiFamily::m9)),
+                      1);
+    return page;
+}
+
 PanelOpener placeholderPanel(Title title)
 {
     return [title](QWidget* anchor, DeviceScope) {
@@ -78,7 +98,7 @@ const std::map<QString, SubPageBuilder>& subPages()
         {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
         {keys::kViewImage, placeholderPage(&T::settingImage)},
         {keys::kM7TargetManage, placeholderPage(&T::settingTargetManagement)},
-        {keys::kM9TargetManage, regionCanvasPage},
+        {keys::kM9TargetManage, m9RegionCanvasPage},
         {keys::kT8LTargetManage, regionCanvasPage},
     };
     return table;

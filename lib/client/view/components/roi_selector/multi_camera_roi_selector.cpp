@@ -4,6 +4,7 @@
 #include "client/bloc/wy_device_bloc.h"
 #include "client/common/async.h"
 #include "client/common/log.h"
+#include "client/model/roi.h"
 #include "client/services/app_services.h"
 #include "client/view/components/roi_selector/roi_camera_tile.h"
 #include "client/view/components/roi_selector/roi_canvas_saver.h"
@@ -30,7 +31,13 @@ QList<CanvasTarget> canvasTargets(const TargetState& state)
     QList<CanvasTarget> out;
     out.reserve(state.targets.size());
     for (const auto& target : state.targets)
-        out.append(CanvasTarget{target->targetId, target->cameraId, target->rect()});
+    {
+        CanvasTarget shown{target->targetId, target->cameraId, target->rect(), target->cruisingPath,
+                           target->cruisingPoint, target->transitionRelation.value_or(std::vector<qint64>{})};
+        if (target->traRoi)
+            shown.transferRect = roi2rect(*target->traRoi);
+        out.append(std::move(shown));
+    }
     return out;
 }
 
@@ -44,19 +51,17 @@ MultiCameraROISelector::MultiCameraROISelector(Config config, TargetBloc& target
       _targetBloc(targetBloc),
       _wyDeviceBloc(wyDeviceBloc),
       _services(services),
-      _model(RoiCanvasModel::Limits{_config.minWidth, _config.minHeight, _config.handleSize})
+      _model(RoiCanvasModel::Limits{_config.minWidth, _config.minHeight, _config.handleSize}, _config.family,
+             _config.cruise)
 {
     _stage = new QWidget(this);
     _buildSingleCameraView();
-    _buildTiledCameraView();
+    _buildTiledCameraView();  // stays hidden in the motorised families
     _buildControlPanel();
 
     _modelView = pictures();
     _model.setSelectedCameraId(_modelView->currentCameraId());
-    connect(_modelView.get(), &RoiPictureSource::cameraChanged, this, [this](qint64 id) {
-        _apply(_model.cameraAnnounced(id));
-        _refresh();
-    });
+    connect(_modelView.get(), &RoiPictureSource::cameraChanged, this, &MultiCameraROISelector::_onCameraAnnounced);
     connect(_modelView.get(), &RoiPictureSource::pictureArrived, this, &MultiCameraROISelector::_onPicture);
     _modelView->loadBackupImage();
     _modelView->initialize();
@@ -65,6 +70,7 @@ MultiCameraROISelector::MultiCameraROISelector(Config config, TargetBloc& target
     // An instrument that stamps the time into its pictures gets no second stamp.
     _showTimestamp = !(device.deviceAttribute && device.deviceAttribute->showTs);
     _calibrationFlag = device.isFactoryCalibrationMode;
+    _deviceCamera = device.selectedCameraId;
     _model.observeDevice(device.isFactoryCalibrationMode, device.calibrationRect);
     _targets = _targetBloc.state().targets;
     _targetSelection = _targetBloc.state().selectedTargetId;
@@ -152,13 +158,18 @@ void MultiCameraROISelector::_apply(const CanvasEffects& effects)
                     showToast(self, l10n::AppL10n::of().roiMoveTargetFailed(), *clock, ToastKind::failure);
             };
             _targetBloc.add(TargetROIMoved{move->id, move->rect, std::move(onFailure)});
+        } else if (const auto* transfer = std::get_if<canvas_effect::MoveTransfer>(&effect)) {
+            _moveTransfer(transfer->id, transfer->rect);
         } else if (const auto* calibration = std::get_if<canvas_effect::MoveCalibration>(&effect)) {
             _wyDeviceBloc.add(CalibrationRectChanged{calibration->rect});
         } else if (std::holds_alternative<canvas_effect::RoisChanged>(effect)) {
             if (_config.onROIsChanged)
                 _config.onROIsChanged(*_model.rois());
         } else if (const auto* camera = std::get_if<canvas_effect::CameraSelected>(&effect)) {
+            const bool was = _selectingCamera;
+            _selectingCamera = true;
             _modelView->updateSelectedCameraId(camera->cameraId);
+            _selectingCamera = was;
         } else if (std::holds_alternative<canvas_effect::PicturesRequested>(effect)) {
             launch(_modelView->getLatestPicture(), QStringLiteral("getLatestPicture"));
         }
@@ -181,6 +192,10 @@ void MultiCameraROISelector::_onTargets(const TargetState& state)
 void MultiCameraROISelector::_onDevice(const WyDeviceState& state)
 {
     _model.observeDevice(state.isFactoryCalibrationMode, state.calibrationRect);
+    if (_config.family == RoiFamily::m9 && state.selectedCameraId != _deviceCamera) {
+        _deviceCamera = state.selectedCameraId;
+        _refresh();
+    }
     if (state.isFactoryCalibrationMode == _calibrationFlag)
         return;
     _calibrationFlag = state.isFactoryCalibrationMode;
@@ -190,12 +205,38 @@ void MultiCameraROISelector::_onDevice(const WyDeviceState& state)
     _refresh();
 }
 
+void MultiCameraROISelector::_onCameraAnnounced(qint64 cameraId)
+{
+    // The model switched before it handed the camera over; an echo of an intermediate
+    // camera (a pinned target sending the canvas back) must not reset it.
+    if (_selectingCamera)
+        return;
+    _apply(_model.cameraAnnounced(cameraId));
+    _refresh();
+}
+
+// The target keeps its own region, path and point; a frame left where it was keeps the
+// stored transfer region exactly, as a move keeps the region. The holder rolls a
+// refusal back by itself, without a message.
+void MultiCameraROISelector::_moveTransfer(const QString& targetId, const DisplayRect& rect)
+{
+    const auto found = _targetBloc.state().find(targetId);
+    if (!found)
+        return;
+    const Target& target = found->get();
+    const bool unchanged = target.traRoi && roi2rect(*target.traRoi) == rect;
+    const ROI region = unchanged ? *target.traRoi : roiFromRect(rect);
+    _targetBloc.add(TargetUpdated{target.copyWith({.traRoi = region}), {}, {}});
+}
+
 void MultiCameraROISelector::_onPicture(const CanvasPictureRef& picture)
 {
     if (!picture)
         return;
-    _images[picture->cameraId()] = picture;
-    _model.setPictureSize(picture->cameraId(), QSizeF(picture->size()));
+    // The M7 family holds one picture, whatever camera it names.
+    const qint64 slot = _config.family == RoiFamily::m7 ? _model.selectedCameraId() : picture->cameraId();
+    _images[slot] = picture;
+    _model.setPictureSize(slot, QSizeF(picture->size()));
     _refresh();
 }
 
@@ -208,10 +249,17 @@ void MultiCameraROISelector::_dependenciesChanged()
 
 void MultiCameraROISelector::setCameraIds(const QList<qint64>& cameraIds)
 {
-    if (cameraIds == _config.cameraIds)
+    if (cameraIds == _config.cameraIds || _config.family != RoiFamily::base)
         return;
     _config.cameraIds = cameraIds;
     _apply(_model.cameraIdsChanged(cameraIds));
+    _refresh();
+}
+
+void MultiCameraROISelector::setCruise(CruiseChoice cruise)
+{
+    _config.cruise = cruise;
+    _apply(_model.setCruise(cruise));
     _refresh();
 }
 
@@ -230,6 +278,8 @@ void MultiCameraROISelector::_switchCamera(qint64 cameraId)
 
 void MultiCameraROISelector::_toggleViewMode()
 {
+    if (_config.family != RoiFamily::base)
+        return;
     _model.toggleViewMode();
     _refresh();
 }
@@ -363,8 +413,11 @@ void MultiCameraROISelector::_refresh()
         _layoutTiles();
 
     RoiControlBar::Shown shown;
-    shown.cameraIds = _config.cameraIds;
-    shown.selectedCameraId = camera;
+    const bool motorised = _config.family != RoiFamily::base;
+    shown.cameraIds = _config.family == RoiFamily::m7 ? QList<qint64>{} : _config.cameraIds;
+    // The M9 tags follow the instrument state, which takes the switch a moment later.
+    shown.selectedCameraId = _config.family == RoiFamily::m9 ? _deviceCamera : camera;
+    shown.offerTiles = !motorised;
     shown.viewMode = _model.viewMode();
     shown.showROIs = _model.showROIs();
     shown.showTimestamp = _showTimestamp;

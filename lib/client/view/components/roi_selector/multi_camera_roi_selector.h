@@ -51,7 +51,9 @@ public:
         double minWidth = 10;
         double minHeight = 10;
         double handleSize = 30;
-        QList<qint64> cameraIds{0};  // in display order
+        QList<qint64> cameraIds{0};  // in display order; one for the M7 family
+        RoiFamily family = RoiFamily::base;
+        CruiseChoice cruise;  // motorised families
     };
 
     MultiCameraROISelector(Config config, TargetBloc& targetBloc, WyDeviceBloc& wyDeviceBloc, AppServices& services,
@@ -60,6 +62,8 @@ public:
 
     // The host rebuilt with another list of cameras.
     void setCameraIds(const QList<qint64>& cameraIds);
+    // The host rebuilt with another cruise path or point (motorised families).
+    void setCruise(CruiseChoice cruise);
     // The host's layout offers another size.
     void setPreferredSize(double width, double height);
 
@@ -72,6 +76,8 @@ private:
     void _onTargets(const TargetState& state);
     void _onDevice(const WyDeviceState& state);
     void _onPicture(const CanvasPictureRef& picture);
+    void _onCameraAnnounced(qint64 cameraId);
+    void _moveTransfer(const QString& targetId, const DisplayRect& rect);
     void _dependenciesChanged();
     void _switchCamera(qint64 cameraId);
     void _toggleViewMode();
@@ -101,6 +107,9 @@ private:
     QList<SameObject<Target>> _targets;
     std::optional<QString> _targetSelection;
     bool _calibrationFlag = false;
+    qint64 _deviceCamera = 0;  // the M9 tags show it
+    // While the canvas itself hands a camera to the picture source, whose echo is not news.
+    bool _selectingCamera = false;
 
     QWidget* _stage;
     RoiCanvasView* _single;

@@ -125,7 +125,7 @@ void RoiControlBar::_refresh()
 {
     const auto& texts = l10n::AppL10n::of();
     const bool several = _shown.cameraIds.size() > 1;
-    _viewSwitch->setVisible(several);
+    _viewSwitch->setVisible(several && _shown.offerTiles);
     const bool single = _shown.viewMode == ViewMode::single;
     _viewSwitch->setToolTip(single ? texts.roiStitchingView() : texts.roiSingleView());
     _viewSwitch->setIcon(roiIcon(single ? RoiIcon::tiledView : RoiIcon::singleView, kIconSize, kInk));

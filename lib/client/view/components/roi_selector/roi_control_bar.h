@@ -29,6 +29,7 @@ public:
         QList<qint64> cameraIds;
         qint64 selectedCameraId = 0;
         ViewMode viewMode = ViewMode::single;
+        bool offerTiles = true;  // the view switch, with more than one camera
         bool showROIs = true;
         bool showTimestamp = true;
         bool operator==(const Shown&) const = default;

@@ -47,11 +47,11 @@ void RoiViewModelSource::dispose()
 }
 
 RoiPictureSourceFactory viewModelPictures(WebSocketBloc& webSocketBloc, WyDeviceBloc& wyDeviceBloc,
-                                          AppServices& services)
+                                          AppServices& services, RoiFamily family)
 {
-    return [&webSocketBloc, &wyDeviceBloc, &services]() -> std::unique_ptr<RoiPictureSource> {
+    return [&webSocketBloc, &wyDeviceBloc, &services, family]() -> std::unique_ptr<RoiPictureSource> {
         return std::make_unique<RoiViewModelSource>(
-            std::make_unique<RoiImageViewModel>(RoiFamily::base, webSocketBloc, wyDeviceBloc, services));
+            std::make_unique<RoiImageViewModel>(family, webSocketBloc, wyDeviceBloc, services));
     };
 }
 

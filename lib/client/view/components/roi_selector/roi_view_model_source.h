@@ -5,12 +5,13 @@
 
 #include "client/view/components/roi_selector/roi_picture_source.h"
 
+#include "client/view_models/roi_image_view_model.h"
+
 #include <memory>
 
 namespace client {
 
 class AppServices;
-class RoiImageViewModel;
 class WebSocketBloc;
 class WyDeviceBloc;
 
@@ -31,9 +32,9 @@ private:
     std::unique_ptr<RoiImageViewModel> _viewModel;
 };
 
-// A factory for the fixed-camera canvas: a base-family view-model over the open
-// instrument's live connection and instrument holder, which outlive the canvas.
+// A factory for the canvas: a view-model of the family over the open instrument's live
+// connection and instrument holder, which outlive the canvas.
 [[nodiscard]] RoiPictureSourceFactory viewModelPictures(WebSocketBloc& webSocketBloc, WyDeviceBloc& wyDeviceBloc,
-                                                        AppServices& services);
+                                                        AppServices& services, RoiFamily family = RoiFamily::base);
 
 }  // namespace client
