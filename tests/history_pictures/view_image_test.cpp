@@ -5,6 +5,7 @@
 
 #include "device_home/home_fixture.h"
 
+#include "client/services/picture_file_writer.h"
 #include "client/view/device_home/device_home_registry.h"
 #include "client/view/device_home/pictures/history_image.h"
 #include "client/view/device_home/pictures/history_picture_area.h"

@@ -33,7 +33,7 @@ ShotTimes listShotTimes(const QString& folder)
     if (!info.isDir() || !info.isReadable())
         throw ShotFolderError("cannot read the picture folder " + folder.toStdString());
     ShotTimes times;
-    QDirIterator entries(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
+    QDirIterator entries(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     while (entries.hasNext()) {
         if (const auto ms = shotTimeOf(entries.next()))
             times.push_back(*ms);
