@@ -104,8 +104,9 @@ TEST_F(HistoryImageTest, TwoQuickStepsShowOnlyTheSecondShot)
     QList<qint64> shown;
     QObject::connect(&model(), &client::HistoryImageModel::pictureChanged,
                      [&] { shown.append(model().picture()->timestamp().toMSecsSinceEpoch()); });
-    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
-    QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+    // Both before the first load can end.
+    panel->nextButton()->click();
+    panel->nextButton()->click();
     ASSERT_TRUE(shows(base + 3000));
     support::processEvents();
     EXPECT_EQ(shown, QList<qint64>{base + 3000});

@@ -67,7 +67,8 @@ protected:
     ViewImage* openPage(const char* model, ViewImage::CameraSettingsOpener opener = {})
     {
         instrument.clientAttributes["model"] = model;
-        instrument.clientAttributes["pwm"] = 2500;
+        instrument.sharedAttributes["model"] = model;
+        instrument.sharedAttributes["pwm"] = 2500;
         saveRow();
         open();
         if (!ready() || !linked())

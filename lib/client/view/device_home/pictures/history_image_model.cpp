@@ -1,5 +1,7 @@
 #include "client/view/device_home/pictures/history_image_model.h"
 
+#include "client/view/device_home/pictures/later_turn.h"
+
 #include "client/api/common/api_exception.h"
 #include "client/bloc/target_bloc.h"
 #include "client/bloc/wy_device_bloc.h"
@@ -146,6 +148,7 @@ QCoro::Task<ShotTimes> HistoryImageModel::getCameraImageHistory(qint64 cameraId)
         }
     });
     Listing listed = co_await listing;
+    co_await laterTurn();
     if (!self)
         throw Cancelled();
     if (!listed.error.isEmpty())
@@ -184,6 +187,7 @@ QCoro::Task<> HistoryImageModel::updateImage()
         const QString path = _links.writer.picturePath(_links.device.state().deviceId, camera, *chosen);
         QFuture<Decoded> reading = QtConcurrent::run([path] { return readPicture(path); });
         Decoded decoded = co_await reading;
+        co_await laterTurn();
         if (!current())
             co_return;
         if (!decoded.error.isEmpty())
