@@ -1,10 +1,15 @@
 #include "client/view/device_home/pictures/shot_times.h"
 
 #include <QDateTime>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace client {
 namespace {
@@ -27,17 +32,29 @@ std::optional<qint64> shotTimeOf(const QString& path)
 
 ShotTimes listShotTimes(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    if (!info.isDir() || !info.isReadable())
-        throw ShotFolderError("cannot read the picture folder " + folder.toStdString());
-    ShotTimes times;
-    QDirIterator entries(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden);
-    while (entries.hasNext()) {
-        if (const auto ms = shotTimeOf(entries.next()))
-            times.push_back(*ms);
+    // readdir with the entry kinds it reports: a stat per file would cost most of the time.
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) {
+        if (errno == ENOENT)
+            return {};
+        throw ShotFolderError("cannot read the picture folder " + folder.toStdString() + ": " + std::strerror(errno));
     }
+    ShotTimes times;
+    while (const dirent* entry = ::readdir(dir)) {
+        bool plain = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            plain = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        }
+        // A name without "_" never parses: the last "_" of the full path would then lie
+        // in the folder part, with a "/" before the next ".".
+        if (plain) {
+            if (const auto ms = shotTimeOf(QFile::decodeName(entry->d_name)))
+                times.push_back(*ms);
+        }
+    }
+    ::closedir(dir);
     return times;
 }
 
