@@ -24,7 +24,7 @@ public:
 
     [[nodiscard]] bool showsEmptyState() const;
     [[nodiscard]] QLabel* emptyLabel() const { return _empty; }
-    // The painter of the last paint; its display rectangle is relative to displayOrigin().
+    // What a paint draws now; its display rectangle starts at the fitted picture's corner.
     [[nodiscard]] ROIPainter painter() const;
     // Where the picture of `size` goes in a band of `band`.
     [[nodiscard]] static QRectF fitPicture(QSizeF picture, QSizeF band);
