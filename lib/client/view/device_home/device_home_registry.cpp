@@ -13,6 +13,7 @@
 #include "client/view/device_home/measurement/measurement_start_panel.h"
 #include "client/view/device_home/measurement/measurement_stop.h"
 #include "client/view/device_home/measurement_tab/measurement_tab.h"
+#include "client/view/device_home/pictures/view_image.h"
 #include "client/view/device_home/schedule/measurement_schedule_panel.h"
 #include "client/view/device_home/transfer/measurement_export.h"
 #include "client/view/device_home/transfer/measurement_sync.h"
@@ -96,7 +97,7 @@ const std::map<QString, SubPageBuilder>& subPages()
         {keys::kTargetManage, [](DeviceScope scope) -> QWidget* { return new TargetManage(scope); }},
         {keys::kFusionManage, placeholderPage(&T::settingFusion)},
         {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
-        {keys::kViewImage, placeholderPage(&T::settingImage)},
+        {keys::kViewImage, [](DeviceScope scope) -> QWidget* { return new ViewImage(scope); }},
         {keys::kM7TargetManage, placeholderPage(&T::settingTargetManagement)},
         {keys::kM9TargetManage, m9RegionCanvasPage},
         {keys::kT8LTargetManage, regionCanvasPage},
