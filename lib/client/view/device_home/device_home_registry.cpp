@@ -44,43 +44,45 @@ SubPageBuilder placeholderPage(Title title)
     };
 }
 
-// Until the families' own managers exist: the instrument's cameras on the region
-// canvas, where targets can be picked, moved and resized.
-QWidget* regionCanvasPage(DeviceScope scope)
+// The manager pages that are a region canvas under the instrument's app bar.
+QWidget* canvasPage(DeviceScope scope, QWidget* canvas)
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingTargetManagement()));
+    column->addWidget(canvas, 1);
+    return page;
+}
+
+QList<qint64> cameraIdsOf(const DeviceScope& scope)
+{
     const auto& attribute = scope.device.state().deviceAttribute;
     const int cameras = DeviceSpec::getCameraCount(attribute ? attribute->model.toUpper() : QString());
-    MultiCameraROISelector::Config config;
-    config.cameraIds.clear();
+    QList<qint64> ids;
     for (int id = 0; id < cameras; ++id)
-        config.cameraIds.append(id);
-    column->addWidget(new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
-                                                 viewModelPictures(scope.connection, scope.device, scope.services)),
-                      1);
-    return page;
+        ids.append(id);
+    return ids;
+}
+
+// Until the T8L manager exists: the instrument's cameras on the region canvas, where
+// targets can be picked, moved and resized.
+QWidget* regionCanvasPage(DeviceScope scope)
+{
+    MultiCameraROISelector::Config config;
+    config.cameraIds = cameraIdsOf(scope);
+    return canvasPage(scope, new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
+                                                        viewModelPictures(scope.connection, scope.device, scope.services)));
 }
 
 // Until the M9 manager exists: its canvas with no cruise path chosen, which shows every
 // target of the selected camera.
 QWidget* m9RegionCanvasPage(DeviceScope scope)
 {
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingTargetManagement()));
-    const auto& attribute = scope.device.state().deviceAttribute;
-    const int cameras = DeviceSpec::getCameraCount(attribute ? attribute->model.toUpper() : QString());
-    QList<qint64> cameraIds;
-    for (int id = 0; id < cameras; ++id)
-        cameraIds.append(id);
-    column->addWidget(makeM9RoiSelector(RoiFamilyConfig{}, cameraIds, scope.targets, scope.device, scope.services,
-                                        viewModelPictures(scope.connection, scope.device, scope.services, RoiFamily::m9)),
-                      1);
-    return page;
+    return canvasPage(scope, makeM9RoiSelector(RoiFamilyConfig{}, cameraIdsOf(scope), scope.targets, scope.device,
+                                               scope.services,
+                                               viewModelPictures(scope.connection, scope.device, scope.services,
+                                                                 RoiFamily::m9)));
 }
 
 PanelOpener placeholderPanel(Title title)

@@ -228,18 +228,15 @@ void HistoryImageModel::setDateTime(qint64 ms)
 
 QCoro::Task<> HistoryImageModel::stepPrevious()
 {
-    const QPointer<HistoryImageModel> self(this);
-    const qint64 camera = selectedCamera();
-    (void)co_await getCameraImageHistory(camera);
-    if (!self)
-        co_return;
-    const ShotTimes& list = shotTimes(camera);
-    const qsizetype i = shotIndexFor(list, _selectedMs);
-    if (i >= 1)
-        setDateTime(list[static_cast<size_t>(i - 1)]);
+    return _step(-1);
 }
 
 QCoro::Task<> HistoryImageModel::stepNext()
+{
+    return _step(1);
+}
+
+QCoro::Task<> HistoryImageModel::_step(int direction)
 {
     const QPointer<HistoryImageModel> self(this);
     const qint64 camera = selectedCamera();
@@ -248,8 +245,12 @@ QCoro::Task<> HistoryImageModel::stepNext()
         co_return;
     const ShotTimes& list = shotTimes(camera);
     const qsizetype i = shotIndexFor(list, _selectedMs);
-    if (i >= 0 && i + 1 < static_cast<qsizetype>(list.size()))
-        setDateTime(list[static_cast<size_t>(i + 1)]);
+    // An empty list has nothing to step to; stepping stops at the ends.
+    if (i < 0)
+        co_return;
+    const qsizetype next = i + direction;
+    if (next >= 0 && next < static_cast<qsizetype>(list.size()))
+        setDateTime(list[static_cast<size_t>(next)]);
 }
 
 void HistoryImageModel::pickDay(QDate day)

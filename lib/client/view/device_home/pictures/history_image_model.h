@@ -122,6 +122,7 @@ Q_SIGNALS:
     void sourcesChanged();
 
 private:
+    QCoro::Task<> _step(int direction);
     void _onDeviceState(const WyDeviceState& state);
     [[nodiscard]] QCoro::Task<> _processImageData(ImageDataMessage message);
     [[nodiscard]] QCoro::Task<> _loadSampleImage();
