@@ -1,0 +1,178 @@
+// One instrument from discovery to closing its screen, every peer a loopback fake:
+// found by multicast DNS and beside it one found by the hotspot probe, opened on its
+// local address, its pushed displacements charted and its pushed picture stored and
+// shown, the cloud relay taken while another instrument answers at its address and
+// left after two failed cloud polls, and a clean close. Each test walks the steps
+// before its own.
+
+#include "e2e_fixture.h"
+
+#include "client/repository/envstatus_repository.h"
+#include "client/repository/telemetry_repository.h"
+#include "client/services/picture_file_writer.h"
+#include "client/view/device_home/device_home_registry.h"
+#include "client/view/device_home/measurement_tab/chart_canvas.h"
+#include "client/view/device_home/measurement_tab/data_view.h"
+#include "client/view/device_home/measurement_tab/measurement_tab.h"
+#include "client/view/device_home/pictures/history_image.h"
+#include "client/view/device_home/pictures/history_picture_area.h"
+#include "client/view/device_home/pictures/view_image.h"
+#include "support/loopback_guard.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QtCharts/QXYSeries>
+
+namespace e2e {
+namespace {
+
+using client::WebsocketConnectStatus;
+
+TEST_F(EndToEnd, FindsTheInstrumentByMulticastDnsAndTheHotspotProbe)
+{
+    discover();
+    const client::DeviceItem* byMdns = list->card(kDeviceId);
+    EXPECT_EQ(byMdns->device().ipAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(byMdns->device().port, std::optional<int>(instrument.port()));
+    EXPECT_GE(responder.queryCount(), 1);
+    const client::DeviceItem* byProbe = list->card(kHotspotId);
+    EXPECT_EQ(byProbe->device().ipAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(byProbe->device().port, std::optional<int>(hotspot.port()));
+
+    // Both are merged into the saved table.
+    const auto saved = support::await(services->deviceRepository().listSavedDevices());
+    QStringList ids;
+    for (const QVariantMap& row : saved)
+        ids << row.value(QStringLiteral("id")).toString();
+    EXPECT_TRUE(ids.contains(kDeviceId)) << ids.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(ids.contains(kHotspotId)) << ids.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(EndToEnd, OpensTheFoundInstrumentOnItsLocalAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(openInstrument());
+    EXPECT_EQ(set().connection()->ipAddress(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(set().connection()->port(), instrument.port());
+    ASSERT_TRUE(support::waitUntil([&] { return set().device()->state().deviceAttribute.has_value(); }));
+    EXPECT_EQ(set().device()->state().deviceAttribute->model, QStringLiteral("T8D"));
+    ASSERT_FALSE(instrument.ws().openedUrls().isEmpty());
+    EXPECT_EQ(instrument.ws().openedUrls().last().path(), QStringLiteral("/ws"));
+}
+
+TEST_F(EndToEnd, ChartsPushedDisplacementsAndStoresAndShowsAPushedPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(openInstrument());
+
+    auto* tab = home->findChild<client::MeasurementTab*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickTarget());
+    const qint64 ts = services.clock.nowMs() - 1000;
+    client::Json readings = client::Json::array();
+    readings.push_back(client::Json{{"targetId", "A"}, {"ts", ts}, {"sigmaX", 1.5}, {"sigmaY", 2.5}});
+    instrument.ws().pushDisplacements(readings);
+    const auto charted = [&] {
+        for (const QXYSeries* line : tab->dataView()->chart()->lines()) {
+            for (const QPointF& point : line->points()) {
+                if (qFuzzyCompare(point.y(), 1.5))
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(support::waitUntil(charted)) << "the pushed reading never reached the chart";
+
+    home->toPath(client::device_home::kViewImage);
+    auto* view = qobject_cast<client::ViewImage*>(router->currentPage());
+    ASSERT_NE(view, nullptr);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    const qint64 shotMs = services.clock.nowMs();
+    instrument.ws().pushImage(0, QString::fromLatin1(bytes.toBase64()), shotMs);
+
+    const client::HistoryImageModel& model = view->history()->model();
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return model.picture() && model.picture()->source() == QStringLiteral("history"); }))
+        << "the pushed picture was never shown";
+    EXPECT_EQ(model.selectedMs(), shotMs);
+    EXPECT_FALSE(view->history()->pictureArea()->showsEmptyState());
+    QFile file(services->pictureWriter().picturePath(kDeviceId, 0, shotMs));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+TEST_F(EndToEnd, FallsBackToTheCloudRelayOnAnotherIdAndReturnsAfterTwoFailedPolls)
+{
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(openInstrument());
+
+    // Another instrument answers at the saved address: the relay takes over.
+    instrument.setDeviceId(QStringLiteral("WY0999"));
+    const qsizetype relayedBefore = cloud.relayed(cloudId).size();
+    ASSERT_NO_FATAL_FAILURE(beat());
+    ASSERT_TRUE(support::waitUntil([&] { return connection()->getStatus() == WebsocketConnectStatus::platform; }))
+        << "status " << client::websocketConnectStatusName(connection()->getStatus()).toStdString();
+    EXPECT_GT(cloud.relayed(cloudId).size(), relayedBefore);
+    EXPECT_TRUE(services->instrument().baseUrl().isEmpty());
+    EXPECT_EQ(services->instrument().deviceUuid(), cloudId);
+    ASSERT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 0; }))
+        << "the stream of the wrong instrument stayed open";
+    EXPECT_TRUE(support::waitUntil([&] { return !cloud.ws().subscriptions().isEmpty(); }))
+        << "no cloud telemetry subscription";
+
+    // The right instrument is back, but one failed cloud poll is not enough to leave.
+    instrument.setDeviceId(kDeviceId);
+    relayUp = false;
+    ASSERT_NO_FATAL_FAILURE(beat());
+    EXPECT_EQ(connection()->getStatus(), WebsocketConnectStatus::platform);
+    EXPECT_TRUE(services->instrument().baseUrl().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(beat());
+    ASSERT_TRUE(support::waitUntil([&] { return connection()->getStatus() == WebsocketConnectStatus::device; }))
+        << "status " << client::websocketConnectStatusName(connection()->getStatus()).toStdString();
+    EXPECT_EQ(services->instrument().baseUrl(), instrument.baseUrl());
+    EXPECT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 1; }));
+}
+
+TEST_F(EndToEnd, ClosingStopsTheSyncClosesTheFilesAndStayedOnLoopback)
+{
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(openInstrument());
+    const client::AppPaths paths(services.roots());
+    const QString folder = paths.getDatabasePath(kDeviceId);
+    // The history charts read the instrument's telemetry and environment files; this
+    // run's history query has not reached them yet, so read them the same way.
+    ASSERT_NO_FATAL_FAILURE(pickTarget());
+    (void)support::await(client::TelemetryRepository(paths).database(kDeviceId).query(QStringLiteral("SELECT 1")));
+    (void)support::await(client::EnvstatusRepository(paths).database(kDeviceId).query(QStringLiteral("SELECT 1")));
+    ASSERT_FALSE(openFilesUnder(folder).filter(QStringLiteral("telemetry.db")).isEmpty());
+    ASSERT_FALSE(openFilesUnder(folder).filter(QStringLiteral("envstatus.db")).isEmpty());
+
+    const std::size_t syncsBefore = services.nativeData.syncCommands.size();
+    router->pop();
+    services.clock.advance(shell::Router::kTransitionMs + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(support::waitUntil([&] { return home.isNull(); })) << "the home screen stayed";
+    EXPECT_EQ(router->depth(), 1);
+
+    ASSERT_EQ(services.nativeData.syncCommands.size(), syncsBefore + 1);
+    EXPECT_TRUE(std::holds_alternative<bindings::SyncCommandStop>(services.nativeData.syncCommands.back().value));
+    EXPECT_TRUE(support::waitUntil([&] {
+        const QStringList open = openFilesUnder(folder);
+        return open.filter(QStringLiteral("telemetry.db")).isEmpty() && open.filter(QStringLiteral("envstatus.db")).isEmpty();
+    })) << openFilesUnder(folder).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(services->instrument().baseUrl().isEmpty());
+    EXPECT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 0; }));
+
+    const std::vector<std::string> outside = support::takeLoopbackViolations();
+    EXPECT_TRUE(outside.empty()) << outside.front();
+}
+
+}  // namespace
+}  // namespace e2e
