@@ -191,54 +191,51 @@ QCoro::Task<> ViewPathPopup::_loadData()
 
 QCoro::Task<> ViewPathPopup::_createPath()
 {
-    const LifeGuard guard(this);
-    WyApiClient& api = _api;
-    try {
-        const GetAvailableCruisePathOptionsResponse options = co_await M7WyApiClient(api).getAvailableCruisePathOptions();
-        SetTargetCruisePath params;
-        params.cruisingPath = options.data.nextPathId;
-        params.cruisingPoint = 0;
-        const std::optional<ApiError> error = co_await M7WyApiClient(api).setTargetCruisePath(params);
-        if (!guard || !_shown())
-            co_return;
-        const l10n::AppL10n& t = l10n::AppL10n::of();
-        _toast(error ? t.cruisePathCreateFailed() : t.cruisePathCreated(), !error);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("创建巡航路径失败: ") + describeError(failure));
-        if (guard && _shown())
-            _toast(l10n::AppL10n::of().cruisePathCreateFailed(), false);
-        co_return;
-    }
-    _reload();
+    return _placeTarget(
+        [](const GetAvailableCruisePathOptionsResponse& options) {
+            SetTargetCruisePath params;
+            params.cruisingPath = options.data.nextPathId;
+            params.cruisingPoint = 0;
+            return params;
+        },
+        &l10n::AppL10n::cruisePathCreated, &l10n::AppL10n::cruisePathCreateFailed, QStringLiteral("创建巡航路径失败: "));
 }
 
 QCoro::Task<> ViewPathPopup::_addPoint(int pathId)
+{
+    return _placeTarget(
+        [pathId](const GetAvailableCruisePathOptionsResponse& options) {
+            const auto& paths = options.data.paths;
+            const auto entry =
+                std::find_if(paths.begin(), paths.end(), [&](const AvailableCruisePath& p) { return p.id == pathId; });
+            if (entry == paths.end())
+                throw std::runtime_error("no options for path " + std::to_string(pathId));
+            SetTargetCruisePath params;
+            params.cruisingPath = pathId;
+            params.cruisingPoint = entry->nextPointId;
+            return params;
+        },
+        &l10n::AppL10n::cruisePathPointAdded, &l10n::AppL10n::cruisePathPointAddFailed, QStringLiteral("添加点位失败: "));
+}
+
+QCoro::Task<> ViewPathPopup::_placeTarget(ChoosePlace choose, Text done, Text failed, QString failureLog)
 {
     const LifeGuard guard(this);
     WyApiClient& api = _api;
     try {
         const GetAvailableCruisePathOptionsResponse options = co_await M7WyApiClient(api).getAvailableCruisePathOptions();
-        const auto& paths = options.data.paths;
-        const auto entry =
-            std::find_if(paths.begin(), paths.end(), [&](const AvailableCruisePath& p) { return p.id == pathId; });
-        if (entry == paths.end())
-            throw std::runtime_error("no options for path " + std::to_string(pathId));
-        SetTargetCruisePath params;
-        params.cruisingPath = pathId;
-        params.cruisingPoint = entry->nextPointId;
+        const SetTargetCruisePath params = choose(options);
         const std::optional<ApiError> error = co_await M7WyApiClient(api).setTargetCruisePath(params);
         if (!guard || !_shown())
             co_return;
         const l10n::AppL10n& t = l10n::AppL10n::of();
-        _toast(error ? t.cruisePathPointAddFailed() : t.cruisePathPointAdded(), !error);
+        _toast(error ? (t.*failed)() : (t.*done)(), !error);
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& failure) {
-        debugLog(QStringLiteral("添加点位失败: ") + describeError(failure));
+        debugLog(failureLog + describeError(failure));
         if (guard && _shown())
-            _toast(l10n::AppL10n::of().cruisePathPointAddFailed(), false);
+            _toast((l10n::AppL10n::of().*failed)(), false);
         co_return;
     }
     _reload();

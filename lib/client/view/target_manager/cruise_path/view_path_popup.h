@@ -20,6 +20,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -28,8 +29,14 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
+namespace l10n {
+class AppL10n;
+}
+
 namespace client {
 
+struct GetAvailableCruisePathOptionsResponse;
+struct SetTargetCruisePath;
 class AppServices;
 class Clock;
 class CruisePathCard;
@@ -67,6 +74,11 @@ private:
     QCoro::Task<> _loadData();
     QCoro::Task<> _createPath();
     QCoro::Task<> _addPoint(int pathId);
+    // Reads the instrument's next free ids, places the target where `choose` says,
+    // toasts `done` or `failed` and reloads; a failure is logged after `failureLog`.
+    using ChoosePlace = std::function<SetTargetCruisePath(const GetAvailableCruisePathOptionsResponse&)>;
+    using Text = QString (l10n::AppL10n::*)() const;
+    QCoro::Task<> _placeTarget(ChoosePlace choose, Text done, Text failed, QString failureLog);
     void _addFallback(const CruisePath& path);
     QCoro::Task<> _sendFallback(FallbackForRef ref);
     void _showDeletePointDialog(int pathId, int pointId);
