@@ -243,3 +243,39 @@ TEST_F(TargetsTab, AddOpensTheEditorOnTheNewTargetAndSelectsNothingOnCancel)
 
 }  // namespace
 }  // namespace m7test
+
+namespace m7test {
+namespace {
+
+TEST_F(ManagerFixture, AddSelectsTheSavedTargetAndScrollsToTheEnd)
+{
+    instrument.onRpc(QStringLiteral("getAvailableCruisePathOptions"), support::FakeResponse::hang());
+    QList<client::Target> many;
+    for (int i = 0; i < 8; ++i)
+        many << target(QString::number(i));
+    load(many);
+    open();
+    page->addButton()->click();
+    support::processEvents();
+    auto* editor = qobject_cast<client::TargetEditor*>(router->currentPage());
+    ASSERT_NE(editor, nullptr);
+    editor->idField()->setText(QStringLiteral("N1"));
+    editor->saveButton()->click();
+    support::processEvents();
+    // The question about a target without a cruise place, when it comes.
+    if (auto* question = qobject_cast<client::PopupWrap*>(topOverlayContent()))
+        question->confirmButton()->click();
+    ASSERT_TRUE(support::waitUntil([&] {
+        services.clock.advance(shell::Router::kTransitionMs);
+        return router->currentPage() != editor;
+    }));
+    ASSERT_TRUE(support::waitUntil([&] {
+        services.clock.advance(1);
+        return bloc().state().selectedTargetId == QStringLiteral("N1");
+    }));
+    QScrollBar* bar = page->targetsTab()->verticalScrollBar();
+    ASSERT_TRUE(support::waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+}
+
+}  // namespace
+}  // namespace m7test
