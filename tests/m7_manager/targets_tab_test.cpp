@@ -3,6 +3,7 @@
 
 #include "manager_fixture.h"
 
+#include "client/view/target_manager/cruise_path/view_path_popup.h"
 #include "client/view/target_manager/m7/m7_target_card.h"
 #include "client/view/target_manager/m7/m7_targets_tab.h"
 #include "client/view/target_manager/target_editor.h"
@@ -67,6 +68,15 @@ TEST_F(TargetsTab, ListsTheCruiseChoiceInCodeUnitOrder)
         EXPECT_EQ(cardIds(page->targetsTab()), c.ids);
         EXPECT_EQ(page->targetsTab()->emptyText(), c.ids.isEmpty() ? QStringLiteral("Not Target") : QString());
     }
+}
+
+TEST_F(TargetsTab, CruiseManagementOpensThePathSheet)
+{
+    open();
+    EXPECT_EQ(page->targetsTab()->cruiseManagementButton()->text(), QStringLiteral("Cruise Management"));
+    page->targetsTab()->cruiseManagementButton()->click();
+    support::processEvents();
+    EXPECT_NE(qobject_cast<client::ViewPathPopup*>(topOverlayContent()), nullptr);
 }
 
 TEST_F(TargetsTab, SearchMatchesModelOrIdAndClearingBringsTheCardsBack)
