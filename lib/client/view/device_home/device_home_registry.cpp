@@ -17,6 +17,7 @@
 #include "client/view/device_home/schedule/measurement_schedule_panel.h"
 #include "client/view/device_home/transfer/measurement_export.h"
 #include "client/view/device_home/transfer/measurement_sync.h"
+#include "client/view/target_manager/m7/m7_target_manage.h"
 #include "client/view/target_manager/target_manage.h"
 
 #include <QPointer>
@@ -100,7 +101,7 @@ const std::map<QString, SubPageBuilder>& subPages()
         {keys::kFusionManage, placeholderPage(&T::settingFusion)},
         {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
         {keys::kViewImage, [](DeviceScope scope) -> QWidget* { return new ViewImage(scope); }},
-        {keys::kM7TargetManage, placeholderPage(&T::settingTargetManagement)},
+        {keys::kM7TargetManage, [](DeviceScope scope) -> QWidget* { return new M7TargetManage(scope); }},
         {keys::kM9TargetManage, m9RegionCanvasPage},
         {keys::kT8LTargetManage, regionCanvasPage},
     };

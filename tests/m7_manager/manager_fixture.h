@@ -1,0 +1,172 @@
+#pragma once
+
+// The M7 target manager pushed on a router in a shown window, over the run's services
+// on fakes and a real connection set for a FakeInstrument playing an M7 on loopback.
+
+#include "client/api/wy_api_client.h"
+#include "client/bloc/target_bloc.h"
+#include "client/bloc/wy_device_bloc.h"
+#include "client/common/async.h"
+#include "client/services/app_services.h"
+#include "client/view/components/modal_overlay.h"
+#include "client/view/components/popup_wrap.h"
+#include "client/view/components/toast.h"
+#include "client/view/device_home/device_connection_set.h"
+#include "client/view/target_manager/m7/m7_target_manage.h"
+#include "src/navigation/router.h"
+#include "support/await.h"
+#include "support/fake_instrument.h"
+#include "support/log_capture.h"
+#include "support/test_services.h"
+
+#include "app/config/app_config_bloc.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace m7test {
+
+inline const QString kDeviceId = QStringLiteral("WY0001");
+
+// A target of camera 0 with a measured distance.
+inline client::Target target(const QString& id, std::optional<qint64> path = std::nullopt,
+                             std::optional<qint64> point = std::nullopt)
+{
+    client::Target t = client::Target::create(QStringLiteral("t") + id, client::DisplayRect{100, 100, 200, 200}, id);
+    t.actualMeasureDistance = 12.5;
+    t.cruisingPath = path;
+    t.cruisingPoint = point;
+    return t;
+}
+
+class ManagerFixture : public testing::Test {
+protected:
+    ManagerFixture()
+    {
+        shell::Route root;
+        shell::Route home;
+        home.segment = QStringLiteral("home");
+        home.page = [](const shell::RouteState&) { return new QLabel(QStringLiteral("home")); };
+        root.children.push_back(home);
+        router = std::make_unique<shell::Router>(root, nullptr, services.clock);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router->view());
+        window.resize(900, 900);
+        window.show();
+        router->go(QStringLiteral("/home"));
+        instrument.clientAttributes["model"] = "M7";
+        set.create(QStringLiteral("127.0.0.1"), instrument.port());
+        api().rebase(instrument.baseUrl());
+    }
+
+    ~ManagerFixture() override
+    {
+        delete page.data();
+        router.reset();
+        support::processEvents();
+    }
+
+    void TearDown() override
+    {
+        qsizetype seen = -1;
+        while (seen != instrument.rpcCalls().size()) {
+            seen = instrument.rpcCalls().size();
+            support::spinFor(100);
+        }
+        set.close();
+        support::processEvents();
+    }
+
+    [[nodiscard]] client::WyApiClient& api() { return services->instrument(); }
+    [[nodiscard]] client::WyDeviceBloc& device() { return *set.device(); }
+    [[nodiscard]] client::TargetBloc& bloc() { return *set.targets(); }
+
+    // The holder's attributes: the model and the status.
+    void attributes(const QString& model, client::WyDeviceStatus status = client::WyDeviceStatus::idle)
+    {
+        client::WyDeviceAttribute attribute;
+        attribute.model = model;
+        attribute.wyDeviceStatus = status;
+        device().add(client::UpdateDeviceAttributes{attribute});
+        ASSERT_TRUE(support::waitUntil([&] {
+            const auto& a = device().state().deviceAttribute;
+            return a && a->model == model && a->wyDeviceStatus == status;
+        }));
+    }
+
+    // The instrument's targets, shown in the holder; the reference point and the
+    // initialisation time, which a target never sends, come as the instrument reports them.
+    void load(const QList<client::Target>& targets)
+    {
+        client::Json list = client::Json::array();
+        for (const auto& t : targets) {
+            client::Json json = t.convertToJson();
+            if (t.refPoint)
+                json["refPoint"] = t.refPoint->toJson();
+            if (t.initTs > 0)
+                json["initTs"] = t.initTs;
+            list.push_back(json);
+        }
+        instrument.targets = list;
+        bloc().add(client::RequestTargets{});
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return !bloc().state().isLoading && bloc().state().targets.size() == targets.size(); }));
+    }
+
+    void setAdvanced(bool on) { services->config().switchAdvancedMode(on); }
+
+    client::M7TargetManage* open()
+    {
+        page = new client::M7TargetManage(set.scope());
+        client::launch(router->pushPage(page), QStringLiteral("push"));
+        support::processEvents();
+        return page;
+    }
+
+    [[nodiscard]] QString toast() const
+    {
+        const client::Toast* t = client::shownToast(&window);
+        return t ? t->text() : QString();
+    }
+    void dismissToast()
+    {
+        services.clock.advance(client::kToastMs + 1);
+        support::processEvents();
+    }
+
+    [[nodiscard]] QWidget* topOverlayContent() const
+    {
+        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
+        return top && top->isVisible() ? top->content() : nullptr;
+    }
+
+    [[nodiscard]] int calls(const char* method) const
+    {
+        return static_cast<int>(instrument.rpcCalls(QString::fromLatin1(method)).size());
+    }
+
+    [[nodiscard]] QList<int> pictureCameras() const
+    {
+        QList<int> out;
+        for (const auto& call : instrument.rpcCalls(QStringLiteral("wyGetLatestPicture")))
+            out << call.params.value("cameraId", -1);
+        return out;
+    }
+
+    support::LogCapture logs;
+    support::TestServices services;
+    support::FakeInstrument instrument{kDeviceId, QStringLiteral("M7")};
+    QWidget window;
+    std::unique_ptr<shell::Router> router;
+    client::DeviceConnectionSet set{*services, kDeviceId};
+    QPointer<client::M7TargetManage> page;
+};
+
+}  // namespace m7test

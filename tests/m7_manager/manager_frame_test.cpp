@@ -1,0 +1,266 @@
+// The M7 manager's frame: title and motors by model, the operate bar by status, the
+// tabs by advanced mode, full screen, the error toasts, the settings menu and the
+// calibration test.
+
+#include "manager_fixture.h"
+
+#include "client/view/device_home/home_app_bar.h"
+#include "client/view/target_manager/m7/m7_targets_tab.h"
+#include "client/view/target_manager/widgets/factory_tab.h"
+
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace m7test {
+namespace {
+
+using client::WyDeviceStatus;
+
+TEST_F(ManagerFixture, TitleAndMotorsFollowTheModel)
+{
+    open();
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Target management-M7"));
+    EXPECT_EQ(page->availableMotors(), (QList<int>{1, 2}));
+    EXPECT_EQ(page->secondButton()->text(), QStringLiteral("Test"));
+    attributes(QStringLiteral("N5"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Target management-N5"));
+    EXPECT_EQ(page->availableMotors(), QList<int>{2});
+    attributes(QStringLiteral("Z1"));
+    EXPECT_TRUE(page->availableMotors().isEmpty());
+}
+
+TEST_F(ManagerFixture, SecondButtonFollowsStatusThenCalibrationMode)
+{
+    struct Case {
+        WyDeviceStatus::Value status;
+        bool calibration;
+        const char* text;
+    };
+    const Case cases[] = {
+        {WyDeviceStatus::idle, false, "Test"},
+        {WyDeviceStatus::idle, true, "Calibration Testing"},
+        {WyDeviceStatus::measuring, true, "Stop"},
+        {WyDeviceStatus::testing, true, "Stop"},
+        {WyDeviceStatus::initializing, false, "Test"},
+    };
+    open();
+    for (const auto& c : cases) {
+        device().add(client::UpdateFactoryCalibrationMode{c.calibration});
+        attributes(QStringLiteral("M7"), c.status);
+        ASSERT_TRUE(support::waitUntil([&] { return device().state().isFactoryCalibrationMode == c.calibration; }));
+        EXPECT_EQ(page->secondButton()->text(), QString::fromUtf8(c.text))
+            << WyDeviceStatus(c.status).toString().toStdString() << " " << c.calibration;
+    }
+}
+
+TEST_F(ManagerFixture, StopButtonsUseTheirWording)
+{
+    open();
+    struct Case {
+        WyDeviceStatus::Value status;
+        const char* title;
+    };
+    for (const Case& c : {Case{WyDeviceStatus::measuring, "Stop"}, Case{WyDeviceStatus::testing, "Stop"}}) {
+        attributes(QStringLiteral("M7"), c.status);
+        QTest::mouseClick(page->secondButton(), Qt::LeftButton);
+        auto* popup = qobject_cast<client::PopupWrap*>(topOverlayContent());
+        ASSERT_NE(popup, nullptr) << "stopMeasuring asks first";
+        popup->cancelButton()->click();
+        support::processEvents();
+    }
+}
+
+TEST_F(ManagerFixture, TabsFollowAdvancedModeAndKeepTheStoredIndex)
+{
+    open();
+    EXPECT_EQ(page->tabBar()->count(), 2);
+    EXPECT_EQ(page->tabBar()->currentIndex(), 1);
+    EXPECT_TRUE(page->targetsTab()->isVisible());
+    setAdvanced(true);
+    ASSERT_EQ(page->tabBar()->count(), 3);
+    EXPECT_EQ(page->tabBar()->tabText(2), QStringLiteral("Calibration"));
+    page->chooseTab(2);
+    EXPECT_EQ(page->tabBar()->currentIndex(), 2);
+    ASSERT_NE(page->factoryTab(), nullptr);
+    EXPECT_FALSE(page->targetsTab()->isVisible());
+
+    setAdvanced(false);
+    EXPECT_EQ(page->tabBar()->count(), 2);
+    EXPECT_EQ(page->storedTab(), 2);
+    EXPECT_EQ(page->tabBar()->currentIndex(), 1);
+    EXPECT_TRUE(page->targetsTab()->isVisible());
+    EXPECT_EQ(page->factoryTab(), nullptr) << "the calibration tab goes when not shown";
+
+    setAdvanced(true);
+    EXPECT_EQ(page->tabBar()->currentIndex(), 2);
+    EXPECT_NE(page->factoryTab(), nullptr);
+    page->chooseTab(0);
+    EXPECT_TRUE(page->ptzTab()->isVisible());
+    EXPECT_FALSE(page->targetsTab()->isVisible());
+}
+
+TEST_F(ManagerFixture, FullScreenHidesTheRestAndBackLeavesItFirst)
+{
+    open();
+    EXPECT_EQ(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+    page->fullScreenButton()->click();
+    support::processEvents();
+    EXPECT_TRUE(page->isFullScreen());
+    EXPECT_FALSE(page->appBar()->isVisible());
+    EXPECT_FALSE(page->tabBar()->isVisible());
+    EXPECT_GT(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+    const int depth = router->depth();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_FALSE(page->isFullScreen());
+    EXPECT_TRUE(page->appBar()->isVisible());
+    EXPECT_EQ(router->depth(), depth) << "the first back only leaves full screen";
+    EXPECT_FALSE(page->handleBack());
+    EXPECT_EQ(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+}
+
+TEST_F(ManagerFixture, AnErrorTextIsToastedOnceUntilAnotherCameBetween)
+{
+    open();
+    struct Step {
+        std::optional<QString> error;  // none: a change that clears the text
+        const char* toast;              // "" for none
+    };
+    const Step steps[] = {
+        {QStringLiteral("boom"), "boom"},
+        {QStringLiteral("boom"), ""},
+        {std::nullopt, ""},
+        {QStringLiteral("boom"), ""},
+        {QStringLiteral("bang"), "bang"},
+        {QStringLiteral("boom"), "boom"},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        if (step.error)
+            device().add(client::ErrorOccurred{*step.error});
+        else
+            device().add(client::SelectedCameraId{0});
+        support::processEvents();
+        EXPECT_EQ(toast(), QString::fromUtf8(step.toast)) << "step " << n++;
+        dismissToast();
+    }
+}
+
+TEST_F(ManagerFixture, SettingsMenuEntriesAndHeightByAdvancedMode)
+{
+    struct Case {
+        bool advanced;
+        QStringList entries;
+        int height;
+    };
+    const Case cases[] = {
+        {false, {"Light Settings", "Vision Sensor Settings"}, 116},
+        {true, {"Light Settings", "Vision Sensor Settings", "Watermark Settings"}, 168},
+    };
+    open();
+    for (const auto& c : cases) {
+        setAdvanced(c.advanced);
+        page->settingButton()->click();
+        QWidget* menu = topOverlayContent();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("m7SettingsMenu"));
+        EXPECT_EQ(menu->size(), QSize(248, c.height));
+        QStringList entries;
+        for (auto* button : menu->findChildren<QPushButton*>())
+            entries << button->text();
+        EXPECT_EQ(entries, c.entries);
+        client::ModalOverlay::topmost(&window)->close();
+        support::processEvents();
+    }
+}
+
+TEST_F(ManagerFixture, PicturesFollowASavedPanelAfter1500Ms)
+{
+    struct Case {
+        const char* entry;
+        bool save;
+        QList<int> cameras;
+    };
+    const Case cases[] = {
+        {"m7MenuLight", true, {0}},
+        {"m7MenuCamera", true, {0}},
+        {"m7MenuWatermark", true, {0}},
+        {"m7MenuCamera", false, {}},
+    };
+    setAdvanced(true);
+    open();
+    for (const auto& c : cases) {
+        page->settingButton()->click();
+        QWidget* menu = topOverlayContent();
+        ASSERT_NE(menu, nullptr);
+        auto* entry = menu->findChild<QPushButton*>(QString::fromLatin1(c.entry));
+        ASSERT_NE(entry, nullptr) << c.entry;
+        entry->click();
+        support::processEvents();
+        auto* panel = qobject_cast<client::PopupWrap*>(topOverlayContent());
+        ASSERT_NE(panel, nullptr) << c.entry;
+        const auto before = pictureCameras().size();
+        if (c.save)
+            panel->confirmButton()->click();
+        else
+            panel->cancelButton()->click();
+        support::processEvents();
+        EXPECT_EQ(topOverlayContent(), nullptr) << "the panel closes itself";
+        services.clock.advance(1499);
+        support::spinFor(50);
+        EXPECT_EQ(pictureCameras().size(), before) << c.entry;
+        services.clock.advance(1);
+        ASSERT_TRUE(support::waitUntil([&] { return pictureCameras().size() >= before + c.cameras.size(); }));
+        support::spinFor(50);
+        EXPECT_EQ(pictureCameras().mid(before), c.cameras) << c.entry;
+    }
+}
+
+TEST_F(ManagerFixture, CalibrationTestJudgesTheReplyAndAsksThePicture)
+{
+    struct Case {
+        const char* name;
+        std::function<support::FakeResponse(support::FakeInstrument&)> reply;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"code 200", [](support::FakeInstrument& i) { return i.ok(); }, "Entered Testing"},
+        {"code 0",
+         [](support::FakeInstrument&) { return support::FakeResponse::json({{"code", "0"}, {"msg", "ok"}}); },
+         "Entered Testing"},
+        {"refused", [](support::FakeInstrument&) { return support::FakeInstrument::refusal("500", "busy"); },
+         "Failed"},
+        {"dropped", [](support::FakeInstrument&) { return support::FakeResponse::drop(); }, "Failed"},
+    };
+    open();
+    device().add(client::UpdateFactoryCalibrationMode{true});
+    ASSERT_TRUE(support::waitUntil([&] { return page->secondButton()->text() == QStringLiteral("Calibration Testing"); }));
+    for (const auto& c : cases) {
+        instrument.onRpc(QStringLiteral("wyTest"), c.reply(instrument));
+        const auto tests = calls("wyTest");
+        const auto pictures = pictureCameras().size();
+        page->secondButton()->click();
+        ASSERT_TRUE(support::waitUntil([&] { return !toast().isEmpty(); })) << c.name;
+        EXPECT_EQ(toast(), QString::fromUtf8(c.toast)) << c.name;
+        ASSERT_EQ(calls("wyTest"), tests + 1);
+        const client::Json params = instrument.rpcCalls(QStringLiteral("wyTest")).last().params;
+        const client::Json& camera = params["cameraTargets"][0];
+        EXPECT_EQ(camera["cameraId"], 0);
+        EXPECT_EQ(camera["targets"][0]["targetId"], "calibration");
+        // The holder's rectangle (270, 190)-(370, 290) on the canvas, in device pixels.
+        EXPECT_EQ(client::ROI::fromJson(camera["targets"][0]["roi"]).toJson(),
+                  client::roiFromRect(device().state().calibrationRect).toJson());
+        if (std::string(c.toast) == "Failed")
+            EXPECT_TRUE(logs.contains(QStringLiteral("调试标定框失败-err: "))) << c.name;
+        services.clock.advance(199);
+        support::spinFor(30);
+        EXPECT_EQ(pictureCameras().size(), pictures) << c.name;
+        services.clock.advance(1);
+        ASSERT_TRUE(support::waitUntil([&] { return pictureCameras().size() == pictures + 1; })) << c.name;
+        dismissToast();
+    }
+}
+
+}  // namespace
+}  // namespace m7test
