@@ -126,6 +126,9 @@ protected:
     {
         page = new client::M7TargetManage(set.scope());
         client::launch(router->pushPage(page), QStringLiteral("push"));
+        // The canvas asks for the camera's picture once it has loaded; tests count the
+        // requests that come after that one.
+        EXPECT_TRUE(support::waitUntil([&] { return !pictureCameras().isEmpty(); }));
         support::processEvents();
         return page;
     }

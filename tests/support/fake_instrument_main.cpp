@@ -1,11 +1,14 @@
 // quorvane-fake-instrument --port N [--device-id ID] [--model MODEL] [--history-targets A,B]
 //                          [--name NAME] [--announce] [--slow METHOD=MS ...]
+//                          [--cruise-paths N] [--push-pictures MS]
 // Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
 // (add it by address 127.0.0.1 and port N); its stored readings are a week of one a
 // minute per history target, up to the start. With --announce it also answers
 // multicast DNS queries sent to 127.0.0.1 on the port it prints (point the app's mDNS
 // group there). Each --slow makes the answers to one RPC method ("*": every method)
-// wait that many milliseconds longer.
+// wait that many milliseconds longer. --cruise-paths N puts the targets on camera 0,
+// dealt over paths 1..N at point 1 (as on a pan/tilt model); --push-pictures MS sends
+// a drawn picture per camera on "/ws" every MS milliseconds.
 
 #include "client/model/target.h"
 #include "support/fake_displacement_history.h"
@@ -13,13 +16,46 @@
 #include "support/fake_mdns_responder.h"
 #include "support/port_relay.h"
 
-#include <QDateTime>
-
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// A dark scene with a bright disc at each target of the camera, so the regions drawn
+// over it have something to frame; the shade moves with each frame.
+QString drawnPicture(const client::Json& targets, qint64 cameraId, int frame)
+{
+    // The regions' display rectangles are on a canvas of the picture's size.
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((frame * 7 + static_cast<int>(cameraId) * 120) % 360, 60, 70));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    for (const auto& item : targets) {
+        const client::Target target = client::Target::fromJson(item);
+        if (target.cameraId != cameraId)
+            continue;
+        const client::DisplayRect rect = target.rect();
+        painter.drawEllipse(QPointF((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), 12, 12);
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,13 +79,30 @@ int main(int argc, char** argv)
     const QCommandLineOption slow(QStringLiteral("slow"),
                                   QStringLiteral("Answer METHOD (* for every method) MS milliseconds later; repeatable."),
                                   QStringLiteral("METHOD=MS"));
-    parser.addOptions({port, id, model, historyTargets, name, announce, slow});
+    const QCommandLineOption cruisePaths(QStringLiteral("cruise-paths"),
+                                         QStringLiteral("Deal the targets over N cruise paths on camera 0."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption pushPictures(QStringLiteral("push-pictures"),
+                                          QStringLiteral("Push a picture per camera on /ws every MS milliseconds."),
+                                          QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({port, id, model, historyTargets, name, announce, slow, cruisePaths, pushPictures});
     parser.process(app);
 
     bool valid = false;
     const int portNumber = parser.value(port).toInt(&valid);
     if (!valid || portNumber <= 0 || portNumber > 65535) {
         std::fprintf(stderr, "--port N is required (1..65535)\n");
+        return 2;
+    }
+
+    const int pathCount = parser.value(cruisePaths).toInt(&valid);
+    if (!valid || pathCount < 0) {
+        std::fprintf(stderr, "--cruise-paths wants a count, not %s\n", qPrintable(parser.value(cruisePaths)));
+        return 2;
+    }
+    const int pictureMs = parser.value(pushPictures).toInt(&valid);
+    if (!valid || pictureMs < 0) {
+        std::fprintf(stderr, "--push-pictures wants milliseconds, not %s\n", qPrintable(parser.value(pushPictures)));
         return 2;
     }
 
@@ -68,16 +121,43 @@ int main(int argc, char** argv)
     // Each history target is also one of the instrument's targets, so the app lists it:
     // two to a camera, side by side.
     client::Json targets = client::Json::array();
+    client::Json paths = client::Json::array();
+    for (int path = 1; path <= pathCount; ++path) {
+        paths.push_back({{"id", path},
+                         {"enabled", true},
+                         {"order", path - 1},
+                         {"fallbackFor", nullptr},
+                         {"cruisePoints", client::Json::array({{{"id", 1},
+                                                                {"targets", client::Json::array()},
+                                                                {"transitionTarget", nullptr},
+                                                                {"xAngle", 0.0},
+                                                                {"yAngle", 0.0},
+                                                                {"basePointTarget", nullptr},
+                                                                {"setting", nullptr}}})}});
+    }
     int index = 0;
     for (const auto& target : parser.value(historyTargets).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         history.addSeries(target, now - 7LL * 86400000, now, 60000);
-        const double left = 80 + (index % 2) * 260;
-        client::Target shown = client::Target::create(target, client::DisplayRect{left, 140, left + 180, 300}, target);
-        shown.cameraId = index / 2;
+        // Side by side, two to a row (or to a camera without paths).
+        const int slot = pathCount > 0 ? index / pathCount : index;
+        const double left = 80 + (slot % 2) * 260;
+        const double top = 140 + (pathCount > 0 ? (slot / 2) * 200 : 0);
+        client::Target shown = client::Target::create(target, client::DisplayRect{left, top, left + 180, top + 160}, target);
+        shown.targetModel = index % 2 == 0 ? QStringLiteral("QR-50") : QStringLiteral("QR-80");
+        if (pathCount > 0) {
+            const int path = index % pathCount;
+            shown.cruisingPath = path + 1;
+            shown.cruisingPoint = 1;
+            paths[path]["cruisePoints"][0]["targets"].push_back(target.toStdString());
+        } else {
+            shown.cameraId = index / 2;
+        }
         targets.push_back(shown.convertToJson());
         ++index;
     }
     instrument.targets = targets;
+    if (pathCount > 0)
+        instrument.cruisePaths = paths;
     support::PortRelay relay(static_cast<quint16>(portNumber), instrument.port());
     if (!relay.ok()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d: %s\n", portNumber, qPrintable(relay.error()));
@@ -104,5 +184,29 @@ int main(int argc, char** argv)
         std::printf("mdns responder on 127.0.0.1:%d\n", responder->port());
     }
     std::fflush(stdout);
+    // The instrument's clock follows this machine's, so the app sees no drift.
+    QTimer clock;
+    auto tick = [&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        instrument.deviceTime["timestampMillis"] = now.toMSecsSinceEpoch();
+        instrument.deviceTime["timestamp"] = now.toSecsSinceEpoch();
+        instrument.deviceTime["dateTime"] = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
+    tick();
+    QObject::connect(&clock, &QTimer::timeout, tick);
+    clock.start(1000);
+    QTimer pictures;
+    int frame = 0;
+    QObject::connect(&pictures, &QTimer::timeout, [&] {
+        qint64 lastCamera = 0;
+        for (const auto& item : instrument.targets)
+            lastCamera = std::max(lastCamera, item.value("cameraId", qint64{0}));
+        const qint64 ts = QDateTime::currentMSecsSinceEpoch();
+        for (qint64 camera = 0; camera <= lastCamera; ++camera)
+            instrument.ws().pushImage(static_cast<int>(camera), drawnPicture(instrument.targets, camera, frame), ts);
+        ++frame;
+    });
+    if (pictureMs > 0)
+        pictures.start(pictureMs);
     return app.exec();
 }

@@ -4,6 +4,23 @@
 #include <QPainterPath>
 
 namespace client {
+namespace {
+
+// Four corner brackets pointing out of the box, or into it.
+void drawCorners(QPainter& p, const QRectF& r, bool inward)
+{
+    const qreal l = r.width() * 0.32;
+    const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    const QPointF dirs[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF c = inward ? corners[i] + QPointF(dirs[i].x() * l, dirs[i].y() * l) : corners[i];
+        const qreal sx = inward ? -dirs[i].x() : dirs[i].x();
+        const qreal sy = inward ? -dirs[i].y() : dirs[i].y();
+        p.drawPolyline(QPolygonF{c + QPointF(sx * l, 0), c, c + QPointF(0, sy * l)});
+    }
+}
+
+}  // namespace
 
 QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio)
 {
@@ -73,6 +90,31 @@ QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelR
         pin.cubicTo(at(19, 12), at(18, 15), at(12, 21.5));
         p.drawPath(pin);
         p.drawEllipse(box(9.5, 7, 5, 5));
+        break;
+    }
+    case Glyph::play:
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF{at(6.7, 4.8), at(6.7, 19.2), at(19.2, 12)});
+        break;
+    case Glyph::pause:
+        p.setBrush(ink);
+        p.drawRect(box(6.2, 4.8, 2.9, 14.4));
+        p.drawRect(box(14.9, 4.8, 2.9, 14.4));
+        break;
+    case Glyph::fullScreen:
+        drawCorners(p, box(4.8, 4.8, 14.4, 14.4), false);
+        break;
+    case Glyph::exitFullScreen:
+        drawCorners(p, box(4.8, 4.8, 14.4, 14.4), true);
+        break;
+    case Glyph::refresh: {
+        const QRectF ring = box(4.8, 4.8, 14.4, 14.4);
+        QPainterPath arc;
+        arc.arcMoveTo(ring, 60);
+        arc.arcTo(ring, 60, 300);
+        p.drawPath(arc);
+        const QPointF end = arc.pointAtPercent(1);
+        p.drawPolyline(QPolygonF{end + at(-3.84, -0.48), end, end + at(-0.48, -3.84)});
         break;
     }
     }

@@ -9,7 +9,23 @@
 
 namespace client {
 
-enum class Glyph { back, close, chevronRight, check, info, language, globe, envelope, route, location };
+enum class Glyph {
+    back,
+    close,
+    chevronRight,
+    check,
+    info,
+    language,
+    globe,
+    envelope,
+    route,
+    location,
+    play,
+    pause,
+    fullScreen,
+    exitFullScreen,
+    refresh,
+};
 
 [[nodiscard]] QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio = 2);
 [[nodiscard]] QIcon glyphIcon(Glyph glyph, int side, const QColor& ink);

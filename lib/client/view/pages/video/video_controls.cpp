@@ -1,7 +1,7 @@
 #include "client/view/pages/video/video_controls.h"
 
 #include "client/services/media_player.h"
-#include "client/view/pages/video/video_glyphs.h"
+#include "client/view/components/glyph_icon.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <QEvent>
@@ -46,7 +46,7 @@ VideoControls::VideoControls(MediaPlayer& player, Clock& clock, Actions actions,
     _playPause = barButton(_bar);
     _fullScreen = barButton(_bar);
     _refresh = barButton(_bar);
-    _refresh->setIcon(videoGlyphIcon(VideoGlyph::refresh, kIconSide, Qt::white));
+    _refresh->setIcon(glyphIcon(Glyph::refresh, kIconSide, Qt::white));
     row->addWidget(_playPause);
     row->addWidget(_fullScreen);
     row->addWidget(_refresh);
@@ -93,7 +93,7 @@ void VideoControls::interact()
 void VideoControls::setFullScreen(bool fullScreen)
 {
     _isFullScreen = fullScreen;
-    _fullScreen->setIcon(videoGlyphIcon(fullScreen ? VideoGlyph::exitFullScreen : VideoGlyph::fullScreen,
+    _fullScreen->setIcon(glyphIcon(fullScreen ? Glyph::exitFullScreen : Glyph::fullScreen,
                                         kIconSide, Qt::white));
     _retranslate();
 }
@@ -129,7 +129,7 @@ void VideoControls::_place()
 
 void VideoControls::_showPlaying(bool playing)
 {
-    _playPause->setIcon(videoGlyphIcon(playing ? VideoGlyph::pause : VideoGlyph::play, kIconSide, Qt::white));
+    _playPause->setIcon(glyphIcon(playing ? Glyph::pause : Glyph::play, kIconSide, Qt::white));
     _retranslate();
 }
 

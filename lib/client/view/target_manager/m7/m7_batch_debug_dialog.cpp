@@ -237,15 +237,20 @@ void M7BatchDebugDialog::askTest()
     const auto& t = l10n::AppL10n::of();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(16, 4, 16, 16);
+    column->setSpacing(10);
     auto* text = plain(t.m7bMoveQuestion(), body);
     text->setObjectName(QStringLiteral("confirmText"));
     text->setWordWrap(true);
     column->addWidget(text);
+    column->addSpacing(6);
     QPointer<M7BatchDebugDialog> self(this);
     auto addButton = [&](const QString& label, const char* name, std::optional<Road> road) {
         auto* button = new QPushButton(label, body);
         button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumHeight(36);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setProperty("kind", road == Road::afterMoving ? QStringLiteral("primary") : QStringLiteral("light"));
         column->addWidget(button);
         connect(button, &QPushButton::clicked, body, [body, self, road] {
             closePopup(body);

@@ -12,6 +12,7 @@
 #include "client/model/roi.h"
 #include "client/services/app_services.h"
 #include "client/services/latest_picture.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/components/modal_overlay.h"
 #include "client/view/components/roi_selector/roi_family_selectors.h"
 #include "client/view/components/roi_selector/roi_view_model_source.h"
@@ -192,7 +193,8 @@ QWidget* M7TargetManage::_buildPictureSection()
     _fullScreenButton = new QToolButton(section);
     _fullScreenButton->setObjectName(QStringLiteral("m7FullScreen"));
     _fullScreenButton->setFixedSize(kToggleSide, kToggleSide);
-    _fullScreenButton->setText(QStringLiteral("⛶"));
+    _fullScreenButton->setIcon(glyphIcon(Glyph::fullScreen, kToggleSide - 8, Qt::white));
+    _fullScreenButton->setIconSize(QSize(kToggleSide - 8, kToggleSide - 8));
     _fullScreenButton->setStyleSheet(
         QStringLiteral("QToolButton { background: rgba(0, 0, 0, 128); color: white; border-radius: 4px; }"));
     connect(_fullScreenButton, &QToolButton::clicked, this, &M7TargetManage::toggleFullScreen);
@@ -399,7 +401,8 @@ void M7TargetManage::_applyFullScreen()
         _column->setStretchFactor(_picture, 0);
         _picture->setFixedHeight(kPictureHeight);
     }
-    _fullScreenButton->setText(_fullScreen ? QStringLiteral("✕") : QStringLiteral("⛶"));
+    _fullScreenButton->setIcon(
+        glyphIcon(_fullScreen ? Glyph::exitFullScreen : Glyph::fullScreen, kToggleSide - 8, Qt::white));
     _fullScreenButton->setProperty("exitFullScreen", _fullScreen);
     resizeEvent(nullptr);
 }
