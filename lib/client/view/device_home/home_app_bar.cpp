@@ -93,6 +93,11 @@ QString HomeAppBar::title() const
     return _title->text();
 }
 
+void HomeAppBar::setTitle(const QString& title)
+{
+    _title->setText(title);
+}
+
 QSize HomeAppBar::sizeHint() const
 {
     return {QWidget::sizeHint().width(), kHeight};

@@ -33,6 +33,7 @@ public:
     explicit HomeAppBar(DeviceScope scope, const QString& title = {}, QWidget* parent = nullptr);
 
     [[nodiscard]] QString title() const;
+    void setTitle(const QString& title);
     // Hidden while the signal level is unknown.
     [[nodiscard]] QToolButton* signalButton() const { return _signal; }
     [[nodiscard]] StatusChip* statusChip() const { return _status; }

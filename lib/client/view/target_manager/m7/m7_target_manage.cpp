@@ -30,7 +30,6 @@
 #include "src/navigation/router.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -419,9 +418,8 @@ void M7TargetManage::resizeEvent(QResizeEvent* event)
 
 void M7TargetManage::_onDeviceState(const WyDeviceState& state)
 {
-    // The bar takes its title once; the model may come later.
-    if (auto* title = _appBar->findChild<QLabel*>(QStringLiteral("homeTitle")))
-        title->setText(l10n::AppL10n::of().m7mTitle(modelText()));
+    // The model may come after the screen opened.
+    _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
     _renderOperateBar(state);
     if (!state.errorMessage)
         return;
