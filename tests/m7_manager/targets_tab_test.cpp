@@ -3,6 +3,7 @@
 
 #include "manager_fixture.h"
 
+#include "client/view/components/cruise_point_selector.h"
 #include "client/view/target_manager/cruise_path/view_path_popup.h"
 #include "client/view/target_manager/m7/m7_target_card.h"
 #include "client/view/target_manager/m7/m7_targets_tab.h"
@@ -285,6 +286,39 @@ TEST_F(ManagerFixture, AddSelectsTheSavedTargetAndScrollsToTheEnd)
     }));
     QScrollBar* bar = page->targetsTab()->verticalScrollBar();
     ASSERT_TRUE(support::waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+}
+
+}  // namespace
+}  // namespace m7test
+
+namespace m7test {
+namespace {
+
+TEST_F(TargetsTab, AMoveOfTheSelectorAsksCamera0sPicture3sLater)
+{
+    instrument.cruisePaths = client::Json::array(
+        {{{"id", 1},
+          {"enabled", true},
+          {"cruisePoints", client::Json::array({{{"id", 1}, {"xAngle", 30.0}, {"yAngle", 10.0}, {"targets", client::Json::array()}}})}}});
+    load({target(QStringLiteral("1"), 1, 1)});
+    open();
+    page->chooseCruise(client::CruiseSelectionValue{1, 1});
+    client::CruisePointSelector* selector = page->targetsTab()->cruiseSelector();
+    ASSERT_TRUE(support::waitUntil([&] { return selector->moveButton()->isEnabled(); }));
+    selector->moveButton()->click();
+    support::processEvents();
+    auto* popup = qobject_cast<client::PopupWrap*>(topOverlayContent());
+    ASSERT_NE(popup, nullptr);
+    const auto pictures = pictureCameras().size();
+    popup->confirmButton()->click();
+    ASSERT_TRUE(support::waitUntil([&] { return calls("wyMoveMotor") == 2; }));
+    ASSERT_TRUE(support::waitUntil([&] { return !toast().isEmpty(); }));
+    services.clock.advance(client::M7TargetsTab::kMovedPictureDelayMs - 1);
+    support::processEvents();
+    EXPECT_EQ(pictureCameras().size(), pictures);
+    services.clock.advance(1);
+    ASSERT_TRUE(support::waitUntil([&] { return pictureCameras().size() == pictures + 1; }));
+    EXPECT_EQ(pictureCameras().last(), 0);
 }
 
 }  // namespace
