@@ -23,6 +23,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -130,15 +131,13 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] client::BottomBar* bar() const { return client::shownBottomBar(&window); }
     // The pop-up open over the window, null when none is.
     [[nodiscard]] client::PopupWrap* dialog() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+        return support::shownPopup(window);
     }
     [[nodiscard]] QString dialogTitle() const { return dialog() ? dialog()->titleLabel()->text() : QString(); }
 

@@ -16,6 +16,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -102,8 +103,7 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] bool waitToast(const QString& text)
     {
@@ -113,8 +113,7 @@ protected:
     // The dialog over the sheet, null when none is open.
     [[nodiscard]] client::PopupWrap* dialog() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+        return support::shownPopup(window);
     }
     [[nodiscard]] static QString dialogText(const client::PopupWrap* popup)
     {

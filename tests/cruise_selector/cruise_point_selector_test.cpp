@@ -10,6 +10,7 @@
 #include "client/view/components/toast.h"
 #include "repository/target_store_fixture.h"
 #include "support/english_texts.h"
+#include "support/screen_probe.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -127,8 +128,7 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] client::PopupWrap* confirmation() const
     {

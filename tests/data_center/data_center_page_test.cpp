@@ -11,6 +11,7 @@
 #include "support/await.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,8 +143,7 @@ protected:
     }
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* shown = client::shownToast(&window);
-        return shown ? shown->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] client::PopupWrap* confirmation() const
     {

@@ -13,6 +13,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -58,13 +59,11 @@ protected:
     }
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] client::PopupWrap* popup() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+        return support::shownPopup(window);
     }
     [[nodiscard]] QList<support::RpcCall> renames() const
     {

@@ -23,7 +23,9 @@
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
+#include "support/router_window.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -43,18 +45,6 @@ class HomeFixture : public testing::Test {
 protected:
     HomeFixture()
     {
-        shell::Route root;
-        shell::Route home;
-        home.segment = QStringLiteral("home");
-        home.page = [](const shell::RouteState&) { return new QLabel(QStringLiteral("home")); };
-        root.children.push_back(home);
-        router = std::make_unique<shell::Router>(root, nullptr, services.clock);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->view());
-        window.resize(900, 700);
-        window.show();
-        router->go(QStringLiteral("/home"));
         instrument.clientAttributes["model"] = "M7";
     }
 
@@ -119,16 +109,14 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     // Lets the toast shown go.
     void dismissToast() { services.clock.advance(client::kToastMs + 1); }
 
     [[nodiscard]] QWidget* topPopup() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? top->content() : nullptr;
+        return support::overlayContent(window);
     }
 
     [[nodiscard]] int calls(const char* method) const
@@ -139,8 +127,9 @@ protected:
     support::LogCapture logs;
     support::TestServices services;
     support::FakeInstrument instrument{kDeviceId, QStringLiteral("M7")};
-    QWidget window;
-    std::unique_ptr<shell::Router> router;
+    support::RouterWindow stage{services.clock, QSize(900, 700)};
+    QWidget& window = stage.window;
+    std::unique_ptr<shell::Router>& router = stage.router;
     QPointer<client::DeviceOverview> page;
     QStringList closing;
 };

@@ -20,6 +20,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -117,8 +118,7 @@ protected:
     }
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* shown = client::shownToast(&window);
-        return shown ? shown->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] QStringList ids() const
     {

@@ -9,6 +9,7 @@
 #include "client/view/components/modal_overlay.h"
 #include "client/view/device_home/pictures/shot_date_picker.h"
 #include "client/view/device_home/schedule/column_picker.h"
+#include "support/screen_probe.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -33,8 +34,7 @@ protected:
     }
     [[nodiscard]] QWidget* topSheet() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? top->content() : nullptr;
+        return support::overlayContent(window);
     }
 
     const qint64 base = clock.nowMs() - 10'000;

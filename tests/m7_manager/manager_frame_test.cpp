@@ -118,6 +118,9 @@ TEST_F(ManagerFixture, FullScreenHidesTheRestAndBackLeavesItFirst)
     EXPECT_EQ(router->depth(), depth) << "the first back only leaves full screen";
     EXPECT_FALSE(page->handleBack());
     EXPECT_EQ(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_EQ(router->depth(), depth - 1) << "then back leaves the screen";
 }
 
 TEST_F(ManagerFixture, AnErrorTextIsToastedOnceUntilAnotherCameBetween)

@@ -21,6 +21,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -104,13 +105,11 @@ protected:
 
     [[nodiscard]] client::PopupWrap* popup() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+        return support::shownPopup(window);
     }
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] bool waitToast(const QString& text)
     {

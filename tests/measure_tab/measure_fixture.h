@@ -22,6 +22,7 @@
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -100,13 +101,11 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] QWidget* overlayContent() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? top->content() : nullptr;
+        return support::overlayContent(window);
     }
     [[nodiscard]] const client::ChartQueryData1& query() const { return chart.state().chartQuery; }
     [[nodiscard]] qint64 nowMs() const { return services.clock.nowMs(); }

@@ -19,9 +19,11 @@
 #include "client/view/components/toast.h"
 #include "roi_canvas/fake_picture_source.h"
 #include "support/await.h"
+#include "support/device_holders.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -136,21 +138,17 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
 
     support::LogCapture logs;
     support::TestServices services;
     support::FakeInstrument instrument{QStringLiteral("WY0001"), QStringLiteral("T8L")};
-    client::AppPaths paths{services.roots()};
-    client::DeviceDatabase database{paths};
-    client::NetworkSettings network = services->network().get();
-    client::WyDeviceRepository repository{database, api(), paths, network, services.clock};
-    client::WyDeviceBloc device{QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"), repository, api()};
-    client::M7TargetPanTilt panTilt{api()};
-    client::TargetRepository store{device, api(), panTilt, paths, services.clock};
-    client::TargetBloc bloc{store, api(), services.clock};
+    support::DeviceHolders holders{services, QStringLiteral("WY0001")};
+    client::DeviceDatabase& database = holders.database;
+    client::WyDeviceBloc& device = holders.device;
+    client::TargetRepository& store = holders.store;
+    client::TargetBloc& bloc = holders.bloc;
     QWidget window;
     QPointer<client::MultiCameraROISelector> selector;
     FakePictureSource* source = nullptr;

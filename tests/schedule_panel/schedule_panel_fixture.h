@@ -20,6 +20,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -151,8 +152,7 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     // The toast shown goes, so the next one is told apart from it.
     void dropToast()

@@ -22,9 +22,12 @@
 #include "client/view/target_manager/top_message.h"
 #include "src/navigation/router.h"
 #include "support/await.h"
+#include "support/device_holders.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
+#include "support/router_window.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -58,18 +61,6 @@ protected:
         api().rebase(instrument.baseUrl());
         // Until a test answers them, the options never come: the choices stay local.
         instrument.onRpc(QStringLiteral("getAvailableCruisePathOptions"), support::FakeResponse::hang());
-        shell::Route root;
-        shell::Route home;
-        home.segment = QStringLiteral("home");
-        home.page = [](const shell::RouteState&) { return new QLabel(QStringLiteral("home")); };
-        root.children.push_back(home);
-        router = std::make_unique<shell::Router>(root, nullptr, services.clock);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->view());
-        window.resize(920, 800);
-        window.show();
-        router->go(QStringLiteral("/home"));
         // The holder's model makes the store send roles.
         client::WyDeviceAttribute attribute;
         attribute.model = QStringLiteral("M7");
@@ -145,14 +136,12 @@ protected:
     }
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     // The confirmation pop-up over the window, null when none is open.
     [[nodiscard]] client::PopupWrap* dialog() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+        return support::shownPopup(window);
     }
     [[nodiscard]] static QString dialogText(const client::PopupWrap* popup)
     {
@@ -166,16 +155,15 @@ protected:
     support::LogCapture logs;
     support::TestServices services;
     support::FakeInstrument instrument{QStringLiteral("WY0001"), QStringLiteral("M7")};
-    client::AppPaths paths{services.roots()};
-    client::DeviceDatabase database{paths};
-    client::NetworkSettings network = services->network().get();
-    client::WyDeviceRepository repository{database, api(), paths, network, services.clock};
-    client::WyDeviceBloc device{QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"), repository, api()};
-    client::M7TargetPanTilt panTilt{api()};
-    client::TargetRepository store{device, api(), panTilt, paths, services.clock};
-    client::TargetBloc bloc{store, api(), services.clock};
-    QWidget window;
-    std::unique_ptr<shell::Router> router;
+    support::DeviceHolders holders{services, QStringLiteral("WY0001")};
+    client::AppPaths& paths = holders.paths;
+    client::DeviceDatabase& database = holders.database;
+    client::WyDeviceBloc& device = holders.device;
+    client::TargetRepository& store = holders.store;
+    client::TargetBloc& bloc = holders.bloc;
+    support::RouterWindow stage{services.clock, QSize(920, 800)};
+    QWidget& window = stage.window;
+    std::unique_ptr<shell::Router>& router = stage.router;
     QPointer<client::TargetEditor> editor;
     std::optional<client::Target> result;
     bool closed = false;

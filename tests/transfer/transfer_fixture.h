@@ -22,6 +22,7 @@
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "support/screen_probe.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -61,13 +62,11 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     [[nodiscard]] client::PopupWrap* popup() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
+        return support::shownPopup(window);
     }
     // Lets the stream's queued deliveries arrive.
     static void deliver() { support::processEvents(); }

@@ -137,9 +137,12 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     connect(&scope.device, &WyDeviceBloc::stateChanged, this, &M7TargetManage::_onDeviceState);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
+    // Esc is the desktop's back: it leaves full screen first, then the screen.
     connect(escape, &QShortcut::activated, this, [this] {
-        if (isVisible() && !ModalOverlay::topmost(this))
-            handleBack();
+        if (!isVisible() || ModalOverlay::topmost(this) || handleBack())
+            return;
+        if (shell::Router* router = shell::Router::of(this))
+            router->popPage(this);
     });
 
     _rebuildTabs();

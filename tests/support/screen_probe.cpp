@@ -1,0 +1,26 @@
+#include "support/screen_probe.h"
+
+#include "client/view/components/modal_overlay.h"
+#include "client/view/components/popup_wrap.h"
+#include "client/view/components/toast.h"
+
+namespace support {
+
+QString toastText(const QWidget& window)
+{
+    const client::Toast* t = client::shownToast(&window);
+    return t ? t->text() : QString();
+}
+
+QWidget* overlayContent(const QWidget& window)
+{
+    client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
+    return top && top->isVisible() ? top->content() : nullptr;
+}
+
+client::PopupWrap* shownPopup(const QWidget& window)
+{
+    return qobject_cast<client::PopupWrap*>(overlayContent(window));
+}
+
+}  // namespace support
