@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -235,6 +236,49 @@ TEST_F(DataViewTest, GapsSplitTheLineAndLongSeriesAreThinned)
     view.setInputs(inputs({1, 2, 3}, {3, 2, 1}));
     EXPECT_TRUE(view.chart()->bandRuns().isEmpty());
     EXPECT_EQ(view.chart()->lines().size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Live readings come in at the top, newest first.
+DataViewInputs liveRows(int count, int newer)
+{
+    QList<double> xs;
+    for (int i = 0; i < count + newer; ++i)
+        xs << i;
+    DataViewInputs in = inputs(xs, xs);
+    for (qsizetype i = 0; i < in.rows.timesMs.size(); ++i)
+        in.rows.timesMs[i] += newer * 60'000;
+    return in;
+}
+
+TEST_F(DataViewTest, ALiveReadingKeepsTheReadersPlaceInTheTable)
+{
+    view.setInputs(liveRows(300, 0));
+    view.modeButton()->click();
+    support::processEvents();
+    QTableView* table = view.tableView();
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    // At the top the newest reading shows.
+    view.setInputs(liveRows(300, 1));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(table->rowAt(0), 0);
+
+    // Scrolled down, the same line stays where it was.
+    table->scrollTo(view.tableModel()->index(120, 0), QAbstractItemView::PositionAtTop);
+    bar->setValue(bar->value() + 3);
+    const int row = table->rowAt(0);
+    const qint64 shownMs = view.tableModel()->rows().timesMs.at(row);
+    const int y = table->rowViewportPosition(row);
+    view.setInputs(liveRows(300, 3));
+    const int after = table->rowAt(0);
+    EXPECT_EQ(view.tableModel()->rows().timesMs.at(after), shownMs);
+    EXPECT_EQ(after, row + 2);
+    EXPECT_EQ(table->rowViewportPosition(after), y);
 }
 
 }  // namespace

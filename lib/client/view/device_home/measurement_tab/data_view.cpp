@@ -11,11 +11,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace client {
 namespace {
@@ -271,6 +274,20 @@ void DataView::_renderChart()
 
 void DataView::_renderTable()
 {
+    // Each live reading feeds the whole table again. A reader who scrolled down stays
+    // on the line being read; at the top, where the newest readings come, the view
+    // stays at the top.
+    QScrollBar* bar = _table->verticalScrollBar();
+    const int left = _table->horizontalScrollBar()->value();
+    std::optional<qint64> anchorMs;
+    int anchorY = 0;
+    if (bar->value() > 0) {
+        const int row = _table->rowAt(0);
+        if (row >= 0 && row < _model->rows().size()) {
+            anchorMs = _model->rows().timesMs.at(row);
+            anchorY = _table->rowViewportPosition(row);
+        }
+    }
     _model->setData(_inputs.rows, _inputs.fields);
     static_cast<ShareTableView*>(_table)->fitColumns();
     _tableEmpty->findChild<QLabel*>(QStringLiteral("emptyText"))->setText(l10n::AppL10n::of().dvNoData());
@@ -279,6 +296,14 @@ void DataView::_renderTable()
     _tableEmpty->setVisible(empty);
     _table->setMaximumHeight(empty ? _table->horizontalHeader()->sizeHint().height() + 2 * _table->frameWidth()
                                    : QWIDGETSIZE_MAX);
+    _table->doItemsLayout();
+    _table->horizontalScrollBar()->setValue(left);
+    const qsizetype row = anchorMs ? _inputs.rows.timesMs.indexOf(*anchorMs) : -1;
+    if (row < 0)
+        return;
+    _table->scrollTo(_model->index(static_cast<int>(row), 0), QAbstractItemView::PositionAtTop);
+    if (_table->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+        bar->setValue(bar->value() - anchorY);
 }
 
 }  // namespace client
