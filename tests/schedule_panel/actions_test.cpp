@@ -153,7 +153,8 @@ TEST_F(ScheduleActions, BusyKeepsTheActionsApart)
     instrument.onRpc(QStringLiteral("setMeasureSchedule"),
                      instrument.ok({{"schedule", plan(7)}, {"status", status()}}).held());
     panel->saveButton()->click();
-    ASSERT_TRUE(support::waitUntil([&] { return panel->isBusy(); }));
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return panel->isBusy() && instrument.rpcCalls(QStringLiteral("setMeasureSchedule")).size() == 1; }));
     EXPECT_FALSE(panel->saveButton()->isEnabled());
     EXPECT_FALSE(panel->clearLink()->isEnabled());
     EXPECT_FALSE(panel->form()->wakeButton()->isEnabled());

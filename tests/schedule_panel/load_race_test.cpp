@@ -192,7 +192,7 @@ TEST_F(ScheduleLoad, AnswersAfterTheCloseChangeNothing)
                        .held());
     instrument.onRpc(QStringLiteral("getMeasureSchedule"), support::FakeResponse::drop().delayed(50));
     open();
-    support::spinFor(20);
+    ASSERT_TRUE(support::waitUntil([&] { return cloud.http().heldCount() == 1; }));
     closeAll();
     ASSERT_TRUE(panel.isNull());
     cloud.http().releaseHeld();

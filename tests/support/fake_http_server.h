@@ -92,6 +92,8 @@ public:
     void dropConnections();
     // Sends every held answer.
     void releaseHeld();
+    // Answers held so far: a release before the request came would miss it.
+    [[nodiscard]] qsizetype heldCount() const { return _held.size(); }
     // Sends the next chunk of every answer sent in chunks; false when none is left.
     bool sendNextChunks();
     // Body bytes written so far for streamed answers, over all connections.

@@ -3,20 +3,279 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace client {
 namespace {
 
+using P = QPointF;
+using R = QRectF;
+
 // Four corner brackets pointing out of the box, or into it.
-void drawCorners(QPainter& p, const QRectF& r, bool inward)
+void drawCorners(QPainter& p, const R& r, bool inward)
 {
     const qreal l = r.width() * 0.32;
-    const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
-    const QPointF dirs[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    const P corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    const P dirs[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     for (int i = 0; i < 4; ++i) {
-        const QPointF c = inward ? corners[i] + QPointF(dirs[i].x() * l, dirs[i].y() * l) : corners[i];
+        const P c = inward ? corners[i] + P(dirs[i].x() * l, dirs[i].y() * l) : corners[i];
         const qreal sx = inward ? -dirs[i].x() : dirs[i].x();
         const qreal sy = inward ? -dirs[i].y() : dirs[i].y();
-        p.drawPolyline(QPolygonF{c + QPointF(sx * l, 0), c, c + QPointF(0, sy * l)});
+        p.drawPolyline(QPolygonF{c + P(sx * l, 0), c, c + P(0, sy * l)});
+    }
+}
+
+// Every glyph is drawn on a 24 × 24 grid.
+void draw(QPainter& p, Glyph glyph, const QColor& ink)
+{
+    switch (glyph) {
+    case Glyph::back:
+        p.drawPolyline(QPolygonF{P(15, 5), P(8, 12), P(15, 19)});
+        break;
+    case Glyph::close:
+        p.drawLine(P(6, 6), P(18, 18));
+        p.drawLine(P(18, 6), P(6, 18));
+        break;
+    case Glyph::chevronRight:
+        p.drawPolyline(QPolygonF{P(9, 5), P(16, 12), P(9, 19)});
+        break;
+    case Glyph::chevronUp:
+        p.drawPolyline(QPolygonF{P(6, 15), P(12, 9), P(18, 15)});
+        break;
+    case Glyph::chevronDown:
+        p.drawPolyline(QPolygonF{P(6, 9), P(12, 15), P(18, 9)});
+        break;
+    case Glyph::check:
+        p.drawPolyline(QPolygonF{P(5, 12.5), P(10, 17.5), P(19, 7)});
+        break;
+    case Glyph::plus:
+        p.drawLine(P(12, 5), P(12, 19));
+        p.drawLine(P(5, 12), P(19, 12));
+        break;
+    case Glyph::info:
+        p.drawEllipse(R(3, 3, 18, 18));
+        p.drawLine(P(12, 11), P(12, 17));
+        p.drawPoint(P(12, 7.5));
+        break;
+    case Glyph::error:
+        p.drawEllipse(R(3, 3, 18, 18));
+        p.drawLine(P(12, 7.5), P(12, 13));
+        p.drawPoint(P(12, 16.5));
+        break;
+    case Glyph::language: {
+        // A character and a Latin letter side by side.
+        QFont f = p.font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(R(1, 2, 12, 14), Qt::AlignCenter, QStringLiteral("文"));
+        p.drawText(R(11, 8, 12, 14), Qt::AlignCenter, QStringLiteral("A"));
+        break;
+    }
+    case Glyph::globe:
+        p.drawEllipse(R(3, 3, 18, 18));
+        p.drawEllipse(R(8, 3, 8, 18));
+        p.drawLine(P(3, 12), P(21, 12));
+        break;
+    case Glyph::envelope:
+        p.drawRoundedRect(R(3, 6, 18, 13), 1, 1);
+        p.drawPolyline(QPolygonF{P(3.5, 7), P(12, 13.5), P(20.5, 7)});
+        break;
+    case Glyph::route:
+        // Two stops joined by a winding way.
+        p.drawEllipse(R(3, 3, 5, 5));
+        p.drawEllipse(R(16, 16, 5, 5));
+        p.drawPolyline(QPolygonF{P(8, 5.5), P(17, 5.5), P(17, 12), P(7, 12), P(7, 18.5), P(16, 18.5)});
+        break;
+    case Glyph::location: {
+        QPainterPath pin;
+        pin.moveTo(P(12, 21.5));
+        pin.cubicTo(P(6, 15), P(5, 12), P(5, 9.5));
+        pin.arcTo(R(5, 2.5, 14, 14), 180, -180);
+        pin.cubicTo(P(19, 12), P(18, 15), P(12, 21.5));
+        p.drawPath(pin);
+        p.drawEllipse(R(9.5, 7, 5, 5));
+        break;
+    }
+    case Glyph::network:
+        p.drawRoundedRect(R(9, 3, 6, 5), 1, 1);
+        p.drawRoundedRect(R(3, 16, 6, 5), 1, 1);
+        p.drawRoundedRect(R(15, 16, 6, 5), 1, 1);
+        p.drawLine(P(12, 8), P(12, 12));
+        p.drawLine(P(6, 12), P(18, 12));
+        p.drawLine(P(6, 12), P(6, 16));
+        p.drawLine(P(18, 12), P(18, 16));
+        break;
+    case Glyph::devices:
+        p.drawRoundedRect(R(3, 5, 13, 10), 1.5, 1.5);
+        p.drawLine(P(6, 18), P(13, 18));
+        p.drawRoundedRect(R(17, 8, 4, 10), 1, 1);
+        break;
+    case Glyph::wifiOff:
+        for (int ring = 0; ring < 3; ++ring) {
+            const qreal r = 4 + ring * 5;
+            p.drawArc(R(12 - r, 19 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+        }
+        p.setBrush(ink);
+        p.drawEllipse(P(12, 19), 1.2, 1.2);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(P(4, 4), P(20, 20));
+        break;
+    case Glyph::contact:
+        // A card with a head and two lines.
+        p.drawRoundedRect(R(3, 5, 18, 14), 2, 2);
+        p.drawEllipse(P(9, 10.5), 2, 2);
+        p.drawLine(P(6, 15.5), P(12, 15.5));
+        p.drawLine(P(14, 10), P(18, 10));
+        p.drawLine(P(14, 14), P(18, 14));
+        break;
+    case Glyph::person:
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(P(12, 8.5), 4.5, 4.5);
+        p.drawChord(R(4, 14, 16, 14), 0, 180 * 16);
+        break;
+    case Glyph::notification: {
+        QPainterPath bell;
+        bell.moveTo(6, 17);
+        bell.lineTo(6, 11);
+        bell.cubicTo(6, 7, 8.5, 5, 12, 5);
+        bell.cubicTo(15.5, 5, 18, 7, 18, 11);
+        bell.lineTo(18, 17);
+        bell.closeSubpath();
+        p.drawPath(bell);
+        p.drawLine(P(4, 17), P(20, 17));
+        p.drawLine(P(10.5, 20), P(13.5, 20));
+        break;
+    }
+    case Glyph::assignment:
+        p.drawRoundedRect(R(5, 4, 14, 17), 2, 2);
+        p.drawLine(P(9, 10), P(15, 10));
+        p.drawLine(P(9, 14), P(15, 14));
+        p.drawLine(P(10, 3), P(14, 3));
+        break;
+    case Glyph::book:
+        p.drawRoundedRect(R(5, 3, 14, 18), 1.5, 1.5);
+        p.drawLine(P(8, 3), P(8, 21));
+        break;
+    case Glyph::article:
+        p.drawRoundedRect(R(4, 4, 16, 16), 2, 2);
+        for (qreal y : {9.0, 12.5, 16.0})
+            p.drawLine(P(8, y), P(16, y));
+        break;
+    case Glyph::search:
+    case Glyph::searchOff:
+        p.drawEllipse(P(10, 10), 6, 6);
+        p.drawLine(P(14.5, 14.5), P(20, 20));
+        if (glyph == Glyph::searchOff)
+            p.drawLine(P(3, 3), P(21, 21));
+        break;
+    case Glyph::pencil: {
+        QPainterPath pencil;
+        pencil.moveTo(4, 20);
+        pencil.lineTo(5, 15);
+        pencil.lineTo(16, 4);
+        pencil.lineTo(20, 8);
+        pencil.lineTo(9, 19);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(P(14, 6), P(18, 10));
+        break;
+    }
+    case Glyph::trash:
+        p.drawLine(P(4, 6), P(20, 6));
+        p.drawPolyline(QPolygonF{P(9, 6), P(10, 3), P(14, 3), P(15, 6)});
+        p.drawRoundedRect(R(6, 6, 12, 15), 1.5, 1.5);
+        p.drawLine(P(10, 10), P(10, 17));
+        p.drawLine(P(14, 10), P(14, 17));
+        break;
+    case Glyph::pinFilled:
+    case Glyph::pinOutlined: {
+        QPainterPath head;
+        head.moveTo(8, 3);
+        head.lineTo(16, 3);
+        head.lineTo(15, 10);
+        head.lineTo(18, 14);
+        head.lineTo(6, 14);
+        head.lineTo(9, 10);
+        head.closeSubpath();
+        if (glyph == Glyph::pinFilled)
+            p.setBrush(ink);
+        p.drawPath(head);
+        p.drawLine(P(12, 14), P(12, 21));
+        break;
+    }
+    case Glyph::lockOpen:
+    case Glyph::lockClosed: {
+        p.drawRoundedRect(R(P(5, 11), P(19, 21)), 2, 2);
+        QPainterPath shackle;
+        shackle.moveTo(8, 11);
+        shackle.lineTo(8, 7);
+        shackle.arcTo(R(P(8, 3), P(16, 11)), 180, -180);
+        if (glyph == Glyph::lockClosed)
+            shackle.lineTo(16, 11);
+        p.drawPath(shackle);
+        break;
+    }
+    case Glyph::save:
+        p.drawRoundedRect(R(4, 4, 16, 16), 2, 2);
+        p.drawRect(R(8, 4, 8, 5));
+        p.drawRect(R(7, 13, 10, 7));
+        break;
+    case Glyph::camera:
+        p.drawRoundedRect(R(3, 7, 18, 13), 2, 2);
+        p.drawEllipse(P(12, 13.5), 3.5, 3.5);
+        p.drawPolyline(QPolygonF{P(9, 7), P(10, 4.5), P(14, 4.5), P(15, 7)});
+        break;
+    case Glyph::clock:
+        p.drawEllipse(P(12, 12), 9, 9);
+        p.drawLine(P(12, 12), P(12, 6.5));
+        p.drawLine(P(12, 12), P(16, 14));
+        break;
+    case Glyph::eye:
+    case Glyph::eyeOff: {
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.quadTo(12, 2, 22, 12);
+        eye.quadTo(12, 22, 2, 12);
+        p.drawPath(eye);
+        p.drawEllipse(P(12, 12), 3, 3);
+        if (glyph == Glyph::eyeOff)
+            p.drawLine(P(4, 20), P(20, 4));
+        break;
+    }
+    case Glyph::play:
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF{P(7, 5), P(7, 19), P(19, 12)});
+        break;
+    case Glyph::pause:
+        p.setBrush(ink);
+        p.drawRect(R(6.2, 4.8, 2.9, 14.4));
+        p.drawRect(R(14.9, 4.8, 2.9, 14.4));
+        break;
+    case Glyph::refresh: {
+        const R ring(4.8, 4.8, 14.4, 14.4);
+        QPainterPath arc;
+        arc.arcMoveTo(ring, 60);
+        arc.arcTo(ring, 60, 300);
+        p.drawPath(arc);
+        const P end = arc.pointAtPercent(1);
+        p.drawPolyline(QPolygonF{end + P(-3.84, -0.48), end, end + P(-0.48, -3.84)});
+        break;
+    }
+    case Glyph::fullScreen:
+        drawCorners(p, R(4.8, 4.8, 14.4, 14.4), false);
+        break;
+    case Glyph::exitFullScreen:
+        drawCorners(p, R(4.8, 4.8, 14.4, 14.4), true);
+        break;
+    case Glyph::singleView:
+        p.drawRoundedRect(R(4, 5, 16, 14), 2, 2);
+        break;
+    case Glyph::tiledView:
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(R(4 + (i % 2) * 9, 4 + (i / 2) * 9, 7, 7));
+        break;
     }
 }
 
@@ -27,97 +286,15 @@ QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelR
     QPixmap pixmap(QSize(side, side) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
+    if (side <= 0)
+        return pixmap;
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = side;
-    const qreal w = std::max<qreal>(1.4, s / 12);
-    p.setPen(QPen(ink, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.scale(side / 24.0, side / 24.0);
+    // Two grid units, but never thinner than 1.4 pixels on small icons.
+    p.setPen(QPen(ink, std::max(2.0, 1.4 * 24 / side), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    // Drawn on a 24-unit grid.
-    const auto at = [s](qreal x, qreal y) { return QPointF(x * s / 24, y * s / 24); };
-    const auto box = [s](qreal x, qreal y, qreal bw, qreal bh) {
-        return QRectF(x * s / 24, y * s / 24, bw * s / 24, bh * s / 24);
-    };
-    switch (glyph) {
-    case Glyph::back:
-        p.drawPolyline(QPolygonF{at(15, 5), at(8, 12), at(15, 19)});
-        break;
-    case Glyph::close:
-        p.drawLine(at(6, 6), at(18, 18));
-        p.drawLine(at(18, 6), at(6, 18));
-        break;
-    case Glyph::chevronRight:
-        p.drawPolyline(QPolygonF{at(9, 5), at(16, 12), at(9, 19)});
-        break;
-    case Glyph::check:
-        p.drawPolyline(QPolygonF{at(5, 12.5), at(10, 17.5), at(19, 7)});
-        break;
-    case Glyph::info:
-        p.drawEllipse(box(3, 3, 18, 18));
-        p.drawLine(at(12, 11), at(12, 17));
-        p.drawPoint(at(12, 7.5));
-        break;
-    case Glyph::language: {
-        // A character and a Latin letter side by side.
-        QFont f = p.font();
-        f.setPixelSize(static_cast<int>(s * 0.5));
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(box(1, 2, 12, 14), Qt::AlignCenter, QStringLiteral("文"));
-        p.drawText(box(11, 8, 12, 14), Qt::AlignCenter, QStringLiteral("A"));
-        break;
-    }
-    case Glyph::globe:
-        p.drawEllipse(box(3, 3, 18, 18));
-        p.drawEllipse(box(8, 3, 8, 18));
-        p.drawLine(at(3, 12), at(21, 12));
-        break;
-    case Glyph::envelope:
-        p.drawRoundedRect(box(3, 6, 18, 13), s / 24, s / 24);
-        p.drawPolyline(QPolygonF{at(3.5, 7), at(12, 13.5), at(20.5, 7)});
-        break;
-    case Glyph::route:
-        // Two stops joined by a winding way.
-        p.drawEllipse(box(3, 3, 5, 5));
-        p.drawEllipse(box(16, 16, 5, 5));
-        p.drawPolyline(QPolygonF{at(8, 5.5), at(17, 5.5), at(17, 12), at(7, 12), at(7, 18.5), at(16, 18.5)});
-        break;
-    case Glyph::location: {
-        QPainterPath pin;
-        pin.moveTo(at(12, 21.5));
-        pin.cubicTo(at(6, 15), at(5, 12), at(5, 9.5));
-        pin.arcTo(box(5, 2.5, 14, 14), 180, -180);
-        pin.cubicTo(at(19, 12), at(18, 15), at(12, 21.5));
-        p.drawPath(pin);
-        p.drawEllipse(box(9.5, 7, 5, 5));
-        break;
-    }
-    case Glyph::play:
-        p.setBrush(ink);
-        p.drawPolygon(QPolygonF{at(6.7, 4.8), at(6.7, 19.2), at(19.2, 12)});
-        break;
-    case Glyph::pause:
-        p.setBrush(ink);
-        p.drawRect(box(6.2, 4.8, 2.9, 14.4));
-        p.drawRect(box(14.9, 4.8, 2.9, 14.4));
-        break;
-    case Glyph::fullScreen:
-        drawCorners(p, box(4.8, 4.8, 14.4, 14.4), false);
-        break;
-    case Glyph::exitFullScreen:
-        drawCorners(p, box(4.8, 4.8, 14.4, 14.4), true);
-        break;
-    case Glyph::refresh: {
-        const QRectF ring = box(4.8, 4.8, 14.4, 14.4);
-        QPainterPath arc;
-        arc.arcMoveTo(ring, 60);
-        arc.arcTo(ring, 60, 300);
-        p.drawPath(arc);
-        const QPointF end = arc.pointAtPercent(1);
-        p.drawPolyline(QPolygonF{end + at(-3.84, -0.48), end, end + at(-0.48, -3.84)});
-        break;
-    }
-    }
+    draw(p, glyph, ink);
     return pixmap;
 }
 

@@ -10,21 +10,53 @@
 namespace client {
 
 enum class Glyph {
+    // Navigation and marks.
     back,
     close,
     chevronRight,
+    chevronUp,
+    chevronDown,
     check,
+    plus,
     info,
+    error,
     language,
     globe,
     envelope,
+    // Places and things.
     route,
     location,
+    network,
+    devices,
+    wifiOff,
+    contact,
+    person,
+    notification,
+    assignment,
+    book,
+    article,
+    // Actions.
+    search,
+    searchOff,
+    pencil,
+    trash,
+    pinFilled,
+    pinOutlined,
+    lockOpen,
+    lockClosed,
+    save,
+    camera,
+    clock,
+    eye,
+    eyeOff,
+    // Media and views.
     play,
     pause,
+    refresh,
     fullScreen,
     exitFullScreen,
-    refresh,
+    singleView,
+    tiledView,
 };
 
 [[nodiscard]] QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio = 2);

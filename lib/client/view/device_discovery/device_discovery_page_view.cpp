@@ -7,7 +7,6 @@
 #include "client/view/device_discovery/device_grid.h"
 #include "client/view/device_discovery/device_item.h"
 #include "client/view/device_discovery/device_search.h"
-#include "client/view/device_discovery/discovery_icons.h"
 #include "client/services/app_services.h"
 #include "client/view/components/glyph_icon.h"
 #include "src/l10n/gen/app_l10n.h"
@@ -41,10 +40,10 @@ QToolButton* barButton(QWidget* parent, const char* name)
     return button;
 }
 
-QLabel* centredIcon(QWidget* parent, DiscoveryIcon icon, int side)
+QLabel* centredIcon(QWidget* parent, Glyph icon, int side)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(discoveryPixmap(icon, side, kGrey));
+    label->setPixmap(glyphPixmap(icon, side, kGrey));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -79,7 +78,7 @@ void DeviceDiscoveryPage::_buildBar()
     _clear->setIcon(glyphIcon(Glyph::close, 20, ink));
     row->addWidget(_clear);
     _searchButton = barButton(_bar, "discoverySearch");
-    _searchButton->setIcon(discoveryIcon(DiscoveryIcon::search, 24, ink));
+    _searchButton->setIcon(glyphIcon(Glyph::search, 24, ink));
     row->addWidget(_searchButton);
     _scanButton = barButton(_bar, "discoveryScan");
     _scanAnimation = new TweenWifiIcon(_services.clock(), _scanButton);
@@ -87,7 +86,7 @@ void DeviceDiscoveryPage::_buildBar()
     _scanAnimation->setGeometry(8, 8, 24, 24);
     row->addWidget(_scanButton);
     _addButton = barButton(_bar, "discoveryAddTop");
-    _addButton->setIcon(discoveryIcon(DiscoveryIcon::plus, 24, ink));
+    _addButton->setIcon(glyphIcon(Glyph::plus, 24, ink));
     row->addWidget(_addButton);
 
     connect(_back, &QToolButton::clicked, this, [this] { setSearchMode(false); });
@@ -111,7 +110,7 @@ void DeviceDiscoveryPage::_buildBody()
     _noMatch->setObjectName(QStringLiteral("discoveryNoMatch"));
     auto* noMatch = new QVBoxLayout(_noMatch);
     noMatch->addStretch(1);
-    noMatch->addWidget(centredIcon(_noMatch, DiscoveryIcon::searchOff, 64));
+    noMatch->addWidget(centredIcon(_noMatch, Glyph::searchOff, 64));
     _noMatchText = new QLabel(_noMatch);
     _noMatchText->setObjectName(QStringLiteral("discoveryNoMatchText"));
     _noMatchText->setAlignment(Qt::AlignCenter);
@@ -123,7 +122,7 @@ void DeviceDiscoveryPage::_buildBody()
     auto* empty = new QVBoxLayout(_empty);
     empty->setSpacing(10);
     empty->addStretch(1);
-    empty->addWidget(centredIcon(_empty, DiscoveryIcon::devices, 60));
+    empty->addWidget(centredIcon(_empty, Glyph::devices, 60));
     _emptyTitle = new QLabel(_empty);
     _emptyTitle->setObjectName(QStringLiteral("discoveryEmptyTitle"));
     _emptyTitle->setAlignment(Qt::AlignCenter);
@@ -191,7 +190,7 @@ void DeviceDiscoveryPage::_buildBody()
     _fab->setObjectName(QStringLiteral("discoveryFab"));
     _fab->setFixedSize(kFabSize, kFabSize);
     _fab->setIconSize(QSize(28, 28));
-    _fab->setIcon(discoveryIcon(DiscoveryIcon::plus, 28, Qt::white));
+    _fab->setIcon(glyphIcon(Glyph::plus, 28, Qt::white));
     _fab->setStyleSheet(QStringLiteral("QToolButton#discoveryFab { background: %1; border-radius: 16px; }")
                             .arg(palette().color(QPalette::Highlight).name()));
     connect(_fab, &QToolButton::clicked, this, &DeviceDiscoveryPage::addDevice);
@@ -271,7 +270,7 @@ void DeviceDiscoveryPage::_rebuild()
     _addButton->setVisible(!_searchMode);
     _scanButton->setToolTip(_scanning ? texts.discoveryStopScan() : texts.discoveryStartScan());
     _scanButton->setIcon(_scanning ? QIcon()
-                                   : discoveryIcon(DiscoveryIcon::wifiOff, 24, palette().color(QPalette::ButtonText)));
+                                   : glyphIcon(Glyph::wifiOff, 24, palette().color(QPalette::ButtonText)));
     _scanAnimation->setVisible(_scanning);
 
     const QList<DiscoveredDevice> shown = filteredDevices();

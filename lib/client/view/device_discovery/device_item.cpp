@@ -9,9 +9,9 @@
 #include "client/services/app_services.h"
 #include "client/services/device_discovery/attribute_probe.h"
 #include "client/services/tb_client_service.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/toast.h"
-#include "client/view/device_discovery/discovery_icons.h"
 #include "cloud_client/model/entity_id.h"
 #include "cloud_client/service/attribute_service.h"
 #include "cloud_client/thingsboard_client.h"
@@ -263,8 +263,8 @@ void DeviceItem::_build()
     _pin = newButton(this, "devicePin");
     _edit = newButton(this, "deviceEdit");
     _delete = newButton(this, "deviceDelete");
-    _edit->setIcon(discoveryIcon(DiscoveryIcon::edit, 20, kSecondary));
-    _delete->setIcon(discoveryIcon(DiscoveryIcon::trash, 20, kError));
+    _edit->setIcon(glyphIcon(Glyph::pencil, 20, kSecondary));
+    _delete->setIcon(glyphIcon(Glyph::trash, 20, kError));
     buttons->addWidget(_pin);
     buttons->addWidget(_edit);
     buttons->addWidget(_delete);
@@ -334,8 +334,8 @@ void DeviceItem::_refresh()
     static_cast<TitleLabel*>(_title)->setFullText(displayName());
     _idLine->setText(QStringLiteral("ID: ") + _device.id);
     _focalLine->setText(focalLengthText());
-    _pin->setIcon(_device.pinTime ? discoveryIcon(DiscoveryIcon::pinFilled, 20, palette().color(QPalette::Highlight))
-                                  : discoveryIcon(DiscoveryIcon::pinOutlined, 20, kOutline));
+    _pin->setIcon(_device.pinTime ? glyphIcon(Glyph::pinFilled, 20, palette().color(QPalette::Highlight))
+                                  : glyphIcon(Glyph::pinOutlined, 20, kOutline));
     _edit->setVisible(static_cast<bool>(_actions.onEdit));
     _availableTag->setVisible(_reachable);
     _onlineTag->setVisible(_online);

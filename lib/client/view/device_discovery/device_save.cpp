@@ -2,8 +2,8 @@
 
 #include "client/common/user_text.h"
 #include "client/view/components/app_bar.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/components/toast.h"
-#include "client/view/device_discovery/discovery_icons.h"
 #include "src/l10n/gen/app_l10n.h"
 #include "src/navigation/router.h"
 
@@ -21,13 +21,13 @@ constexpr qint64 kMessageMs = 3000;
 const QColor kIcon{0x75, 0x75, 0x75};
 const QColor kError{0xF4, 0x43, 0x36};
 
-QLineEdit* newField(QWidget* parent, const char* name, DiscoveryIcon icon, const QString& hint)
+QLineEdit* newField(QWidget* parent, const char* name, Glyph icon, const QString& hint)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     field->setPlaceholderText(hint);
     field->setMinimumHeight(40);
-    field->addAction(discoveryIcon(icon, 20, kIcon), QLineEdit::LeadingPosition);
+    field->addAction(glyphIcon(icon, 20, kIcon), QLineEdit::LeadingPosition);
     return field;
 }
 
@@ -81,15 +81,15 @@ DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
     layout->setSpacing(12);
 
     layout->addWidget(newLabel(form, texts.discoveryIdLabel()));
-    _id = newField(form, "deviceSaveId", DiscoveryIcon::badge, texts.discoveryIdHint());
+    _id = newField(form, "deviceSaveId", Glyph::contact, texts.discoveryIdHint());
     layout->addWidget(_id);
     _idError = newError(form, "deviceSaveIdError");
     layout->addWidget(_idError);
     layout->addWidget(newLabel(form, texts.discoveryNameLabel()));
-    _name = newField(form, "deviceSaveName", DiscoveryIcon::pencil, texts.discoveryNameHint());
+    _name = newField(form, "deviceSaveName", Glyph::pencil, texts.discoveryNameHint());
     layout->addWidget(_name);
     layout->addWidget(newLabel(form, texts.discoveryIpLabel()));
-    _ip = newField(form, "deviceSaveIp", DiscoveryIcon::network, texts.discoveryIpHint());
+    _ip = newField(form, "deviceSaveIp", Glyph::network, texts.discoveryIpHint());
     layout->addWidget(_ip);
     _ipError = newError(form, "deviceSaveIpError");
     layout->addWidget(_ipError);

@@ -6,12 +6,12 @@
 #include "client/common/log.h"
 #include "client/model/roi.h"
 #include "client/services/app_services.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/components/roi_selector/roi_camera_tile.h"
 #include "client/view/components/roi_selector/roi_canvas_saver.h"
 #include "client/view/components/roi_selector/roi_canvas_view.h"
 #include "client/view/components/roi_selector/roi_control_bar.h"
 #include "client/view/components/roi_selector/roi_gesture_adapter.h"
-#include "client/view/components/roi_selector/roi_icons.h"
 #include "client/view/components/toast.h"
 #include "src/l10n/gen/app_l10n.h"
 
@@ -138,7 +138,7 @@ void MultiCameraROISelector::_buildControlPanel()
     _zoomReset->setObjectName(QStringLiteral("roiZoomReset"));
     _zoomReset->setFixedSize(kZoomResetSide, kZoomResetSide);
     _zoomReset->setIconSize(QSize(20, 20));
-    _zoomReset->setIcon(roiIcon(RoiIcon::exitFullScreen, 20, Qt::white));
+    _zoomReset->setIcon(glyphIcon(Glyph::exitFullScreen, 20, Qt::white));
     _zoomReset->setFocusPolicy(Qt::NoFocus);
     _zoomReset->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0, 0, 0, 153); border: none; }"));
     _zoomReset->hide();

@@ -1,6 +1,6 @@
 #include "client/view/components/roi_selector/roi_control_bar.h"
 
-#include "client/view/components/roi_selector/roi_icons.h"
+#include "client/view/components/glyph_icon.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <QHBoxLayout>
@@ -128,18 +128,18 @@ void RoiControlBar::_refresh()
     _viewSwitch->setVisible(several && _shown.offerTiles);
     const bool single = _shown.viewMode == ViewMode::single;
     _viewSwitch->setToolTip(single ? texts.roiStitchingView() : texts.roiSingleView());
-    _viewSwitch->setIcon(roiIcon(single ? RoiIcon::tiledView : RoiIcon::singleView, kIconSize, kInk));
+    _viewSwitch->setIcon(glyphIcon(single ? Glyph::tiledView : Glyph::singleView, kIconSize, kInk));
     _frames->setToolTip(_shown.showROIs ? texts.roiHideTarget() : texts.roiShowTarget());
-    _frames->setIcon(roiIcon(_shown.showROIs ? RoiIcon::eye : RoiIcon::eyeOff, kIconSize, kInk));
+    _frames->setIcon(glyphIcon(_shown.showROIs ? Glyph::eye : Glyph::eyeOff, kIconSize, kInk));
     _timestamp->setToolTip(texts.roiShowTimestamp());
-    _timestamp->setIcon(roiIcon(RoiIcon::clock, kIconSize, _shown.showTimestamp ? kInk : kDimmed));
+    _timestamp->setIcon(glyphIcon(Glyph::clock, kIconSize, _shown.showTimestamp ? kInk : kDimmed));
     _save->setToolTip(texts.roiSaveImage());
-    _save->setIcon(roiIcon(RoiIcon::save, kIconSize, kInk));
+    _save->setIcon(glyphIcon(Glyph::save, kIconSize, kInk));
     _request->setToolTip(texts.roiRequestImage());
-    _request->setIcon(roiIcon(RoiIcon::request, kIconSize, kInk));
+    _request->setIcon(glyphIcon(Glyph::camera, kIconSize, kInk));
     for (qsizetype i = 0; i < _tags.size(); ++i)
         _tags[i]->setChecked(_shown.cameraIds.value(i) == _shown.selectedCameraId);
-    _grip->setIcon(roiIcon(_collapsed ? RoiIcon::arrowUp : RoiIcon::arrowDown, 14, kInk));
+    _grip->setIcon(glyphIcon(_collapsed ? Glyph::chevronUp : Glyph::chevronDown, 14, kInk));
     _place();
 }
 

@@ -8,7 +8,6 @@
 #include "client/services/latest_picture.h"
 #include "client/view/components/cruise_point_selector.h"
 #include "client/view/components/glyph_icon.h"
-#include "client/view/components/roi_selector/roi_icons.h"
 #include "client/view/device_home/pictures/history_picture_area.h"
 #include "client/view/device_home/pictures/shot_date_picker.h"
 #include "client/view/device_home/schedule/column_picker.h"
@@ -76,7 +75,7 @@ HistoryImage::HistoryImage(HistoryImageModel::Links links, QWidget* parent)
     _frames = iconButton(this, "historyFrames");
     _timestamp = iconButton(this, "historyTimestamp");
     _request = iconButton(this, "historyRequest");
-    _request->setIcon(roiIcon(RoiIcon::request, kIconSize, kInk));
+    _request->setIcon(glyphIcon(Glyph::camera, kIconSize, kInk));
     row->addStretch(1);
     row->addWidget(_previous);
     row->addWidget(_date);
@@ -166,9 +165,9 @@ void HistoryImage::_refreshControls()
                        .arg(day.day(), 2, 10, QLatin1Char('0')));
     _time->setText(time.toString(QStringLiteral("HH:mm:ss")));
     const bool frames = _model->showTargets();
-    _frames->setIcon(roiIcon(frames ? RoiIcon::eye : RoiIcon::eyeOff, kIconSize, kInk));
+    _frames->setIcon(glyphIcon(frames ? Glyph::eye : Glyph::eyeOff, kIconSize, kInk));
     _frames->setToolTip(frames ? texts.roiHideTarget() : texts.roiShowTarget());
-    _timestamp->setIcon(roiIcon(RoiIcon::clock, kIconSize, _model->showTimestamp() ? kStrongBlue : kLightBlue));
+    _timestamp->setIcon(glyphIcon(Glyph::clock, kIconSize, _model->showTimestamp() ? kStrongBlue : kLightBlue));
     _timestamp->setToolTip(texts.roiShowTimestamp());
     _request->setToolTip(texts.roiRequestImage());
 }

@@ -21,10 +21,10 @@ constexpr int kGap = 20;
 
 MePageItem::Entry gap()
 {
-    return MePageItem::Entry{MePageItem::Entry::Kind::gap, {}, {}, AccountGlyph::article, false};
+    return MePageItem::Entry{MePageItem::Entry::Kind::gap, {}, {}, Glyph::article, false};
 }
 
-MePageItem::Entry item(AccountGlyph glyph, QString title, const char* path, bool divider)
+MePageItem::Entry item(Glyph glyph, QString title, const char* path, bool divider)
 {
     return MePageItem::Entry{MePageItem::Entry::Kind::item, std::move(title), QString::fromLatin1(path), glyph,
                              divider};
@@ -48,16 +48,16 @@ MePageItem::MePageItem(bool loggedIn, app::AppConfigBloc& config, QWidget* paren
 QList<MePageItem::Entry> MePageItem::entriesFor(bool loggedIn, bool debugMode)
 {
     const auto& texts = l10n::AppL10n::of();
-    QList<Entry> entries{gap(), Entry{Entry::Kind::language, {}, {}, AccountGlyph::article, true}};
+    QList<Entry> entries{gap(), Entry{Entry::Kind::language, {}, {}, Glyph::article, true}};
     if (loggedIn)
-        entries << item(AccountGlyph::assignment, texts.workOrders(), "/workorder", true);
-    entries << item(AccountGlyph::book, texts.userManual(), "/manual", false) << gap();
+        entries << item(Glyph::assignment, texts.workOrders(), "/workorder", true);
+    entries << item(Glyph::book, texts.userManual(), "/manual", false) << gap();
     if (debugMode)
-        entries << item(AccountGlyph::article, texts.viewLogs(), "/app_log", true);
-    entries << item(AccountGlyph::information, texts.aboutApp(), "/about_app", true)
-            << item(AccountGlyph::contact, texts.contactUs(), "/about_me", false) << gap()
-            << item(AccountGlyph::article, texts.termsOfService(), "/term_of_service", true)
-            << item(AccountGlyph::article, texts.privacyPolicy(), "/privacy_policy", false);
+        entries << item(Glyph::article, texts.viewLogs(), "/app_log", true);
+    entries << item(Glyph::info, texts.aboutApp(), "/about_app", true)
+            << item(Glyph::contact, texts.contactUs(), "/about_me", false) << gap()
+            << item(Glyph::article, texts.termsOfService(), "/term_of_service", true)
+            << item(Glyph::article, texts.privacyPolicy(), "/privacy_policy", false);
     return entries;
 }
 
@@ -122,14 +122,14 @@ QWidget* MePageItem::_buildItem(const Entry& entry)
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(16, 0, 16, 0);
     auto* icon = new QLabel(button);
-    icon->setPixmap(accountGlyph(entry.glyph, primary, 24));
+    icon->setPixmap(glyphPixmap(entry.glyph, 24, primary));
     row->addWidget(icon);
     auto* title = new QLabel(entry.title, button);
     title->setObjectName(QStringLiteral("menuRowTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px;"));
     row->addWidget(title, 1);
     auto* chevron = new QLabel(button);
-    chevron->setPixmap(accountGlyph(AccountGlyph::chevron, primary, 20));
+    chevron->setPixmap(glyphPixmap(Glyph::chevronRight, 20, primary));
     row->addWidget(chevron);
     for (QLabel* label : {icon, title, chevron})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -5,7 +5,7 @@
 // for a logged-in user (as the tab saw it when it built the menu), "View Logs" only
 // while debug mode is on; the menu rebuilds when debug mode changes.
 
-#include "client/view/pages/account/account_glyphs.h"
+#include "client/view/components/glyph_icon.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +27,7 @@ public:
         Kind kind = Kind::item;
         QString title;  // items only
         QString path;   // items only; empty: the row does nothing
-        AccountGlyph glyph = AccountGlyph::article;
+        Glyph glyph = Glyph::article;
         bool divider = false;
     };
 

@@ -6,7 +6,7 @@
 #include "client/common/log.h"
 #include "client/services/app_services.h"
 #include "client/services/tb_client_service.h"
-#include "client/view/pages/account/account_glyphs.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/pages/account/account_management_page.h"
 #include "client/view/pages/account/me_page_item.h"
 #include "client/view/pages/login/login_page.h"
@@ -108,7 +108,7 @@ QPixmap avatarPixmap(const QColor& primary)
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(0, 0, kAvatar, kAvatar));
     p.setClipRegion(QRegion(QRect(4, 4, kAvatar - 8, kAvatar - 8), QRegion::Ellipse));
-    p.drawPixmap(8, 8, accountGlyph(AccountGlyph::person, primary, kAvatar - 16));
+    p.drawPixmap(8, 8, glyphPixmap(Glyph::person, kAvatar - 16, primary));
     return pixmap;
 }
 
@@ -218,7 +218,7 @@ void UserPage::_rebuildLoginPart()
         _unread = new QToolButton(_loginPart);
         _unread->setObjectName(QStringLiteral("unreadButton"));
         _unread->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        _unread->setIcon(accountIcon(AccountGlyph::notification, primary, 18));
+        _unread->setIcon(glyphIcon(Glyph::notification, 18, primary));
         _unread->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 12px; "
                                               "padding: 2px 8px; color: %1; }")
                                    .arg(primary.name()));

@@ -8,7 +8,6 @@
 #include "client/view/components/glyph_icon.h"
 #include "client/view/components/modal_overlay.h"
 #include "client/view/components/toast.h"
-#include "client/view/target_manager/widgets/factory_tab_icons.h"
 #include "client/view_models/factory_calibration_form.h"
 #include "client/websocket/web_socket_message_stream.h"
 #include "src/l10n/gen/app_l10n.h"
@@ -210,7 +209,7 @@ QWidget* FactoryTab::_buildContent()
     _start->setProperty("kind", QStringLiteral("primary"));
     _start->setCursor(Qt::PointingHandCursor);
     _start->setMinimumHeight(40);
-    _start->setIcon(QIcon(factoryIconPixmap(FactoryIcon::play, kIconSide, Qt::white)));
+    _start->setIcon(glyphIcon(Glyph::play, kIconSide, Qt::white));
     layout->addWidget(_start);
     layout->addStretch(1);
     return content;
@@ -253,12 +252,12 @@ void FactoryTab::_render(const WyDeviceState& state)
     const QColor modeInk = mode ? kDanger : kPrimary;
     _modeButton->setStyleSheet(outlinedSheet(modeInk));
     _modeButton->setIcon(
-        QIcon(factoryIconPixmap(mode ? FactoryIcon::lockClosed : FactoryIcon::lockOpen, kIconSide, modeInk)));
+        QIcon(glyphPixmap(mode ? Glyph::lockClosed : Glyph::lockOpen, kIconSide, modeInk)));
     _modeButton->setEnabled(!_busy);
 
     const bool calibrated = calibration.isCalibrated;
     _statusIcon->setPixmap(calibrated ? glyphPixmap(Glyph::check, kIconSide, kSuccess)
-                                      : factoryIconPixmap(FactoryIcon::error, kIconSide, kWarning));
+                                      : glyphPixmap(Glyph::error, kIconSide, kWarning));
     _status->setText(t.factoryStatus() + kFullWidthColon + (calibrated ? t.factoryCalibrated() : t.factoryUncalibrated()));
     _time->setText(t.factoryTime() + kFullWidthColon + localTime(calibration.ts));
     _time->setVisible(calibrated);
