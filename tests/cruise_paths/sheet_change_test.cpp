@@ -132,8 +132,9 @@ TEST_P(Switching, PatchesOnTrueElseReloadsAndSaysSo)
         ASSERT_TRUE(waitIdle());
         EXPECT_TRUE(sheet->paths().first().enabled);
     }
-    if (*c.log)
+    if (*c.log) {
         EXPECT_TRUE(logs.contains(c.log)) << logs.joined().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,8 +169,9 @@ TEST_P(Reorder, SendsTheRenumberedGroup)
     ASSERT_TRUE(waitCalls("setCruisePathConfig", 1));
     EXPECT_EQ(sent("setCruisePathConfig"),
               QList<Json>{Json::array({configItem(2, 1, nullptr), configItem(1, 2, nullptr), configItem(3, 3, nullptr)})});
-    if (*c.toast)
+    if (*c.toast) {
         ASSERT_TRUE(waitToast(c.toast));
+    }
     if (c.reload) {
         ASSERT_TRUE(waitCalls("getCruisePaths", 2));
         ASSERT_TRUE(waitIdle());
@@ -180,8 +182,9 @@ TEST_P(Reorder, SendsTheRenumberedGroup)
         EXPECT_EQ(sheet->paths().size(), 4);
     }
     EXPECT_EQ(cardIds(), c.cards);
-    if (*c.log)
+    if (*c.log) {
         EXPECT_TRUE(logs.contains(c.log)) << logs.joined().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -119,8 +119,9 @@ TEST_P(PlacingFails, ToastsAndLogs)
     instrument.onRpc(c.method, c.fault);
     run(c.action);
     ASSERT_TRUE(waitToast(c.toast));
-    if (*c.log)
+    if (*c.log) {
         EXPECT_TRUE(logs.contains(c.log)) << logs.joined().toStdString();
+    }
     if (c.reload) {
         EXPECT_TRUE(waitCalls("getCruisePaths", 2));
     } else {
