@@ -232,6 +232,12 @@ void draw(QPainter& p, Glyph glyph, const QColor& ink)
         p.drawLine(P(12, 12), P(12, 6.5));
         p.drawLine(P(12, 12), P(16, 14));
         break;
+    case Glyph::hourglass:
+        p.drawLine(P(6, 3.5), P(18, 3.5));
+        p.drawLine(P(6, 20.5), P(18, 20.5));
+        p.drawPolyline(QPolygonF{P(7.5, 3.5), P(7.5, 7), P(12, 12), P(16.5, 7), P(16.5, 3.5)});
+        p.drawPolyline(QPolygonF{P(7.5, 20.5), P(7.5, 17), P(12, 12), P(16.5, 17), P(16.5, 20.5)});
+        break;
     case Glyph::eye:
     case Glyph::eyeOff: {
         QPainterPath eye;

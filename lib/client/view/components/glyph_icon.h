@@ -47,6 +47,7 @@ enum class Glyph {
     save,
     camera,
     clock,
+    hourglass,
     eye,
     eyeOff,
     // Media and views.

@@ -1,6 +1,7 @@
 #include "client/view/device_home/schedule/measurement_schedule_form.h"
 
 #include "client/model/device_capabilities.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/device_home/schedule/custom_windows_editor.h"
 #include "client/view/device_home/schedule/fixed_times_editor.h"
 #include "src/l10n/gen/app_l10n.h"
@@ -54,7 +55,7 @@ QLabel* plain(const QString& text, QWidget* parent)
     return label;
 }
 
-QFrame* card(const QString& icon, const QString& title, QWidget* headerRight, QVBoxLayout*& body, QWidget* parent)
+QFrame* card(Glyph icon, const QString& title, QWidget* headerRight, QVBoxLayout*& body, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("scheduleCard"));
@@ -62,7 +63,8 @@ QFrame* card(const QString& icon, const QString& title, QWidget* headerRight, QV
     body = new QVBoxLayout(frame);
     body->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
     auto* header = new QHBoxLayout;
-    auto* badge = plain(icon, frame);
+    auto* badge = new QLabel(frame);
+    badge->setPixmap(glyphPixmap(icon, 16, Qt::white));
     badge->setFixedSize(24, 24);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 12px;")
@@ -126,7 +128,7 @@ QWidget* MeasurementScheduleForm::_buildAutoMeasureCard()
     enableRow->addWidget(_enable);
 
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("\u25F7"), t.scheduleAutomaticMeasurement(), enableBox, body, this);
+    QFrame* frame = card(Glyph::clock, t.scheduleAutomaticMeasurement(), enableBox, body, this);
 
     _windowRow = new ChoiceRow(t.scheduleMeasurementTime(), frame);
     body->addWidget(_windowRow);
@@ -211,7 +213,7 @@ QWidget* MeasurementScheduleForm::_buildSleepCard()
     const l10n::AppL10n& t = l10n::AppL10n::of();
     _sleep = new QCheckBox;
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(QStringLiteral("\u231B"), t.scheduleLowPower(), _sleep, body, this);
+    QFrame* frame = card(Glyph::hourglass, t.scheduleLowPower(), _sleep, body, this);
 
     _sleepBody = new QWidget(frame);
     auto* inner = new QVBoxLayout(_sleepBody);

@@ -250,6 +250,8 @@ QWidget* MeasurementSchedulePanel::_buildStatusStrip()
     auto* strip = new QFrame(_content);
     strip->setObjectName(QStringLiteral("scheduleStatusStrip"));
     strip->setMinimumHeight(38);
+    // One line high: the panel's spare height goes below the buttons, not into it.
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     strip->setStyleSheet(
         QStringLiteral("#scheduleStatusStrip { background: white; border: 1px solid %1; border-radius: 8px; }")
             .arg(kOutline.name()));
