@@ -4,6 +4,8 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace client {
 namespace {
@@ -250,6 +252,89 @@ void draw(QPainter& p, Glyph glyph, const QColor& ink)
             p.drawLine(P(4, 20), P(20, 4));
         break;
     }
+    case Glyph::target:
+        p.drawEllipse(P(12, 12), 8, 8);
+        p.drawEllipse(P(12, 12), 3.5, 3.5);
+        for (const auto& [a, b] : {std::pair{P(12, 1.5), P(12, 5.5)}, {P(12, 18.5), P(12, 22.5)},
+                                   {P(1.5, 12), P(5.5, 12)}, {P(18.5, 12), P(22.5, 12)}})
+            p.drawLine(a, b);
+        break;
+    case Glyph::sliders:
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = 6 + i * 6;
+            const qreal knob = i == 1 ? 15 : 8;
+            p.drawLine(P(3, y), P(knob - 2.5, y));
+            p.drawLine(P(knob + 2.5, y), P(21, y));
+            p.drawEllipse(P(knob, y), 2.5, 2.5);
+        }
+        break;
+    case Glyph::bulb: {
+        QPainterPath glass;
+        glass.moveTo(9, 16);
+        glass.cubicTo(9, 13.5, 5.5, 12, 5.5, 8.5);
+        glass.arcTo(R(5.5, 2, 13, 13), 180, -180);
+        glass.cubicTo(18.5, 12, 15, 13.5, 15, 16);
+        glass.closeSubpath();
+        p.drawPath(glass);
+        p.drawLine(P(9.5, 19), P(14.5, 19));
+        p.drawLine(P(10.5, 22), P(13.5, 22));
+        break;
+    }
+    case Glyph::battery:
+        p.drawRoundedRect(R(2.5, 7, 17, 10), 2, 2);
+        p.drawLine(P(21.5, 10.5), P(21.5, 13.5));
+        p.setBrush(ink);
+        p.drawRect(R(5.5, 10, 7, 4));
+        break;
+    case Glyph::image:
+        p.drawRoundedRect(R(3, 4, 18, 16), 2, 2);
+        p.drawEllipse(P(8.5, 9.5), 1.8, 1.8);
+        p.drawPolyline(QPolygonF{P(4, 18), P(10, 12.5), P(14, 16), P(16.5, 13.5), P(20, 17)});
+        break;
+    case Glyph::stop:
+        p.drawRoundedRect(R(6, 6, 12, 12), 1.5, 1.5);
+        break;
+    case Glyph::power:
+        // A ring open at the top, where the bar stands.
+        p.drawArc(R(4, 4.5, 16, 16), 125 * 16, 290 * 16);
+        p.drawLine(P(12, 2.5), P(12, 11));
+        break;
+    case Glyph::wifi:
+        for (int ring = 0; ring < 3; ++ring) {
+            const qreal r = 4 + ring * 5;
+            p.drawArc(R(12 - r, 19 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+        }
+        p.setBrush(ink);
+        p.drawEllipse(P(12, 19), 1.2, 1.2);
+        break;
+    case Glyph::upload:
+        p.drawPolyline(QPolygonF{P(7, 9), P(12, 4), P(17, 9)});
+        p.drawLine(P(12, 4), P(12, 16));
+        p.drawPolyline(QPolygonF{P(4, 15), P(4, 20), P(20, 20), P(20, 15)});
+        break;
+    case Glyph::cube:
+        p.drawPolygon(QPolygonF{P(12, 2.5), P(20.5, 7), P(20.5, 17), P(12, 21.5), P(3.5, 17), P(3.5, 7)});
+        p.drawPolyline(QPolygonF{P(3.5, 7), P(12, 11.5), P(20.5, 7)});
+        p.drawLine(P(12, 11.5), P(12, 21.5));
+        break;
+    case Glyph::cloud: {
+        QPainterPath cloud;
+        cloud.moveTo(7, 19);
+        cloud.arcTo(R(2, 10, 9, 9), 270, -180);
+        cloud.arcTo(R(6, 4, 11, 11), 160, -150);
+        cloud.arcTo(R(13, 9.5, 9.5, 9.5), 100, -190);
+        cloud.closeSubpath();
+        p.drawPath(cloud);
+        break;
+    }
+    case Glyph::gear:
+        p.drawEllipse(P(12, 12), 3, 3);
+        p.drawEllipse(P(12, 12), 7, 7);
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            p.drawLine(P(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)), P(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a)));
+        }
+        break;
     case Glyph::play:
         p.setBrush(ink);
         p.drawPolygon(QPolygonF{P(7, 5), P(7, 19), P(19, 12)});

@@ -1,8 +1,8 @@
 #include "client/view/device_home/setting_tiles.h"
 
+#include "client/view/components/glyph_icon.h"
+
 #include <QFontMetrics>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 
 namespace client {
@@ -11,22 +11,29 @@ namespace {
 constexpr int kIconSide = 32;
 constexpr int kLabelWidth = 110;
 
-// A round badge with the entry's initial: plain, and the same in every theme.
-QIcon tileIcon(const QString& label, const QColor& ink)
+Glyph tileGlyph(SettingEntry entry)
 {
-    QPixmap pixmap(kIconSide * 2, kIconSide * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ink, 2));
-    p.drawEllipse(QRectF(2, 2, kIconSide - 4, kIconSide - 4));
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(14);
-    p.setFont(font);
-    p.drawText(QRectF(0, 0, kIconSide, kIconSide), Qt::AlignCenter, label.left(1).toUpper());
-    return QIcon(pixmap);
+    switch (entry) {
+    case SettingEntry::deviceInfo: return Glyph::info;
+    case SettingEntry::targetManagement: return Glyph::target;
+    case SettingEntry::parameterConfig: return Glyph::sliders;
+    case SettingEntry::fillLight: return Glyph::bulb;
+    case SettingEntry::batteryManagement: return Glyph::battery;
+    case SettingEntry::image: return Glyph::image;
+    case SettingEntry::measurement: return Glyph::play;
+    case SettingEntry::timed: return Glyph::clock;
+    case SettingEntry::stop: return Glyph::stop;
+    case SettingEntry::restart: return Glyph::refresh;
+    case SettingEntry::shutdown: return Glyph::power;
+    case SettingEntry::ethernetConfig: return Glyph::network;
+    case SettingEntry::wifiSettings: return Glyph::wifi;
+    case SettingEntry::timeAndRegion: return Glyph::globe;
+    case SettingEntry::firmwareUpgrade: return Glyph::upload;
+    case SettingEntry::fusion: return Glyph::cube;
+    case SettingEntry::cloudConnection: return Glyph::cloud;
+    case SettingEntry::factoryConfig: return Glyph::gear;
+    }
+    return Glyph::info;
 }
 
 // At most two lines of the label, the second cut with an ellipsis.
@@ -55,7 +62,8 @@ QToolButton* settingTile(SettingEntry entry, QWidget* parent)
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(kIconSide, kIconSide));
-    button->setIcon(tileIcon(label, QColor(0x00, 0x52, 0xd9)));
+    // The same blue in every theme.
+    button->setIcon(glyphIcon(tileGlyph(entry), kIconSide, QColor(0x00, 0x52, 0xd9)));
     // A tool button reads '&' as a mnemonic mark.
     button->setText(twoLines(label, button->fontMetrics()).replace(QLatin1Char('&'), QStringLiteral("&&")));
     button->setToolTip(label);

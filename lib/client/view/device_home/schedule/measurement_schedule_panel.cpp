@@ -13,6 +13,7 @@
 #include "client/model/device_capabilities.h"
 #include "client/services/app_services.h"
 #include "client/services/tb_client_service.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/components/modal_overlay.h"
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/toast.h"
@@ -28,7 +29,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -287,11 +287,11 @@ QWidget* MeasurementSchedulePanel::_buildActions()
     auto* area = new QWidget(_content);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 4, 0, 0);
-    _stop = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), t.schedulePanelStop(), area);
+    _stop = new QPushButton(glyphIcon(Glyph::stop, 18, Qt::white), t.schedulePanelStop(), area);
     _stop->setStyleSheet(bigButtonStyle(kDanger));
     connect(_stop, &QPushButton::clicked, this, [this] { launch(_stopMeasurement(), QStringLiteral("stop")); });
     column->addWidget(_stop);
-    _save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), t.save(), area);
+    _save = new QPushButton(glyphIcon(Glyph::save, 18, Qt::white), t.save(), area);
     _save->setStyleSheet(bigButtonStyle(schedule_look::brand()));
     connect(_save, &QPushButton::clicked, this, [this] { launch(_saveSchedule(), QStringLiteral("save schedule")); });
     column->addWidget(_save);
