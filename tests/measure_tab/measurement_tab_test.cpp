@@ -137,3 +137,42 @@ TEST_F(Tab, SyncNeedsTheLocalAddressExportOpensItsDialog)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tab, ALiveReadingWhileHistoryIsShownLeavesTheTableAsItIs)
+{
+    loadTargets({"A"});
+    constexpr qint64 kMinute = 60'000;
+    const qint64 end = nowMs() / kMinute * kMinute;
+    QList<QVariantList> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.append({QStringLiteral("A"), end - (i + 1) * kMinute, double(i), double(i) * 2, 1.0, 2.0, 3.0});
+    client::TelemetryRepository telemetry(paths);
+    support::await(telemetry.database(QStringLiteral("WY0001"))
+                       .executeBatch(QStringLiteral("INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)"), rows));
+    auto tab = open();
+    client::ChartQueryData1::Options options;
+    options.targetId = QStringLiteral("A");
+    chart.add(client::UpdateChartQuery{
+        ChartQueryData1(client::MeasurementType::displacement, QDateTime::fromMSecsSinceEpoch(end), false,
+                        std::chrono::hours(1), QDateTime::fromMSecsSinceEpoch(end - 60 * kMinute), options),
+        QStringLiteral("WY0001")});
+    ASSERT_TRUE(support::waitUntil([&] { return tab->dataView()->tableModel()->rowCount() == 0; }));
+    tab->dataView()->modeButton()->click();
+    ASSERT_TRUE(support::waitUntil([&] { return tab->dataView()->tableModel()->rowCount() == 20; }));
+    int resets = 0;
+    QObject::connect(tab->dataView()->tableModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    chart.add(client::DisplacementUpdateData{measuretest::displacements({{"A", nowMs(), 1.5, 2.5}})});
+    ASSERT_TRUE(support::waitUntil([&] { return !chart.state().chartData.value(QStringLiteral("A")).isEmpty(); }));
+    support::processEvents();
+    EXPECT_EQ(resets, 0) << "the history rows were fed again";
+    EXPECT_EQ(tab->dataView()->tableModel()->rowCount(), 20);
+
+    // A new query is shown, of course.
+    chart.add(client::UpdateChartQuery{query().copyWith({.isRealtime = true}), QStringLiteral("WY0001")});
+    ASSERT_TRUE(support::waitUntil([&] { return resets > 0; }));
+}
+
+}  // namespace

@@ -120,7 +120,18 @@ void MeasurementTab::_renderOperations()
 
 void MeasurementTab::_renderChart()
 {
-    _dataView->setInputs(buildChartByType(_chart.state(), _services.clock().nowMs(), _chart));
+    // While history is shown, a live reading changes nothing on screen: the rows are
+    // derived again (a million of them, maybe) only when the query or the loaded rows
+    // change, and the table keeps its selection.
+    const MeasurementChartState& state = _chart.state();
+    if (state.chartQuery.isRealtime()) {
+        _shownHistory.reset();
+    } else {
+        if (_shownHistory && _shownHistory->query == state.chartQuery && _shownHistory->rows == state.historyData)
+            return;
+        _shownHistory = ShownHistory{state.chartQuery, state.historyData};
+    }
+    _dataView->setInputs(buildChartByType(state, _services.clock().nowMs(), _chart));
 }
 
 void MeasurementTab::_exportData()

@@ -9,9 +9,12 @@
 // Created with a chart query that has no target, the tab picks the first target of
 // the list 1500 ms later (once, without retry), with the query it saw at creation.
 
+#include "client/bloc/measurement_chart_state.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QToolButton;
@@ -55,6 +58,12 @@ private:
     void _exportData();
     void _syncData();
 
+    // The history the view was last fed; the rows share their data, so comparing is cheap.
+    struct ShownHistory {
+        ChartQueryData1 query;
+        ChartHistory rows;
+    };
+
     AppServices& _services;
     WyDeviceBloc& _device;
     TargetBloc& _targets;
@@ -67,6 +76,7 @@ private:
     QPushButton* _startStop = nullptr;
     QToolButton* _sync = nullptr;
     QToolButton* _export = nullptr;
+    std::optional<ShownHistory> _shownHistory;
 };
 
 }  // namespace client
