@@ -372,7 +372,7 @@ void draw(QPainter& p, Glyph glyph, const QColor& ink)
 
 }  // namespace
 
-QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio)
+QPixmap paintGlyph(int side, const QColor& ink, const std::function<void(QPainter&)>& draw, qreal devicePixelRatio)
 {
     QPixmap pixmap(QSize(side, side) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
@@ -385,8 +385,13 @@ QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelR
     // Two grid units, but never thinner than 1.4 pixels on small icons.
     p.setPen(QPen(ink, std::max(2.0, 1.4 * 24 / side), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    draw(p, glyph, ink);
+    draw(p);
     return pixmap;
+}
+
+QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio)
+{
+    return paintGlyph(side, ink, [glyph, &ink](QPainter& p) { draw(p, glyph, ink); }, devicePixelRatio);
 }
 
 QIcon glyphIcon(Glyph glyph, int side, const QColor& ink)

@@ -7,6 +7,10 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
+class QPainter;
+
 namespace client {
 
 enum class Glyph {
@@ -75,5 +79,10 @@ enum class Glyph {
 
 [[nodiscard]] QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio = 2);
 [[nodiscard]] QIcon glyphIcon(Glyph glyph, int side, const QColor& ink);
+
+// An icon of a screen's own, drawn as the glyphs are: on a 24 × 24 grid scaled to
+// `side`, with the glyphs' pen in `ink` and no brush.
+[[nodiscard]] QPixmap paintGlyph(int side, const QColor& ink, const std::function<void(QPainter&)>& draw,
+                                 qreal devicePixelRatio = 2);
 
 }  // namespace client

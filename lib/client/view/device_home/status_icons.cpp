@@ -1,30 +1,18 @@
 #include "client/view/device_home/status_icons.h"
 
+#include "client/view/components/glyph_icon.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include <functional>
 
 namespace client {
 namespace {
 
-// Draws on a 24 × 24 grid scaled to the side asked for.
 QIcon painted(int side, const QColor& ink, const std::function<void(QPainter&)>& draw)
 {
-    constexpr qreal kRatio = 2;
-    QPixmap pixmap(side * kRatio, side * kRatio);
-    pixmap.setDevicePixelRatio(kRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 24.0, side / 24.0);
-    QPen pen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    draw(p);
-    p.end();
-    return QIcon(pixmap);
+    return QIcon(paintGlyph(side, ink, draw));
 }
 
 void circlingArrows(QPainter& p)
