@@ -234,6 +234,8 @@ TEST_F(ManagerFixture, CalibrationTestJudgesTheReplyAndAsksThePicture)
         {"dropped", [](support::FakeInstrument&) { return support::FakeResponse::drop(); }, "Failed"},
     };
     open();
+    // The canvas's own first picture request must not land among the counted ones.
+    ASSERT_TRUE(support::waitUntil([&] { return !pictureCameras().isEmpty(); }));
     device().add(client::UpdateFactoryCalibrationMode{true});
     ASSERT_TRUE(support::waitUntil([&] { return page->secondButton()->text() == QStringLiteral("Calibration Testing"); }));
     for (const auto& c : cases) {
