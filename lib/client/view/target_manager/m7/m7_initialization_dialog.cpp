@@ -160,7 +160,8 @@ QWidget* M7InitializationDialog::_buildHeader()
     auto* icon = symbolLabel(QStringLiteral("⚙"), Qt::white, header);
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(36, 36);
-    icon->setStyleSheet(QStringLiteral("color: white; background: rgba(255, 255, 255, 0.2); border-radius: 8px;"));
+    icon->setStyleSheet(
+        QStringLiteral("color: white; font-size: 20px; background: rgba(255, 255, 255, 0.2); border-radius: 8px;"));
     row->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -190,6 +191,7 @@ QWidget* M7InitializationDialog::_buildBody()
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("m7iBody"));
+    body->setStyleSheet(QStringLiteral("#m7iBody { background: white; }"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
@@ -333,6 +335,10 @@ QWidget* M7InitializationDialog::_buildFooter()
     _start = new QPushButton(footer);
     _start->setObjectName(QStringLiteral("m7iStart"));
     _start->setDefault(true);
+    _start->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 6px 12px;"
+                                         " background: %1; color: white; }"
+                                         " QPushButton:disabled { background: #bfbfbf; }")
+                              .arg(palette().color(QPalette::Highlight).name()));
     row->addWidget(_cancel, 1);
     row->addWidget(_start, 2);
     connect(_cancel, &QPushButton::clicked, this, &M7InitializationDialog::_close);
@@ -358,7 +364,7 @@ void M7InitializationDialog::_renderStart()
     const auto& t = l10n::AppL10n::of();
     const bool busy = _state && _state->initializing();
     _start->setText(busy ? t.m7iInitializing() : t.m7iStart());
-    _start->setIcon(busy ? QIcon() : glyphIcon(Glyph::check, 16, palette().color(QPalette::ButtonText)));
+    _start->setIcon(busy ? QIcon() : glyphIcon(Glyph::check, 16, Qt::white));
     _start->setEnabled(!busy);
 }
 
