@@ -22,6 +22,8 @@
 #include "client/view/target_manager/cruise_path/cruise_path_dialogs.h"
 #include "client/view/target_manager/cruise_path/view_path_popup.h"
 #include "client/view/target_manager/m7/m7_batch_debug_dialog.h"
+#include "client/view/target_manager/m7/m7_initialization_dialog.h"
+#include "client/view/target_manager/m7/m7_initialization_state.h"
 #include "client/view/target_manager/m7/m7_setting_panels.h"
 #include "client/view/target_manager/m7/m7_targets_tab.h"
 #include "client/view/target_manager/target_editor.h"
@@ -87,6 +89,7 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
 
     _speed = new QLineEdit(QStringLiteral("20"), this);
     _speed->hide();
+    _initState = new M7InitializationState(this);
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
@@ -237,7 +240,7 @@ QWidget* M7TargetManage::_buildOperateBar()
     row->addWidget(_add);
     bar->setFixedHeight(_add->sizeHint().height() + 16);
 
-    // The initialization dialog comes with the pan/tilt control.
+    connect(_initialization, &QPushButton::clicked, this, &M7TargetManage::showInitializeDialog);
     connect(_second, &QPushButton::clicked, this, &M7TargetManage::_runSecondAction);
     connect(_setting, &QPushButton::clicked, this, &M7TargetManage::showSettingsMenu);
     connect(_add, &QPushButton::clicked, this, &M7TargetManage::createTarget);
@@ -326,6 +329,18 @@ QCoro::Task<> M7TargetManage::_calibrationTest(QPointer<M7TargetManage> self, Ap
     const int shot = static_cast<int>(cameraId);
     clock.schedule(kCalibrationPictureDelayMs,
                    [&api, shot] { launch(getLatestPicture(api, shot), QStringLiteral("picture")); });
+}
+
+void M7TargetManage::showInitializeDialog()
+{
+    _initState->values.path = _cruise.pathId;
+    _initState->values.point = _cruise.pointId;
+    QPointer<M7TargetManage> self(this);
+    M7InitializationDialog::Inputs inputs{this, _initState, _scope.targets.state().targets, [self] {
+                                              if (self)
+                                                  self->_requestPicturesLater(kInitializationPictureDelayMs, 1);
+                                          }};
+    M7InitializationDialog::open(_scope.services, _scope.targets, std::move(inputs));
 }
 
 void M7TargetManage::_rebuildTabs()

@@ -33,6 +33,7 @@ namespace client {
 
 class FactoryTab;
 class HomeAppBar;
+class M7InitializationState;
 class M7TargetsTab;
 class MultiCameraROISelector;
 struct WyDeviceState;
@@ -46,6 +47,7 @@ public:
     static constexpr int kMenuWidth = 248;
     static constexpr int kMenuEntryHeight = 52;
     static constexpr int kMenuPadding = 12;
+    static constexpr qint64 kInitializationPictureDelayMs = 1500;
 
     explicit M7TargetManage(DeviceScope scope, QWidget* parent = nullptr);
 
@@ -82,6 +84,10 @@ public:
     void chooseTab(int index);
     void createTarget();
     void showSettingsMenu();
+    // The Initialization button: the dialog over the holder's targets of this moment,
+    // its path and point taken from the cruise choice.
+    void showInitializeDialog();
+    [[nodiscard]] M7InitializationState& initializationState() const { return *_initState; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -129,6 +135,7 @@ private:
     M7TargetsTab* _targetsTab;
     QPointer<FactoryTab> _factoryTab;
     QLineEdit* _speed;
+    M7InitializationState* _initState;
 };
 
 }  // namespace client
