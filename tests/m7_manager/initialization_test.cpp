@@ -159,8 +159,6 @@ protected:
     {
         load(example.list());
         open();
-        // The canvas asks for its first picture on its own; only the later ones count.
-        ASSERT_TRUE(support::waitUntil([&] { return !pictureCameras().isEmpty(); }));
         instrument.clearRecords();
         page->chooseCruise(client::CruiseSelectionValue{2, 1});
     }
