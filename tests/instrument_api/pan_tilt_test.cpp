@@ -163,33 +163,30 @@ TEST_F(ApiTest, RefusedRoleChangeFails)
 
 // ---- 720-view -----------------------------------------------------------------------
 
-client::Target target(const char* id, std::optional<qint64> point, std::optional<double> distance, bool base)
+TEST_F(ApiTest, RefTargets720ViewSendsItsFieldsInTheirOrder)
 {
-    client::Target t;
-    t.targetId = QString::fromLatin1(id);
-    t.cameraId = 0;
-    t.roi = client::ROI{100, 200, 40, 30, 1, 1};
-    t.traRoi = client::ROI{300, 400, 20, 10, 2, 2};
-    t.cruisingPath = 1;
-    t.cruisingPoint = point;
-    t.actualMeasureDistance = distance;
-    t.basePoint = base;
-    return t;
-}
-
-TEST_F(ApiTest, RefTargets720ViewSendsTheDialogsRequest)
-{
-    // Target 1 sits on the chosen point 2: its own region; target 2 on point 0: its
-    // transfer region; target 3 has no point: its own region.
-    client::Target noPoint = target("3", std::nullopt, 12.5, false);
-    noPoint.traRoi.reset();
-    const auto request = client::WyCalculateRefTargets720View::forCamera(
-        0, {target("1", 2, std::nullopt, true), target("2", 0, 80, false), noPoint}, QStringLiteral("Up"), 3, 4, 1, 2);
+    client::RefViewTarget own;
+    own.targetId = QStringLiteral("1");
+    own.roi = client::ROI{100, 200, 40, 30, 1, 1};
+    own.isBasePoint = true;
+    client::RefViewTarget transfer;
+    transfer.targetId = QStringLiteral("2");
+    transfer.actualMeasureDistance = 80;
+    transfer.roi = client::ROI{300, 400, 20, 10, 2, 2};
+    client::CameraTarget camera;
+    camera.targets = {own, transfer};
+    camera.direction = QStringLiteral("Up");
+    camera.gainX = 3;
+    camera.gainY = 4;
+    camera.cruisingPathIndex = 1;
+    camera.cruisingPointIndex = 2;
+    client::WyCalculateRefTargets720View request;
+    request.cameraTargets = {camera};
+    EXPECT_TRUE(request.toString().startsWith(
+        QStringLiteral("WyCalculateRefTargets720View(cameraTargets: [CameraTarget(duration: 5, cameraId: 0")));
     const auto reply = support::await(M7WyApiClient(api).wyCalculateRefTargets720View(request));
     EXPECT_EQ(reply.code, QStringLiteral("200"));
 
-    const Json own{{"x", 100}, {"y", 200}, {"width", 40}, {"height", 30}, {"factorX", 1}, {"factorY", 1}};
-    const Json transfer{{"x", 300}, {"y", 400}, {"width", 20}, {"height", 10}, {"factorX", 2}, {"factorY", 2}};
     auto refTarget = [](const char* id, double distance, const Json& roi, bool base) {
         return Json{{"cameraId", 0},  {"targetId", id},     {"actualMeasureDistance", distance},
                     {"roi", roi},     {"reInstall", false}, {"isBasePoint", base}};
@@ -198,8 +195,8 @@ TEST_F(ApiTest, RefTargets720ViewSendsTheDialogsRequest)
         {"cameraTargets",
          Json::array({{{"duration", 5},
                        {"cameraId", 0},
-                       {"targets", Json::array({refTarget("1", 50.0, own, true), refTarget("2", 80.0, transfer, false),
-                                                refTarget("3", 12.5, own, false)})},
+                       {"targets", Json::array({refTarget("1", 50.0, own.roi.toJson(), true),
+                                                refTarget("2", 80.0, transfer.roi.toJson(), false)})},
                        {"infraRedPWM", 50},
                        {"speed", 300},
                        {"direction", "Up"},
@@ -210,15 +207,6 @@ TEST_F(ApiTest, RefTargets720ViewSendsTheDialogsRequest)
         {"transitionPointDetectionCameraId", 0}};
     ASSERT_EQ(instrument.rpcCalls().size(), 1);
     EXPECT_EQ(client::json::dump(instrument.rpcCalls()[0].params).toStdString(), client::json::dump(expected).toStdString());
-}
-
-TEST(RefTargets720View, DefaultsOfTheDialog)
-{
-    const auto request = client::WyCalculateRefTargets720View::forCamera(1, {}, QStringLiteral("Left"), 0, 0, 0, 0);
-    ASSERT_EQ(request.cameraTargets.size(), 1);
-    EXPECT_EQ(request.transitionPointDetectionCameraId, 1);
-    EXPECT_EQ(request.cameraTargets[0].direction, QStringLiteral("Left"));
-    EXPECT_TRUE(request.toString().startsWith(QStringLiteral("WyCalculateRefTargets720View(cameraTargets: [CameraTarget(duration: 5, cameraId: 1")));
 }
 
 }  // namespace

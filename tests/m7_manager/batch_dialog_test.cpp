@@ -3,6 +3,7 @@
 
 #include "manager_fixture.h"
 
+#include "client/view/target_manager/m7/m7_dialog_frame.h"
 #include "client/view/target_manager/m7/m7_batch_debug_dialog.h"
 
 #include <QCheckBox>
@@ -76,8 +77,8 @@ protected:
 
 TEST_F(BatchDialog, SizeFollowsTheWindowUpToItsLimits)
 {
-    EXPECT_EQ(Dialog::sizeIn(QSizeF(1000, 1000)), QSizeF(480, 720));
-    EXPECT_EQ(Dialog::sizeIn(QSizeF(400, 600)), QSizeF(380, 570));
+    EXPECT_EQ(client::m7::dialogSize(QSizeF(1000, 1000)), QSizeF(480, 720));
+    EXPECT_EQ(client::m7::dialogSize(QSizeF(400, 600)), QSizeF(380, 570));
     ASSERT_NE(openDialog(), nullptr);
     EXPECT_EQ(dialog->size(), QSize(480, 720));
 }

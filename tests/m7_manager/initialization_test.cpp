@@ -4,6 +4,7 @@
 
 #include "manager_fixture.h"
 
+#include "client/view/target_manager/m7/m7_dialog_frame.h"
 #include "client/view/target_manager/m7/m7_initialization_dialog.h"
 #include "client/view/target_manager/m7/m7_initialization_rules.h"
 #include "client/view/target_manager/m7/m7_initialization_state.h"
@@ -196,8 +197,8 @@ protected:
 
 TEST_F(Initialization, SizeFollowsTheWindowUpToItsLimits)
 {
-    EXPECT_EQ(Dialog::sizeIn(QSizeF(1000, 1000)), QSizeF(480, 720));
-    EXPECT_EQ(Dialog::sizeIn(QSizeF(400, 600)), QSizeF(380, 570));
+    EXPECT_EQ(client::m7::dialogSize(QSizeF(1000, 1000)), QSizeF(480, 720));
+    EXPECT_EQ(client::m7::dialogSize(QSizeF(400, 600)), QSizeF(380, 570));
     ASSERT_NE(openDialog(), nullptr);
     EXPECT_EQ(dialog->size(), QSize(480, 720));
     EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("Start initialization"));

@@ -11,18 +11,6 @@ bool RefViewTarget::operator==(const RefViewTarget& o) const
         && roi.toJson() == o.roi.toJson() && reInstall == o.reInstall && isBasePoint == o.isBasePoint;
 }
 
-RefViewTarget RefViewTarget::of(const Target& target, int selectedPoint)
-{
-    RefViewTarget out;
-    out.cameraId = static_cast<int>(target.cameraId);
-    out.targetId = target.targetId;
-    out.actualMeasureDistance = target.actualMeasureDistance.value_or(kDefaultMeasureDistance);
-    const bool elsewhere = target.cruisingPoint && *target.cruisingPoint != selectedPoint;
-    out.roi = elsewhere && target.traRoi ? *target.traRoi : target.roi;
-    out.isBasePoint = target.basePoint;
-    return out;
-}
-
 Json RefViewTarget::toJson() const
 {
     Json j = Json::object();
@@ -77,22 +65,6 @@ QString CameraTarget::toString() const
         .add("cruisingPathIndex", cruisingPathIndex)
         .add("cruisingPointIndex", cruisingPointIndex)
         .text();
-}
-
-WyCalculateRefTargets720View WyCalculateRefTargets720View::forCamera(int cameraId, const QList<Target>& targets,
-                                                                     QString direction, int gainX, int gainY,
-                                                                     int pathId, int pointId)
-{
-    CameraTarget camera;
-    camera.cameraId = cameraId;
-    for (const auto& target : targets)
-        camera.targets.append(RefViewTarget::of(target, pointId));
-    camera.direction = std::move(direction);
-    camera.gainX = gainX;
-    camera.gainY = gainY;
-    camera.cruisingPathIndex = pathId;
-    camera.cruisingPointIndex = pointId;
-    return {{camera}, cameraId};
 }
 
 Json WyCalculateRefTargets720View::toJson() const

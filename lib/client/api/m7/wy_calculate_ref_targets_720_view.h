@@ -7,7 +7,6 @@
 
 #include "client/common/json.h"
 #include "client/model/roi.h"
-#include "client/model/target.h"
 
 #include <QList>
 #include <QString>
@@ -28,10 +27,6 @@ struct RefViewTarget {
 
     bool operator==(const RefViewTarget& other) const;  // regions by their JSON form
 
-    // The target as the initialisation looks for it: its own region, or its transfer
-    // region when it sits on another point than `selectedPoint` and has one.
-    [[nodiscard]] static RefViewTarget of(const Target& target, int selectedPoint);
-
     [[nodiscard]] Json toJson() const;
     [[nodiscard]] QString toString() const;
 };
@@ -46,7 +41,7 @@ struct CameraTarget {
     QList<RefViewTarget> targets;
     int infraRedPWM = kInfraRedPwm;
     int speed = kSpeed;
-    QString direction = QStringLiteral("Left");  // "Left", "Right", "Up" or "Down"
+    QString direction = QStringLiteral("Left");  // "Left", "Right", "Up", "Down", or two joined ("LeftUp")
     int gainX = 0;
     int gainY = 0;
     int cruisingPathIndex = 0;  // the path's id as the targets store it
@@ -63,12 +58,6 @@ struct WyCalculateRefTargets720View {
     int transitionPointDetectionCameraId = 0;
 
     bool operator==(const WyCalculateRefTargets720View&) const = default;
-
-    // The request the initialisation dialogs send: one camera, which also detects the
-    // transition point, with the fixed duration, fill light and speed.
-    [[nodiscard]] static WyCalculateRefTargets720View forCamera(int cameraId, const QList<Target>& targets,
-                                                               QString direction, int gainX, int gainY, int pathId,
-                                                               int pointId);
 
     [[nodiscard]] Json toJson() const;
     [[nodiscard]] QString toString() const;

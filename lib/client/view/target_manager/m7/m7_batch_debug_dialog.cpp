@@ -14,6 +14,7 @@
 #include "client/view/components/status_chip.h"
 #include "client/view/components/toast.h"
 #include "client/view/target_manager/m7/m7_target_rules.h"
+#include "client/view/target_manager/m7/m7_dialog_frame.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <QCheckBox>
@@ -33,7 +34,6 @@ namespace client {
 namespace {
 
 constexpr int kPictureCamera = 0;
-constexpr qreal kWindowShare = 0.95;
 const char* const kIdProperty = "cruiseId";
 const char* const kTargetProperty = "targetId";
 
@@ -167,20 +167,8 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
 M7BatchDebugDialog* M7BatchDebugDialog::open(QWidget* anchor, AppServices& services, TargetBloc& bloc, Inputs inputs)
 {
     auto* dialog = new M7BatchDebugDialog(services, bloc, std::move(inputs));
-    ModalOverlay::open(
-        anchor, dialog,
-        [](const QSize& area, QWidget*) {
-            const QSizeF size = sizeIn(QSizeF(area));
-            return QRectF(QPointF((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size)
-                .toRect();
-        },
-        false);
+    m7::openDialog(anchor, dialog, false);
     return dialog;
-}
-
-QSizeF M7BatchDebugDialog::sizeIn(QSizeF window)
-{
-    return {std::min(kWindowShare * window.width(), kMaxWidth), std::min(kWindowShare * window.height(), kMaxHeight)};
 }
 
 QList<Target> M7BatchDebugDialog::filteredTargets() const

@@ -38,8 +38,6 @@ class TargetBloc;
 class M7BatchDebugDialog final : public QFrame {
     Q_OBJECT
 public:
-    static constexpr qreal kMaxWidth = 480;
-    static constexpr qreal kMaxHeight = 720;
     static constexpr double kMoveSpeed = 20;
     static constexpr qint64 kSettleMs = 5000;
     static constexpr qint64 kPictureDelayMs = 1000;
@@ -59,7 +57,6 @@ public:
 
     // Centred over the window of `anchor`: 0.95 of it, at most 480 × 720.
     static M7BatchDebugDialog* open(QWidget* anchor, AppServices& services, TargetBloc& bloc, Inputs inputs);
-    [[nodiscard]] static QSizeF sizeIn(QSizeF window);
 
     [[nodiscard]] QList<Target> filteredTargets() const;
     [[nodiscard]] const QStringList& selectedIds() const { return _selectedIds; }

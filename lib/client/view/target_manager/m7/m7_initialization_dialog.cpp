@@ -11,6 +11,7 @@
 #include "client/view/components/toast.h"
 #include "client/view/target_manager/m7/m7_initialization_rules.h"
 #include "client/view/target_manager/m7/m7_initialization_state.h"
+#include "client/view/target_manager/m7/m7_dialog_frame.h"
 #include "src/l10n/gen/app_l10n.h"
 
 #include <QComboBox>
@@ -28,7 +29,6 @@
 namespace client {
 namespace {
 
-constexpr qreal kWindowShare = 0.95;
 const QColor kCruiseAccent(0x16, 0x77, 0xff);
 const QColor kMotorAccent(0x52, 0xc4, 0x1a);
 
@@ -129,20 +129,8 @@ M7InitializationDialog* M7InitializationDialog::open(AppServices& services, Targ
 {
     QWidget* anchor = inputs.screen;
     auto* dialog = new M7InitializationDialog(services, bloc, std::move(inputs));
-    ModalOverlay::open(
-        anchor, dialog,
-        [](const QSize& area, QWidget*) {
-            const QSizeF size = sizeIn(QSizeF(area));
-            return QRectF(QPointF((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size)
-                .toRect();
-        },
-        true);
+    m7::openDialog(anchor, dialog, true);
     return dialog;
-}
-
-QSizeF M7InitializationDialog::sizeIn(QSizeF window)
-{
-    return {std::min(kWindowShare * window.width(), kMaxWidth), std::min(kWindowShare * window.height(), kMaxHeight)};
 }
 
 QWidget* M7InitializationDialog::_buildHeader()
@@ -216,7 +204,7 @@ QWidget* M7InitializationDialog::_buildBody()
     _pointBox->setPlaceholderText(t.pointSelect());
     addRow(cruiseColumn, glyphLabel(Glyph::location, kCruiseAccent, cruise), t.points(), _pointBox);
     column->addWidget(_buildSettingCard(cruise, kCruiseAccent, glyphLabel(Glyph::route, kCruiseAccent, nullptr),
-                                        t.m7iCruiseSettings()));
+                                        t.m7bCruiseSettings()));
     connect(_pathBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
             choosePath(_pathBox->itemData(index).value<qint64>());

@@ -36,8 +36,6 @@ class TargetBloc;
 class M7InitializationDialog final : public QFrame {
     Q_OBJECT
 public:
-    static constexpr qreal kMaxWidth = 480;
-    static constexpr qreal kMaxHeight = 720;
 
     struct Inputs {
         QWidget* screen = nullptr;           // where the toasts go; owns `state`
@@ -52,7 +50,6 @@ public:
     // Centred over the window of the screen: 0.95 of it, at most 480 × 720; a tap
     // beside it cancels.
     static M7InitializationDialog* open(AppServices& services, TargetBloc& bloc, Inputs inputs);
-    [[nodiscard]] static QSizeF sizeIn(QSizeF window);
 
     // What the user's choices do.
     void choosePath(qint64 id);
