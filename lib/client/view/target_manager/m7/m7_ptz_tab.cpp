@@ -170,7 +170,7 @@ QWidget* M7PtzTab::_buildQuickOperation()
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    _zeroPoint = actionButton(QStringLiteral("⌖"), t.m7pSetZeroPoint(), kSuccess, "m7pZeroPointButton", row);
+    _zeroPoint = actionButton(QStringLiteral("⊕"), t.m7pSetZeroPoint(), kSuccess, "m7pZeroPointButton", row);
     _restart = actionButton(QStringLiteral("↻"), t.m7pMotorRestart(), kWarning, "m7pRestartButton", row);
     line->addWidget(_zeroPoint, 1);
     line->addWidget(_restart, 1);
@@ -187,7 +187,7 @@ QWidget* M7PtzTab::_buildParameters()
     line->setContentsMargins(0, 0, 0, 0);
     _step = new QLineEdit(QStringLiteral("3"));
     _step->setObjectName(QStringLiteral("m7pStep"));
-    line->addWidget(labelledField(QStringLiteral("⏲"), t.m7pSpeed(), _host.speedField, t.m7pSpeedHint(), row), 1);
+    line->addWidget(labelledField(QStringLiteral("≫"), t.m7pSpeed(), _host.speedField, t.m7pSpeedHint(), row), 1);
     line->addWidget(labelledField(QStringLiteral("✜"), t.m7pStep(), _step, t.m7pStepHint(), row), 1);
     return row;
 }
@@ -380,7 +380,7 @@ PopupWrap* M7PtzTab::setZeroPoint()
     const auto& t = l10n::AppL10n::of();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(16, 0, 16, 0);
     auto* question = plainLabel(t.m7pZeroPointQuestion(), body);
     question->setWordWrap(true);
     column->addWidget(question);
