@@ -144,17 +144,14 @@ TEST_F(PtzTab, TheModelDecidesWhichMotorsAreDriven)
         QList<PtzDirection> moving;
         QStringList centre;
         QStringList rows;
-        const char* refusedLog;  // written for "up"
     };
     const Case cases[] = {
         {"M7",
          {PtzDirection::up, PtzDirection::down, PtzDirection::left, PtzDirection::right},
          {move(1, "0.0"), move(2, "0.0")},
-         {QStringLiteral("Vertical"), QStringLiteral("Horizontal")},
-         ""},
-        {"N5", {PtzDirection::left, PtzDirection::right}, {move(2, "0.0")}, {QStringLiteral("Horizontal")},
-         "设备不支持电机1"},
-        {"Z1", {}, {}, {}, "设备不支持电机1"},
+         {QStringLiteral("Vertical"), QStringLiteral("Horizontal")}},
+        {"N5", {PtzDirection::left, PtzDirection::right}, {move(2, "0.0")}, {QStringLiteral("Horizontal")}},
+        {"Z1", {}, {}, {}},
     };
     // Off the PTZ tab no read gets in the way of the counts.
     for (const Case& c : cases) {
@@ -168,6 +165,9 @@ TEST_F(PtzTab, TheModelDecidesWhichMotorsAreDriven)
                 ASSERT_TRUE(waitToasts(1));
                 EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("Send")});
                 EXPECT_EQ(calls(kMove), 1);
+                tick(1500);
+                // Arrived, so it cannot land in the next count.
+                ASSERT_TRUE(support::waitUntil([&] { return pictureCameras() == QList<int>{0}; }));
             } else {
                 support::processEvents();
                 EXPECT_EQ(toasts.texts, QStringList{QStringLiteral("This device does not support this operation")});
@@ -178,7 +178,6 @@ TEST_F(PtzTab, TheModelDecidesWhichMotorsAreDriven)
                 tick(1500);
                 EXPECT_TRUE(pictureCameras().isEmpty()) << "a refused press asks for nothing";
             }
-            tick(1500);
         }
 
         forget();
@@ -187,6 +186,7 @@ TEST_F(PtzTab, TheModelDecidesWhichMotorsAreDriven)
         EXPECT_EQ(toasts.texts,
                   (QStringList{QStringLiteral("Returning"), QStringLiteral("Returned to reference point")}));
         EXPECT_EQ(sent(kMove), c.centre);
+        ASSERT_TRUE(support::waitUntil([&] { return pictureCameras() == QList<int>{0}; }));
 
         auto* popup = tab->setZeroPoint();
         const QList<QCheckBox*> boxes = popup->findChildren<QCheckBox*>();
@@ -194,7 +194,6 @@ TEST_F(PtzTab, TheModelDecidesWhichMotorsAreDriven)
         EXPECT_EQ(popup->confirmButton()->isEnabled(), !c.rows.isEmpty());
         popup->cancelButton()->click();
         support::processEvents();
-        tick(1500);
     }
 }
 
