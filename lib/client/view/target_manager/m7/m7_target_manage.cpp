@@ -112,9 +112,11 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     tabColumn->addLayout(_tabContent, 1);
     _column->addWidget(_tabArea, 1);
 
-    // Filled by the pan/tilt control once it is built.
-    _ptzTab = new QWidget(_tabArea);
-    _ptzTab->setObjectName(QStringLiteral("m7PtzTab"));
+    M7PtzTab::Host ptz;
+    ptz.speedField = _speed;
+    ptz.availableMotors = [this] { return availableMotors(); };
+    ptz.isCurrentTab = [this] { return _storedTab == m7::kPtzTab; };
+    _ptzTab = new M7PtzTab(scope.services, std::move(ptz), _tabArea);
     _tabContent->addWidget(_ptzTab);
 
     M7TargetsTab::Host host;

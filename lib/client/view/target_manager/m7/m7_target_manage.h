@@ -13,6 +13,7 @@
 #include "client/model/cruise_point_map.h"
 #include "client/model/target.h"
 #include "client/view/device_home/device_scope.h"
+#include "client/view/target_manager/m7/m7_ptz_tab.h"
 #include "client/view/target_manager/m7/m7_target_rules.h"
 
 #include <QLineEdit>
@@ -70,7 +71,7 @@ public:
     [[nodiscard]] QPushButton* addButton() const { return _add; }
     [[nodiscard]] QTabBar* tabBar() const { return _tabs; }
     [[nodiscard]] M7TargetsTab* targetsTab() const { return _targetsTab; }
-    [[nodiscard]] QWidget* ptzTab() const { return _ptzTab; }
+    [[nodiscard]] M7PtzTab* ptzTab() const { return _ptzTab; }
     // Null unless the Calibration tab is shown.
     [[nodiscard]] FactoryTab* factoryTab() const;
     [[nodiscard]] QLineEdit* speedField() const { return _speed; }
@@ -131,7 +132,7 @@ private:
     QWidget* _tabArea;
     QTabBar* _tabs;
     QVBoxLayout* _tabContent;
-    QWidget* _ptzTab;
+    M7PtzTab* _ptzTab;
     M7TargetsTab* _targetsTab;
     QPointer<FactoryTab> _factoryTab;
     QLineEdit* _speed;
