@@ -4,6 +4,7 @@
 
 #include "manager_fixture.h"
 
+#include "client/view/components/cruise_point_selector.h"
 #include "client/view/device_home/home_app_bar.h"
 #include "client/view/target_manager/m7/m7_targets_tab.h"
 #include "client/view/target_manager/widgets/factory_tab.h"
@@ -26,6 +27,7 @@ TEST_F(ManagerFixture, TitleAndMotorsFollowTheModel)
     attributes(QStringLiteral("N5"));
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Target management-N5"));
     EXPECT_EQ(page->availableMotors(), QList<int>{2});
+    EXPECT_EQ(page->targetsTab()->cruiseSelector()->availableMotors(), QList<int>{2}) << "the selector moves only those";
     attributes(QStringLiteral("Z1"));
     EXPECT_TRUE(page->availableMotors().isEmpty());
 }
@@ -254,8 +256,9 @@ TEST_F(ManagerFixture, CalibrationTestJudgesTheReplyAndAsksThePicture)
         // The holder's rectangle (270, 190)-(370, 290) on the canvas, in device pixels.
         EXPECT_EQ(client::ROI::fromJson(camera["targets"][0]["roi"]).toJson(),
                   client::roiFromRect(device().state().calibrationRect).toJson());
-        if (std::string(c.toast) == "Failed")
+        if (std::string(c.toast) == "Failed") {
             EXPECT_TRUE(logs.contains(QStringLiteral("调试标定框失败-err: "))) << c.name;
+        }
         services.clock.advance(199);
         support::spinFor(30);
         EXPECT_EQ(pictureCameras().size(), pictures) << c.name;

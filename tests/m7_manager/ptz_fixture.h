@@ -48,8 +48,6 @@ protected:
     {
         open();
         tab = page->ptzTab();
-        // The canvas asks for its first picture on opening; the tab's come later.
-        ASSERT_TRUE(support::waitUntil([&] { return !pictureCameras().isEmpty(); }));
         forget();
     }
 

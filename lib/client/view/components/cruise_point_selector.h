@@ -66,6 +66,9 @@ public:
     CruisePointSelector(Config config, Sources sources, QWidget* parent = nullptr);
 
     void setValue(const CruiseSelectionValue& value);
+    // The host's model may come after the selector was built.
+    void setAvailableMotors(QList<int> motors) { _config.availableMotors = std::move(motors); }
+    [[nodiscard]] const QList<int>& availableMotors() const { return _config.availableMotors; }
     [[nodiscard]] const CruiseSelectionValue& value() const { return _config.value; }
     [[nodiscard]] const CruisePointMap& paths() const { return _paths; }
     [[nodiscard]] bool isLoading() const { return _loading; }

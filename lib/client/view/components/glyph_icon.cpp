@@ -1,5 +1,6 @@
 #include "client/view/components/glyph_icon.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -268,6 +269,18 @@ void draw(QPainter& p, Glyph glyph, const QColor& ink)
             p.drawEllipse(P(knob, y), 2.5, 2.5);
         }
         break;
+    case Glyph::gauge:
+        p.drawArc(R(3, 5, 18, 18), 0, 180 * 16);
+        p.drawLine(P(3, 14), P(21, 14));
+        p.drawLine(P(12, 14), P(16.5, 8.5));
+        break;
+    case Glyph::gamepad:
+        p.drawRoundedRect(R(2.5, 7, 19, 11), 5, 5);
+        p.drawLine(P(7.5, 10), P(7.5, 15));
+        p.drawLine(P(5, 12.5), P(10, 12.5));
+        p.drawPoint(P(15.5, 11));
+        p.drawPoint(P(18, 13.5));
+        break;
     case Glyph::bulb: {
         QPainterPath glass;
         glass.moveTo(9, 16);
@@ -397,6 +410,13 @@ QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelR
 QIcon glyphIcon(Glyph glyph, int side, const QColor& ink)
 {
     return QIcon(glyphPixmap(glyph, side, ink));
+}
+
+QLabel* glyphLabel(Glyph glyph, int side, const QColor& ink, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(glyphPixmap(glyph, side, ink));
+    return label;
 }
 
 }  // namespace client

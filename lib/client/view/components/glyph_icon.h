@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class QLabel;
 class QPainter;
+class QWidget;
 
 namespace client {
 
@@ -57,6 +59,8 @@ enum class Glyph {
     // Instrument settings.
     target,
     sliders,
+    gauge,
+    gamepad,
     bulb,
     battery,
     image,
@@ -79,6 +83,8 @@ enum class Glyph {
 
 [[nodiscard]] QPixmap glyphPixmap(Glyph glyph, int side, const QColor& ink, qreal devicePixelRatio = 2);
 [[nodiscard]] QIcon glyphIcon(Glyph glyph, int side, const QColor& ink);
+// A label showing only the glyph.
+QLabel* glyphLabel(Glyph glyph, int side, const QColor& ink, QWidget* parent);
 
 // An icon of a screen's own, drawn as the glyphs are: on a 24 × 24 grid scaled to
 // `side`, with the glyphs' pen in `ink` and no brush.

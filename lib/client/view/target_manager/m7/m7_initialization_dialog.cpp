@@ -39,21 +39,7 @@ QLabel* plain(const QString& text, QWidget* parent)
     return label;
 }
 
-QLabel* glyphLabel(Glyph glyph, const QColor& ink, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(glyphPixmap(glyph, 16, ink));
-    return label;
-}
-
 // For the icons the glyph set lacks.
-QLabel* symbolLabel(const QString& symbol, const QColor& ink, QWidget* parent)
-{
-    auto* label = plain(symbol, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
-    return label;
-}
-
 QString rgba(QColor color, qreal alpha)
 {
     color.setAlphaF(static_cast<float>(alpha));
@@ -145,11 +131,11 @@ QWidget* M7InitializationDialog::_buildHeader()
                               .arg(brand.name(), brand.lighter(130).name()));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(20, 16, 12, 16);
-    auto* icon = symbolLabel(QStringLiteral("⚙"), Qt::white, header);
+    auto* icon = new QLabel(header);
+    icon->setPixmap(glyphPixmap(Glyph::gear, 22, Qt::white));
     icon->setAlignment(Qt::AlignCenter);
     icon->setFixedSize(36, 36);
-    icon->setStyleSheet(
-        QStringLiteral("color: white; font-size: 20px; background: rgba(255, 255, 255, 0.2); border-radius: 8px;"));
+    icon->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 0.2); border-radius: 8px;"));
     row->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -198,12 +184,12 @@ QWidget* M7InitializationDialog::_buildBody()
     _pathBox = new QComboBox(cruise);
     _pathBox->setObjectName(QStringLiteral("m7iPathBox"));
     _pathBox->setPlaceholderText(t.pathSelect());
-    addRow(cruiseColumn, glyphLabel(Glyph::route, kCruiseAccent, cruise), t.paths(), _pathBox);
+    addRow(cruiseColumn, glyphLabel(Glyph::route, 16, kCruiseAccent, cruise), t.paths(), _pathBox);
     _pointBox = new QComboBox(cruise);
     _pointBox->setObjectName(QStringLiteral("m7iPointBox"));
     _pointBox->setPlaceholderText(t.pointSelect());
-    addRow(cruiseColumn, glyphLabel(Glyph::location, kCruiseAccent, cruise), t.points(), _pointBox);
-    column->addWidget(_buildSettingCard(cruise, kCruiseAccent, glyphLabel(Glyph::route, kCruiseAccent, nullptr),
+    addRow(cruiseColumn, glyphLabel(Glyph::location, 16, kCruiseAccent, cruise), t.points(), _pointBox);
+    column->addWidget(_buildSettingCard(cruise, kCruiseAccent, glyphLabel(Glyph::route, 16, kCruiseAccent, nullptr),
                                         t.m7bCruiseSettings()));
     connect(_pathBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
@@ -225,7 +211,7 @@ QWidget* M7InitializationDialog::_buildBody()
         if (direction.value == kept)
             _directionBox->setCurrentIndex(_directionBox->count() - 1);
     }
-    addRow(motorColumn, symbolLabel(QStringLiteral("⟳"), kMotorAccent, motor), t.m7iRotationDirection(),
+    addRow(motorColumn, glyphLabel(Glyph::refresh, 16, kMotorAccent, motor), t.m7iRotationDirection(),
            _directionBox);
     connect(_directionBox, &QComboBox::activated, this,
             [this](int index) { chooseDirection(_directionBox->itemData(index).toString()); });
@@ -256,7 +242,7 @@ QWidget* M7InitializationDialog::_buildBody()
         if (_state)
             _state->values.gainY = text;
     });
-    column->addWidget(_buildSettingCard(motor, kMotorAccent, symbolLabel(QStringLiteral("✥"), kMotorAccent, nullptr),
+    column->addWidget(_buildSettingCard(motor, kMotorAccent, glyphLabel(Glyph::gamepad, 16, kMotorAccent, nullptr),
                                         t.m7iMotorControl()));
     column->addStretch(1);
     scroll->setWidget(body);

@@ -5,6 +5,7 @@
 #include "client/common/log.h"
 #include "client/services/app_services.h"
 #include "client/services/latest_picture.h"
+#include "client/view/components/glyph_icon.h"
 #include "client/view/components/popup_wrap.h"
 #include "client/view/components/toast.h"
 #include "client/view/target_manager/m7/m7_angle_loop.h"
@@ -49,7 +50,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 }
 
 // A white card with an icon and a bold title over its content.
-QWidget* card(const QString& icon, const QString& title, QWidget* content, QWidget* parent)
+QWidget* card(Glyph icon, const QString& title, QWidget* content, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("m7pCard"));
@@ -58,7 +59,7 @@ QWidget* card(const QString& icon, const QString& title, QWidget* content, QWidg
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(12, 10, 12, 12);
     auto* head = new QHBoxLayout;
-    head->addWidget(plainLabel(icon, frame));
+    head->addWidget(glyphLabel(icon, 16, frame->palette().color(QPalette::WindowText), frame));
     auto* name = plainLabel(title, frame);
     QFont bold = name->font();
     bold.setBold(true);
@@ -70,10 +71,9 @@ QWidget* card(const QString& icon, const QString& title, QWidget* content, QWidg
     return frame;
 }
 
-QPushButton* actionButton(const QString& icon, const QString& text, const QString& color, const char* name,
-                          QWidget* parent)
+QPushButton* actionButton(Glyph icon, const QString& text, const QString& color, const char* name, QWidget* parent)
 {
-    auto* button = new QPushButton(icon + QLatin1Char(' ') + text, parent);
+    auto* button = new QPushButton(glyphIcon(icon, 16, Qt::white), text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px;"
                                          " padding: 8px; }")
@@ -82,13 +82,16 @@ QPushButton* actionButton(const QString& icon, const QString& text, const QStrin
 }
 
 // A labelled input of the parameter card.
-QWidget* labelledField(const QString& icon, const QString& title, QLineEdit* field, const QString& hint,
-                       QWidget* parent)
+QWidget* labelledField(Glyph icon, const QString& title, QLineEdit* field, const QString& hint, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(plainLabel(icon + QLatin1Char(' ') + title, box));
+    auto* head = new QHBoxLayout;
+    head->setSpacing(4);
+    head->addWidget(glyphLabel(icon, 16, box->palette().color(QPalette::WindowText), box));
+    head->addWidget(plainLabel(title, box), 1);
+    column->addLayout(head);
     field->setParent(box);
     field->setPlaceholderText(hint);
     field->show();
@@ -115,13 +118,15 @@ QWidget* readOut(const QString& title, QLineEdit* field, QWidget* parent)
     return box;
 }
 
-QPushButton* arrowButton(const QString& arrow, const char* name, QWidget* parent)
+QPushButton* arrowButton(Glyph arrow, const char* name, QWidget* parent)
 {
-    auto* button = new QPushButton(arrow, parent);
+    auto* button = new QPushButton(parent);
+    button->setIcon(glyphIcon(arrow, 32, QColor(0x8c, 0x8c, 0x8c)));
+    button->setIconSize(QSize(32, 32));
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(M7PtzTab::kDirectionSide, M7PtzTab::kDirectionSide);
     button->setStyleSheet(QStringLiteral("QPushButton { background: #f0f0f0; color: #8c8c8c; border-radius: 12px;"
-                                         " font-size: 28px; } QPushButton:pressed { background: #d9d9d9; }"));
+                                         " } QPushButton:pressed { background: #d9d9d9; }"));
     return button;
 }
 
@@ -144,9 +149,9 @@ M7PtzTab::M7PtzTab(AppServices& services, Host host, QWidget* parent)
     column->setSpacing(8);
 
     const auto& t = l10n::AppL10n::of();
-    column->addWidget(card(QStringLiteral("⚙"), t.m7pQuickOperation(), _buildQuickOperation(), content));
-    column->addWidget(card(QStringLiteral("☷"), t.m7pParameterSettings(), _buildParameters(), content));
-    column->addWidget(card(QStringLiteral("✥"), t.m7mPtzControl(), _buildDPad(), content));
+    column->addWidget(card(Glyph::gear, t.m7pQuickOperation(), _buildQuickOperation(), content));
+    column->addWidget(card(Glyph::sliders, t.m7pParameterSettings(), _buildParameters(), content));
+    column->addWidget(card(Glyph::camera, t.m7mPtzControl(), _buildDPad(), content));
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll);
@@ -170,8 +175,8 @@ QWidget* M7PtzTab::_buildQuickOperation()
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    _zeroPoint = actionButton(QStringLiteral("⊕"), t.m7pSetZeroPoint(), kSuccess, "m7pZeroPointButton", row);
-    _restart = actionButton(QStringLiteral("↻"), t.m7pMotorRestart(), kWarning, "m7pRestartButton", row);
+    _zeroPoint = actionButton(Glyph::target, t.m7pSetZeroPoint(), kSuccess, "m7pZeroPointButton", row);
+    _restart = actionButton(Glyph::refresh, t.m7pMotorRestart(), kWarning, "m7pRestartButton", row);
     line->addWidget(_zeroPoint, 1);
     line->addWidget(_restart, 1);
     connect(_zeroPoint, &QPushButton::clicked, this, [this] { setZeroPoint(); });
@@ -187,8 +192,8 @@ QWidget* M7PtzTab::_buildParameters()
     line->setContentsMargins(0, 0, 0, 0);
     _step = new QLineEdit(QStringLiteral("3"));
     _step->setObjectName(QStringLiteral("m7pStep"));
-    line->addWidget(labelledField(QStringLiteral("≫"), t.m7pSpeed(), _host.speedField, t.m7pSpeedHint(), row), 1);
-    line->addWidget(labelledField(QStringLiteral("✜"), t.m7pStep(), _step, t.m7pStepHint(), row), 1);
+    line->addWidget(labelledField(Glyph::gauge, t.m7pSpeed(), _host.speedField, t.m7pSpeedHint(), row), 1);
+    line->addWidget(labelledField(Glyph::gamepad, t.m7pStep(), _step, t.m7pStepHint(), row), 1);
     return row;
 }
 
@@ -214,13 +219,13 @@ QWidget* M7PtzTab::_buildDPad()
 
     auto* cross = new QWidget(_dPad);
     cross->setGeometry(QRect(kCrossAt, kCrossSize));
-    _up = arrowButton(QStringLiteral("▲"), "m7pUp", cross);
+    _up = arrowButton(Glyph::chevronUp, "m7pUp", cross);
     _up->move(80, 0);
-    _down = arrowButton(QStringLiteral("▼"), "m7pDown", cross);
+    _down = arrowButton(Glyph::chevronDown, "m7pDown", cross);
     _down->move(80, kCrossSize.height() - kDirectionSide);
-    _left = arrowButton(QStringLiteral("◀"), "m7pLeft", cross);
+    _left = arrowButton(Glyph::back, "m7pLeft", cross);
     _left->move(0, 70);
-    _right = arrowButton(QStringLiteral("▶"), "m7pRight", cross);
+    _right = arrowButton(Glyph::chevronRight, "m7pRight", cross);
     _right->move(kCrossSize.width() - kDirectionSide, 70);
     _centre = new QPushButton(t.m7pZeroPoint(), cross);
     _centre->setObjectName(QStringLiteral("m7pCentre"));

@@ -440,6 +440,7 @@ void M7TargetManage::_onDeviceState(const WyDeviceState& state)
 {
     // The model may come after the screen opened.
     _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
+    _targetsTab->setAvailableMotors(availableMotors());
     _renderOperateBar(state);
     if (!state.errorMessage)
         return;

@@ -107,6 +107,11 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
     _rebuild();
 }
 
+void M7TargetsTab::setAvailableMotors(QList<int> motors)
+{
+    _selector->setAvailableMotors(std::move(motors));
+}
+
 void M7TargetsTab::setCruise(const CruiseSelectionValue& cruise)
 {
     if (cruise == _cruise)

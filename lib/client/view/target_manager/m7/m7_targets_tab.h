@@ -42,6 +42,7 @@ public:
     M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cruise, QWidget* parent = nullptr);
 
     void setCruise(const CruiseSelectionValue& cruise);
+    void setAvailableMotors(QList<int> motors);
     [[nodiscard]] const CruiseSelectionValue& cruise() const { return _cruise; }
 
     // To the end of the list in kScrollMs, easing out.
