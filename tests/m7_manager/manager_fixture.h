@@ -17,14 +17,15 @@
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
+#include "support/router_window.h"
+#include "support/screen_probe.h"
+#include "support/sample_target.h"
 #include "support/test_services.h"
 
 #include "app/config/app_config_bloc.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -34,33 +35,12 @@ namespace m7test {
 
 inline const QString kDeviceId = QStringLiteral("WY0001");
 
-// A target of camera 0 with a measured distance.
-inline client::Target target(const QString& id, std::optional<qint64> path = std::nullopt,
-                             std::optional<qint64> point = std::nullopt)
-{
-    client::Target t = client::Target::create(QStringLiteral("t") + id, client::DisplayRect{100, 100, 200, 200}, id);
-    t.actualMeasureDistance = 12.5;
-    t.cruisingPath = path;
-    t.cruisingPoint = point;
-    return t;
-}
+using support::target;
 
 class ManagerFixture : public testing::Test {
 protected:
     ManagerFixture()
     {
-        shell::Route root;
-        shell::Route home;
-        home.segment = QStringLiteral("home");
-        home.page = [](const shell::RouteState&) { return new QLabel(QStringLiteral("home")); };
-        root.children.push_back(home);
-        router = std::make_unique<shell::Router>(root, nullptr, services.clock);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router->view());
-        window.resize(900, 900);
-        window.show();
-        router->go(QStringLiteral("/home"));
         instrument.clientAttributes["model"] = "M7";
         set.create(QStringLiteral("127.0.0.1"), instrument.port());
         api().rebase(instrument.baseUrl());
@@ -135,8 +115,7 @@ protected:
 
     [[nodiscard]] QString toast() const
     {
-        const client::Toast* t = client::shownToast(&window);
-        return t ? t->text() : QString();
+        return support::toastText(window);
     }
     void dismissToast()
     {
@@ -146,8 +125,7 @@ protected:
 
     [[nodiscard]] QWidget* topOverlayContent() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        return top && top->isVisible() ? top->content() : nullptr;
+        return support::overlayContent(window);
     }
 
     [[nodiscard]] int calls(const char* method) const
@@ -166,8 +144,9 @@ protected:
     support::LogCapture logs;
     support::TestServices services;
     support::FakeInstrument instrument{kDeviceId, QStringLiteral("M7")};
-    QWidget window;
-    std::unique_ptr<shell::Router> router;
+    support::RouterWindow stage{services.clock, QSize(900, 900)};
+    QWidget& window = stage.window;
+    std::unique_ptr<shell::Router>& router = stage.router;
     client::DeviceConnectionSet set{*services, kDeviceId};
     QPointer<client::M7TargetManage> page;
 };

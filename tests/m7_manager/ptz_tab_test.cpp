@@ -5,6 +5,7 @@
 #include "ptz_fixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 namespace m7test {
 namespace {

@@ -9,6 +9,7 @@
 #include "client/view/target_manager/m7/m7_targets_tab.h"
 #include "client/view/target_manager/target_editor.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -25,6 +25,7 @@
 #include "support/device_holders.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
+#include "support/sample_target.h"
 #include "support/router_window.h"
 #include "support/test_services.h"
 #include "support/screen_probe.h"
@@ -43,16 +44,7 @@
 
 namespace editortest {
 
-// A target of camera 0 on the canvas, with a measured distance.
-inline client::Target target(const QString& id, std::optional<qint64> path = std::nullopt,
-                             std::optional<qint64> point = std::nullopt)
-{
-    client::Target t = client::Target::create(QStringLiteral("t") + id, client::DisplayRect{100, 100, 200, 200}, id);
-    t.actualMeasureDistance = 12.5;
-    t.cruisingPath = path;
-    t.cruisingPoint = point;
-    return t;
-}
+using support::target;
 
 class EditorFixture : public testing::Test {
 protected:
