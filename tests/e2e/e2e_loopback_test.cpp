@@ -17,9 +17,9 @@
 #include "client/view/device_home/pictures/history_image.h"
 #include "client/view/device_home/pictures/history_picture_area.h"
 #include "client/view/device_home/pictures/view_image.h"
+#include "support/jpeg.h"
 #include "support/loopback_guard.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QtCharts/QXYSeries>
@@ -87,12 +87,7 @@ TEST_F(EndToEnd, ChartsPushedDisplacementsAndStoresAndShowsAPushedPicture)
     home->toPath(client::device_home::kViewImage);
     auto* view = qobject_cast<client::ViewImage*>(router->currentPage());
     ASSERT_NE(view, nullptr);
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
+    const QByteArray bytes = support::jpeg(Qt::magenta);
     const qint64 shotMs = services.clock.nowMs();
     instrument.ws().pushImage(0, QString::fromLatin1(bytes.toBase64()), shotMs);
 

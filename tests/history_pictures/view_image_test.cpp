@@ -10,8 +10,8 @@
 #include "client/view/device_home/pictures/history_image.h"
 #include "client/view/device_home/pictures/history_picture_area.h"
 #include "client/view/device_home/pictures/view_image.h"
+#include "support/jpeg.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -208,12 +208,7 @@ TEST_F(PicturePage, APictureOnTheLiveStreamIsStoredAndShown)
     ViewImage* view = openPage("T8D");
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitUntil([&] { return instrument.ws().clientCount() == 1; }));
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
+    const QByteArray bytes = support::jpeg(Qt::magenta);
     const qint64 ms = services.clock.nowMs();
     instrument.ws().pushImage(0, QString::fromLatin1(bytes.toBase64()), ms);
 

@@ -6,6 +6,7 @@
 #include "client/model/device.h"
 #include "client/websocket/device_websocket.h"
 #include "roi_image/roi_image_fixture.h"
+#include "support/jpeg.h"
 
 #include <QFileInfo>
 
@@ -91,15 +92,7 @@ QString unpadded(const QByteArray& bytes)
     return text.size() % 4 ? text : text.left(text.size() - 1);
 }
 
-const QByteArray kJpeg = [] {
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}();
+const QByteArray kJpeg = support::jpeg(Qt::blue, {32, 32});
 
 class BadMessages : public RoiImageTest, public testing::WithParamInterface<BadCase> {};
 

@@ -9,14 +9,16 @@
 #include "client/view_models/roi_image_view_model.h"
 #include "client/websocket/web_socket_message_stream.h"
 #include "repository/store_fixture.h"
+#include "support/jpeg.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 
 #include <memory>
+
+using support::jpeg;
 
 class RoiImageTest : public StoreTest {
 protected:
@@ -50,18 +52,6 @@ protected:
         a.wyID = QString::fromLatin1(kDevice);
         device.add(client::UpdateDeviceAttributes{a});
         ASSERT_TRUE(support::waitUntil([&] { return device.state().deviceAttribute.has_value(); }));
-    }
-
-    // A small JPEG of one colour.
-    static QByteArray jpeg(QColor colour, QSize size = {64, 48})
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG");
-        return bytes;
     }
 
     void push(const QByteArray& bytes, int camera) { pushText(QString::fromLatin1(bytes.toBase64()), camera); }

@@ -14,9 +14,9 @@
 #include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
 #include "support/fake_mdns_responder.h"
+#include "support/jpeg.h"
 #include "support/port_relay.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,11 +48,7 @@ QString drawnPicture(const client::Json& targets, qint64 cameraId, int frame)
         painter.drawEllipse(QPointF((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2), 12, 12);
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(support::jpegOf(image).toBase64());
 }
 
 }  // namespace
