@@ -278,7 +278,6 @@ void DataView::_renderTable()
     // on the line being read; at the top, where the newest readings come, the view
     // stays at the top.
     QScrollBar* bar = _table->verticalScrollBar();
-    const int left = _table->horizontalScrollBar()->value();
     std::optional<qint64> anchorMs;
     int anchorY = 0;
     if (bar->value() > 0) {
@@ -296,11 +295,10 @@ void DataView::_renderTable()
     _tableEmpty->setVisible(empty);
     _table->setMaximumHeight(empty ? _table->horizontalHeader()->sizeHint().height() + 2 * _table->frameWidth()
                                    : QWIDGETSIZE_MAX);
-    _table->doItemsLayout();
-    _table->horizontalScrollBar()->setValue(left);
     const qsizetype row = anchorMs ? _inputs.rows.timesMs.indexOf(*anchorMs) : -1;
     if (row < 0)
         return;
+    _table->doItemsLayout();
     _table->scrollTo(_model->index(static_cast<int>(row), 0), QAbstractItemView::PositionAtTop);
     if (_table->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
         bar->setValue(bar->value() - anchorY);

@@ -122,7 +122,7 @@ void MeasurementTab::_renderChart()
 {
     // While history is shown, a live reading changes nothing on screen: the rows are
     // derived again (a million of them, maybe) only when the query or the loaded rows
-    // change, and the table keeps its selection.
+    // change.
     const MeasurementChartState& state = _chart.state();
     if (state.chartQuery.isRealtime()) {
         _shownHistory.reset();
