@@ -1,7 +1,7 @@
 // Parsing and strictly reading a 1 MB time-series reply, the largest JSON the cloud
 // sends in ordinary use.
 
-#include "client/common/json.h"
+#include "base/json.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // several times a second per target; a picture frame carries a JPEG of about 150 KB
 // in Base64. Goals: at least 50,000 telemetry frames/s; a picture frame under 5 ms.
 
-#include "client/common/json.h"
-#include "client/websocket/device_websocket.h"
+#include "base/json.h"
+#include "instrument/live/device_websocket.h"
 
 #include <benchmark/benchmark.h>
 

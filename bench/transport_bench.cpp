@@ -2,11 +2,11 @@
 // the longest stall of the event loop meanwhile (decoding happens on a worker), and
 // the bounded cost of logging such a reply and of masking one log line.
 
-#include "client/common/clock.h"
-#include "client/common/log.h"
-#include "client/common/net/http_transport.h"
-#include "client/common/network_settings.h"
-#include "client/common/redact.h"
+#include "base/clock.h"
+#include "base/log.h"
+#include "base/net/http_transport.h"
+#include "base/network_settings.h"
+#include "base/redact.h"
 
 #include <benchmark/benchmark.h>
 

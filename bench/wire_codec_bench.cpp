@@ -1,8 +1,8 @@
 // Decoding a DisplacementRecord of 1,000 to 100,000 rows, the largest message the
 // native library posts: time and heap both grow linearly with the rows.
 
-#include "src/bindings/compact_codec/compact_codec.h"
-#include "src/bindings/signals/displacement_record.h"
+#include "native_bridge/compact_codec/compact_codec.h"
+#include "native_bridge/signals/displacement_record.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // fixed order ΔX, ΔY, X, Y, R. ΔX and ΔY are the displacement the charts show
 // (sigma_x, sigma_y); X, Y and R the measured values.
 
-#include "src/bindings/signals/export_fields.h"
+#include "native_bridge/signals/export_fields.h"
 
 #include <array>
 #include <cstdint>

@@ -9,8 +9,8 @@
 
 #include "export_columns.h"
 #include "job_roots.h"
+#include "native_bridge/signals/export_request.h"
 #include "part_file.h"
-#include "src/bindings/signals/export_request.h"
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>

@@ -1,13 +1,13 @@
 #include "runtime.h"
 
-#include "job_failure.h"
 #include "export_job.h"
+#include "job_failure.h"
+#include "native_bridge/compact_codec/compact_codec.h"
+#include "native_bridge/signals/export_command.h"
+#include "native_bridge/signals/export_progress.h"
+#include "native_bridge/signals/sync_command.h"
+#include "native_bridge/signals/sync_progress.h"
 #include "sync_job.h"
-#include "src/bindings/compact_codec/compact_codec.h"
-#include "src/bindings/signals/export_command.h"
-#include "src/bindings/signals/export_progress.h"
-#include "src/bindings/signals/sync_command.h"
-#include "src/bindings/signals/sync_progress.h"
 
 #include <chrono>
 #include <exception>

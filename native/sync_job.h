@@ -14,8 +14,8 @@
 #include "coverage.h"
 #include "instrument_history.h"
 #include "job_roots.h"
-#include "src/bindings/signals/sync_progress.h"
-#include "src/bindings/signals/sync_request.h"
+#include "native_bridge/signals/sync_progress.h"
+#include "native_bridge/signals/sync_request.h"
 #include "sync_store.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/starter/app_entry.h"
+#include "ui/starter/app_entry.h"
 
 #include <QObject>
 #include <QString>

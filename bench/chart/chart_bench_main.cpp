@@ -12,12 +12,12 @@
 #include "ratio_reporter.h"
 #include "store_bench_data.h"
 
-#include "app/config/connectivity_monitor.h"
-#include "client/bloc/measurement_chart_bloc.h"
-#include "client/common/secure_store.h"
-#include "client/repository/telemetry_repository.h"
-#include "client/services/app_services.h"
-#include "client/services/settable_login_state.h"
+#include "base/config/connectivity_monitor.h"
+#include "base/secure_store.h"
+#include "services/app_services.h"
+#include "state/measurement_chart_bloc.h"
+#include "store/telemetry_repository.h"
+#include "support/settable_login_state.h"
 
 #include "bench_args.h"
 
@@ -142,7 +142,7 @@ Json liveUpdate(qint64 ts)
 void LiveUpdate(benchmark::State& state, bool draw)
 {
     BenchServices services;
-    MeasurementChartBloc bloc(*services.services);
+    MeasurementChartBloc bloc(client::AppPaths(services.services->roots()), services.services->clock());
     qint64 ts = kStartMs;
     for (qsizetype i = 0; i < MeasurementChartBloc::kMaxLivePoints; ++i)
         bloc.add(client::DisplacementUpdateData{liveUpdate(++ts)});
@@ -180,7 +180,7 @@ struct HistoryStore {
         bench::makeNativeLayout(native);
         bench::insertBare(native, bench::makeReadings(kTargets, kStartMs, 30 * kDayMs, rows));
         sqlite3_close(native);
-        bloc = std::make_unique<MeasurementChartBloc>(*services.services);
+        bloc = std::make_unique<MeasurementChartBloc>(paths, services.services->clock());
         bare = std::make_unique<bench::BareHistory>(file);
     }
 

@@ -5,14 +5,14 @@
 //   quorvane_discovery_bench            the full run
 //   quorvane_discovery_bench --short    a few iterations: proves it runs
 
-#include "app/config/connectivity_monitor.h"
-#include "client/api/wy_api_client.h"
-#include "client/common/app_paths.h"
-#include "client/common/clock.h"
-#include "client/common/net/http_transport.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/device_discovery/device_discovery_service.h"
+#include "base/app_paths.h"
+#include "base/clock.h"
+#include "base/config/connectivity_monitor.h"
+#include "base/net/http_transport.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/device_discovery/device_discovery_service.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 
 #include "bench_args.h"
 

@@ -8,10 +8,10 @@
 //   quorvane_measure_tab_bench            full sizes; run a release build
 //   quorvane_measure_tab_bench --short    small sizes and a few iterations: proves it runs
 
-#include "client/bloc/measurement_chart_state.h"
-#include "client/view/device_home/measurement_tab/chart_by_type.h"
-#include "client/view/device_home/measurement_tab/chart_canvas.h"
-#include "client/view/device_home/measurement_tab/data_view.h"
+#include "state/measurement_chart_state.h"
+#include "ui/device_home/measurement_tab/chart_by_type.h"
+#include "ui/device_home/measurement_tab/chart_canvas.h"
+#include "ui/device_home/measurement_tab/data_view.h"
 
 #include "bench_args.h"
 

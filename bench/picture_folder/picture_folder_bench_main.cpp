@@ -4,7 +4,7 @@
 //   quorvane_picture_folder_bench            the full run (20,000 files)
 //   quorvane_picture_folder_bench --short    2,000 files, a few iterations: proves it runs
 
-#include "client/view/device_home/pictures/shot_times.h"
+#include "ui/device_home/pictures/shot_times.h"
 
 #include "bench_args.h"
 

@@ -6,18 +6,18 @@
 //   quorvane_roi_image_bench            the full run
 //   quorvane_roi_image_bench --short    a few iterations: proves it runs
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/common/clock.h"
-#include "client/common/net/http_transport.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/picture_file_writer.h"
-#include "client/services/picture_message_decoder.h"
-#include "client/view_models/roi_image_view_model.h"
-#include "client/view_models/roi_placeholder.h"
-#include "client/websocket/web_socket_message_stream.h"
+#include "base/app_paths.h"
+#include "base/clock.h"
+#include "base/net/http_transport.h"
+#include "instrument/live/web_socket_message_stream.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/picture_file_writer.h"
+#include "services/picture_message_decoder.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
+#include "view_models/roi_image_view_model.h"
+#include "view_models/roi_placeholder.h"
 
 #include "bench_args.h"
 

@@ -9,7 +9,7 @@
 //   quorvane_roi_paint_bench            the full run
 //   quorvane_roi_paint_bench --short    a few iterations: proves it runs
 
-#include "client/view/components/roi_selector/roi_painter.h"
+#include "ui/components/roi_selector/roi_painter.h"
 
 #include "bench_args.h"
 

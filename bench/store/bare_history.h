@@ -4,7 +4,7 @@
 // same file, prepared once, re-bound for each run, rows read into a vector of
 // plain structs. Nothing else stands between the caller and libsqlite3.
 
-#include "client/model/measurement_query.h"
+#include "model/measurement_query.h"
 
 #include "store_bench_data.h"
 

@@ -11,9 +11,9 @@
 #include "ratio_reporter.h"
 #include "store_bench_data.h"
 
-#include "client/common/app_paths.h"
-#include "client/common/sqlite_database.h"
-#include "client/repository/telemetry_repository.h"
+#include "base/app_paths.h"
+#include "base/sqlite_database.h"
+#include "store/telemetry_repository.h"
 
 #include "bench_args.h"
 

@@ -1,17 +1,17 @@
 // The about, contact and version pages: the version from the package information,
 // the links through the launcher, the light look in dark mode.
 
-#include "app/about/about_app_page.h"
-#include "app/about/about_header.h"
-#include "app/about/about_me_page.h"
-#include "app/about/maker_details.h"
-#include "app/about/version_info.h"
-#include "app/about/version_shower.h"
-#include "client/view/components/feedback_view.h"
-#include "client/view/components/toast.h"
 #include "shell/shell_fixture.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "ui/about/about_app_page.h"
+#include "ui/about/about_header.h"
+#include "ui/about/about_me_page.h"
+#include "ui/about/maker_details.h"
+#include "ui/about/version_info.h"
+#include "ui/about/version_shower.h"
+#include "ui/components/feedback_view.h"
+#include "ui/components/toast.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -3,18 +3,18 @@
 // The root view over the run's services with the real cloud login state, the
 // platform address on a FakeCloud, the account tab on screen.
 
-#include "app/config/app_config_bloc.h"
-#include "app/theme/platform_appearance.h"
-#include "client/services/tb_client_service.h"
-#include "client/view/pages/account/me_page_item.h"
-#include "client/view/pages/account/user_page.h"
-#include "src/navigation/pavonis3.h"
-#include "src/navigation/router.h"
+#include "base/config/app_config_bloc.h"
+#include "cloud/thingsboard_client.h"
+#include "services/tb_client_service.h"
 #include "support/await.h"
-#include "cloud_client/thingsboard_client.h"
 #include "support/fake_cloud.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "ui/pages/account/me_page_item.h"
+#include "ui/pages/account/user_page.h"
+#include "ui/shell/pavonis3.h"
+#include "ui/shell/router.h"
+#include "ui/theme/platform_appearance.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
 #include "account_fixture.h"
 
-#include "client/view/pages/account/account_management_page.h"
-#include "client/view/pages/login/login_page.h"
-#include "src/l10n/app_l10n_scope.h"
-#include "src/navigation/app_desk_navigation.h"
-#include "src/navigation/desk_navigation_rail.h"
+#include "base/l10n/app_l10n_scope.h"
+#include "ui/pages/account/account_management_page.h"
+#include "ui/pages/login/login_page.h"
+#include "ui/shell/app_desk_navigation.h"
+#include "ui/shell/desk_navigation_rail.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,17 +1,17 @@
 // The log viewer over a seeded log facility: filters, counts, copying, clearing and
 // live messages as one table of cases; the cap; messages shown as typed.
 
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/pages/app_log/app_log_page.h"
-#include "client/view/pages/app_log/log_card_delegate.h"
-#include "client/view/pages/app_log/log_level_style.h"
-#include "client/view/pages/app_log/log_list_model.h"
-#include "client/view/pages/app_log/log_list_view.h"
 #include "shell/shell_fixture.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/pages/app_log/app_log_page.h"
+#include "ui/pages/app_log/log_card_delegate.h"
+#include "ui/pages/app_log/log_level_style.h"
+#include "ui/pages/app_log/log_list_model.h"
+#include "ui/pages/app_log/log_list_view.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

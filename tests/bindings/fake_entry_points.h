@@ -4,7 +4,7 @@
 // and sent is recorded, and scripted posts go to the bridge's port from a thread of
 // their own, as the library's worker threads post.
 
-#include "src/bindings/native_entry_points.h"
+#include "native_bridge/native_entry_points.h"
 
 #include <cstdint>
 #include <memory>

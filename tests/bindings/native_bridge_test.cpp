@@ -1,8 +1,8 @@
 #include "fake_entry_points.h"
 #include "wire_examples.h"
 
-#include "src/bindings/compact_codec/compact_codec.h"
-#include "src/bindings/native_bridge.h"
+#include "native_bridge/compact_codec/compact_codec.h"
+#include "native_bridge/native_bridge.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 

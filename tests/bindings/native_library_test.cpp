@@ -1,4 +1,4 @@
-#include "src/bindings/native_library.h"
+#include "native_bridge/native_library.h"
 
 #include <QCoreApplication>
 #include <QFile>

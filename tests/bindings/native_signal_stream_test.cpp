@@ -1,4 +1,4 @@
-#include "src/bindings/native_signal_stream.h"
+#include "native_bridge/native_signal_stream.h"
 #include "support/await.h"
 
 #include <gtest/gtest.h>

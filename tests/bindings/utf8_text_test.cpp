@@ -1,7 +1,7 @@
 #include "wire_examples.h"
 
-#include "src/bindings/codec_support/utf8_text.h"
-#include "src/bindings/compact_codec/compact_codec.h"
+#include "native_bridge/codec_support/utf8_text.h"
+#include "native_bridge/compact_codec/compact_codec.h"
 
 #include <gtest/gtest.h>
 

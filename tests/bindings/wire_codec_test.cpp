@@ -1,7 +1,7 @@
 #include "wire_examples.h"
 
-#include "src/bindings/compact_codec/compact_codec.h"
-#include "src/bindings/signals/trait_helpers.h"
+#include "native_bridge/compact_codec/compact_codec.h"
+#include "native_bridge/signals/trait_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // values with the exact bytes they encode to, and malformed inputs with the exact
 // failure each decoder gives.
 
-#include "src/bindings/signals/displacement_record.h"
-#include "src/bindings/signals/export_command.h"
-#include "src/bindings/signals/export_progress.h"
-#include "src/bindings/signals/sync_command.h"
-#include "src/bindings/signals/sync_progress.h"
+#include "native_bridge/signals/displacement_record.h"
+#include "native_bridge/signals/export_command.h"
+#include "native_bridge/signals/export_progress.h"
+#include "native_bridge/signals/sync_command.h"
+#include "native_bridge/signals/sync_progress.h"
 
 #include <cstdint>
 #include <string>

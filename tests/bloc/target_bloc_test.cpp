@@ -1,5 +1,5 @@
-#include "client/bloc/target_bloc.h"
 #include "repository/target_store_fixture.h"
+#include "state/target_bloc.h"
 
 #include <QTest>
 

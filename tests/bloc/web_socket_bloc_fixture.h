@@ -5,15 +5,15 @@
 // fake connectivity monitor, on a fake clock. The knobs set what each side does;
 // beat() runs the next timer tick's check to its end.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/web_socket_bloc.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/tb_client_service.h"
-#include "client/websocket/telemetry_subscription.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/app_paths.h"
+#include "cloud/thingsboard_client.h"
+#include "instrument/live/telemetry_subscription.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/tb_client_service.h"
+#include "state/web_socket_bloc.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_cloud.h"
 #include "support/fake_cloud_parts.h"
@@ -128,6 +128,8 @@ protected:
         device = std::make_unique<client::WyDeviceBloc>(kDeviceId, QStringLiteral("127.0.0.1"), repository, api());
         client::WebSocketBloc::Links links{api(),
                                            services->tbClient(),
+                                           services->tbClient(),
+                                           services->cloud(),
                                            telemetry,
                                            repository,
                                            &services.monitor,

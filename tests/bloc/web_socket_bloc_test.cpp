@@ -2,7 +2,7 @@
 // cloud id, the address reload, the resolution rule, hung peers, the live stream's
 // errors and messages, and what a close leaves.
 
-#include "client/model/scale_converter.h"
+#include "model/scale_converter.h"
 #include "web_socket_bloc_fixture.h"
 
 namespace {
@@ -25,8 +25,16 @@ protected:
 
     [[nodiscard]] client::WebSocketBloc::Links links()
     {
-        return {api(), services->tbClient(), telemetry, repository, &services.monitor, services->transport(),
-                services->network(), services.clock};
+        return {api(),
+                services->tbClient(),
+                services->tbClient(),
+                services->cloud(),
+                telemetry,
+                repository,
+                &services.monitor,
+                services->transport(),
+                services->network(),
+                services.clock};
     }
 
     [[nodiscard]] int localChecks() const

@@ -1,6 +1,6 @@
-#include "client/bloc/wy_device_bloc.h"
-#include "client/model/scale_converter.h"
+#include "model/scale_converter.h"
 #include "repository/store_fixture.h"
+#include "state/wy_device_bloc.h"
 
 #include <QTest>
 

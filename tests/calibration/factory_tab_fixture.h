@@ -6,24 +6,24 @@
 // the tab listens to. Statuses reach the holder as the connection holder passes
 // them on; time moves only when a test advances the fake clock.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/model/device.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/app_services.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/target_manager/widgets/bottom_bar.h"
-#include "client/view/target_manager/widgets/factory_tab.h"
-#include "client/websocket/device_websocket.h"
+#include "base/app_paths.h"
+#include "instrument/live/device_websocket.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "model/device.h"
+#include "services/app_services.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/target_manager/widgets/bottom_bar.h"
+#include "ui/target_manager/widgets/factory_tab.h"
 
 #include <QComboBox>
 #include <QLabel>

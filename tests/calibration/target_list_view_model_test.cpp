@@ -1,20 +1,20 @@
 // Batch initialisation judged 15 s after the request by the targets the instrument
 // then reports, and the batch test with its pictures 1500 ms later.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/target_bloc.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/repository/device_database.h"
-#include "client/repository/m7_target_pan_tilt.h"
-#include "client/repository/target_repository.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/app_services.h"
-#include "client/view_models/target_list_view_model.h"
+#include "base/app_paths.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "state/target_bloc.h"
+#include "state/target_repository.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/m7_target_pan_tilt.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "view_models/target_list_view_model.h"
 
 #include <gtest/gtest.h>
 

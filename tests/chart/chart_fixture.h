@@ -4,10 +4,10 @@
 // stores, on a fake clock, with every state it announces recorded. Rows are put
 // into the stores as the native library and the measurement service write them.
 
-#include "client/bloc/measurement_chart_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/repository/envstatus_repository.h"
-#include "client/repository/telemetry_repository.h"
+#include "base/app_paths.h"
+#include "state/measurement_chart_bloc.h"
+#include "store/envstatus_repository.h"
+#include "store/telemetry_repository.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
@@ -130,7 +130,8 @@ protected:
     client::AppPaths paths{services.roots()};
     client::TelemetryRepository telemetry{paths};
     client::EnvstatusRepository envstatus{paths};
-    std::unique_ptr<client::MeasurementChartBloc> bloc = std::make_unique<client::MeasurementChartBloc>(*services);
+    std::unique_ptr<client::MeasurementChartBloc> bloc =
+        std::make_unique<client::MeasurementChartBloc>(paths, services->clock());
     QList<MeasurementChartState> states;
 };
 

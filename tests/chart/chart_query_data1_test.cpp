@@ -2,7 +2,7 @@
 // the resulting type, a copy that cannot clear the target, and a duration that only
 // withDuration changes.
 
-#include "client/model/chart_query_data1.h"
+#include "model/chart_query_data1.h"
 
 #include <gtest/gtest.h>
 

@@ -6,18 +6,18 @@
 
 #include "chart_fixture.h"
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/target_bloc.h"
-#include "client/bloc/web_socket_bloc.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/repository/device_database.h"
-#include "client/repository/target_pan_tilt_calls.h"
-#include "client/repository/target_repository.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/measurement_websocket_service.h"
-#include "client/services/target_websocket_service.h"
-#include "client/services/tb_client_service.h"
-#include "client/websocket/telemetry_subscription.h"
+#include "instrument/live/telemetry_subscription.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/measurement_websocket_service.h"
+#include "services/target_websocket_service.h"
+#include "services/tb_client_service.h"
+#include "state/target_bloc.h"
+#include "state/target_repository.h"
+#include "state/web_socket_bloc.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/target_pan_tilt_calls.h"
+#include "store/wy_device_repository.h"
 
 #include <QTcpServer>
 
@@ -98,8 +98,9 @@ protected:
     client::WebSocketBloc connection{device,
                                      QStringLiteral("127.0.0.1"),
                                      closedPort(),
-                                     {api(), services->tbClient(), telemetryFeeds, repository, &services.monitor,
-                                      services->transport(), services->network(), services.clock}};
+                                     {api(), services->tbClient(), services->tbClient(), services->cloud(),
+                                      telemetryFeeds, repository, &services.monitor, services->transport(),
+                                      services->network(), services.clock}};
     NoPanTilt panTilt;
     client::TargetRepository targetStore{device, api(), panTilt, paths, services.clock};
     client::TargetBloc targets{targetStore, api(), services.clock};

@@ -3,9 +3,9 @@
 // A cloud client against a FakeHttpServer on loopback, through the shared transport,
 // with its tokens in a fake secure store and the time on a fake clock.
 
-#include "client/common/net/http_transport.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/thingsboard_client.h"
 
 #include "support/await.h"
 #include "support/fake_clock.h"

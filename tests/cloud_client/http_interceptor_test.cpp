@@ -1,6 +1,6 @@
 #include "cloud_fixture.h"
 
-#include "cloud_client/interceptor/http_interceptor.h"
+#include "cloud/interceptor/http_interceptor.h"
 
 #include <ostream>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "cloud_client/jwt.h"
-#include "cloud_client/model/auth_user.h"
+#include "cloud/jwt.h"
+#include "cloud/model/auth_user.h"
 
 #include "support/jwt_builder.h"
 

@@ -1,7 +1,7 @@
 #include "cloud_fixture.h"
 
-#include "client/common/log.h"
-#include "cloud_client/jwt.h"
+#include "base/log.h"
+#include "cloud/jwt.h"
 #include "support/english_texts.h"
 #include "support/log_capture.h"
 

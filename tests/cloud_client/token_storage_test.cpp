@@ -1,6 +1,6 @@
-#include "client/common/keychain_secure_store.h"
-#include "cloud_client/http_utils.h"
-#include "cloud_client/secure_token_storage.h"
+#include "base/keychain_secure_store.h"
+#include "cloud/http_utils.h"
+#include "cloud/secure_token_storage.h"
 
 #include "support/await.h"
 #include "support/fake_secure_store.h"

@@ -1,9 +1,9 @@
 #include "bad_input.h"
 
-#include "cloud_client/model/alarm.h"
-#include "cloud_client/model/entity_relation.h"
-#include "cloud_client/model/ota_package_info.h"
-#include "cloud_client/model/push_notification.h"
+#include "cloud/model/alarm.h"
+#include "cloud/model/entity_relation.h"
+#include "cloud/model/ota_package_info.h"
+#include "cloud/model/push_notification.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // One row of a bad-input table: a reader, a reply and the failure text it must give.
 
-#include "client/common/json.h"
+#include "base/json.h"
 #include "support/failure_of_call.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "client/common/net/transport_error.h"
-#include "cloud_client/error/thingsboard_error.h"
-#include "cloud_client/error/to_thingsboard_error.h"
+#include "base/net/transport_error.h"
+#include "cloud/error/thingsboard_error.h"
+#include "cloud/error/to_thingsboard_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cloud_client/model/entity_id.h"
-#include "cloud_client/model/entity_type.h"
+#include "cloud/model/entity_id.h"
+#include "cloud/model/entity_type.h"
 #include "support/failure_of_call.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "bad_input.h"
 
-#include "cloud_client/model/asset.h"
-#include "cloud_client/model/platform_device.h"
-#include "cloud_client/model/user.h"
+#include "cloud/model/asset.h"
+#include "cloud/model/platform_device.h"
+#include "cloud/model/user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cloud_client/model/ts_value.h"
-#include "cloud_client/service/page_readers.h"
+#include "cloud/model/ts_value.h"
+#include "cloud/service/page_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "cloud_client/model/entity_data_query.h"
-#include "cloud_client/model/page_link.h"
+#include "cloud/model/entity_data_query.h"
+#include "cloud/model/page_link.h"
 
 #include <gtest/gtest.h>
 

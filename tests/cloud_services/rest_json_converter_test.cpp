@@ -1,5 +1,5 @@
-#include "cloud_client/error/thingsboard_error.h"
-#include "cloud_client/service/rest_json_converter.h"
+#include "cloud/error/thingsboard_error.h"
+#include "cloud/service/rest_json_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "services_fixture.h"
 
-#include "cloud_client/service/reply_body.h"
+#include "cloud/service/reply_body.h"
 
 #include <QTcpServer>
 

@@ -1,6 +1,6 @@
 #include "services_fixture.h"
 
-#include "cloud_client/service/entity_path.h"
+#include "cloud/service/entity_path.h"
 
 #include <functional>
 #include <ostream>

@@ -3,17 +3,17 @@
 // A logged-in cloud client against a FakeCloud on loopback, with every service of
 // the entity, query and attribute families built on it.
 
-#include "client/common/net/http_transport.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/service/alarm_service.h"
-#include "cloud_client/service/asset_service.h"
-#include "cloud_client/service/attribute_service.h"
-#include "cloud_client/service/device_service.h"
-#include "cloud_client/service/entity_query_service.h"
-#include "cloud_client/service/entity_relation_service.h"
-#include "cloud_client/service/ota_package_service.h"
-#include "cloud_client/service/user_service.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/service/alarm_service.h"
+#include "cloud/service/asset_service.h"
+#include "cloud/service/attribute_service.h"
+#include "cloud/service/device_service.h"
+#include "cloud/service/entity_query_service.h"
+#include "cloud/service/entity_relation_service.h"
+#include "cloud/service/ota_package_service.h"
+#include "cloud/service/user_service.h"
+#include "cloud/thingsboard_client.h"
 
 #include "support/await.h"
 #include "support/fake_clock.h"

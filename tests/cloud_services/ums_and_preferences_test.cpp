@@ -1,6 +1,6 @@
 #include "ziv_fixture.h"
 
-#include "cloud_client/service/change_password.h"
+#include "cloud/service/change_password.h"
 
 #include "support/log_capture.h"
 

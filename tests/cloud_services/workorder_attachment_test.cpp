@@ -1,4 +1,4 @@
-#include "cloud_client/service/workorder_attachment_download.h"
+#include "cloud/service/workorder_attachment_download.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Fetching a work-order attachment from the host the platform names.
 
-#include "client/common/network_settings.h"
-#include "cloud_client/error/thingsboard_error.h"
-#include "cloud_client/service/workorder_attachment_download.h"
+#include "base/network_settings.h"
+#include "cloud/error/thingsboard_error.h"
+#include "cloud/service/workorder_attachment_download.h"
 
 #include "support/fake_http_server.h"
 

@@ -1,4 +1,4 @@
-#include "cloud_client/service/workorder_filter.h"
+#include "cloud/service/workorder_filter.h"
 
 #include <gtest/gtest.h>
 

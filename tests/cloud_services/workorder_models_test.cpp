@@ -1,5 +1,5 @@
-#include "cloud_client/model/workorder_requests.h"
-#include "cloud_client/model/workorder_view.h"
+#include "cloud/model/workorder_requests.h"
+#include "cloud/model/workorder_view.h"
 
 #include "support/failure_of_call.h"
 

@@ -2,10 +2,10 @@
 
 // The ZIV services on a logged-in client against the FakeCloud.
 
-#include "cloud_client/service/ums_message_service.h"
-#include "cloud_client/service/user_preference_service.h"
-#include "cloud_client/service/workorder_service.h"
-#include "cloud_client/service/ziv_service.h"
+#include "cloud/service/ums_message_service.h"
+#include "cloud/service/user_preference_service.h"
+#include "cloud/service/workorder_service.h"
+#include "cloud/service/ziv_service.h"
 
 #include "services_fixture.h"
 

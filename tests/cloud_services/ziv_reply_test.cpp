@@ -1,5 +1,5 @@
-#include "cloud_client/model/ziv_values.h"
-#include "cloud_client/service/ziv_reply.h"
+#include "cloud/model/ziv_values.h"
+#include "cloud/service/ziv_reply.h"
 
 #include "support/failure_of_call.h"
 

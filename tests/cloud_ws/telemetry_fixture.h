@@ -3,13 +3,13 @@
 // The cloud login state and its telemetry WebSocket against a FakeCloud on loopback,
 // time from a fake clock; subscribers recorded as they hear things.
 
-#include "client/common/net/http_transport.h"
-#include "client/services/tb_client_service.h"
-#include "cloud_client/model/entity_id.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/service/telemetry_subscriber.h"
-#include "cloud_client/service/telemetry_websocket_service.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "cloud/model/entity_id.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/service/telemetry_subscriber.h"
+#include "cloud/service/telemetry_websocket_service.h"
+#include "cloud/thingsboard_client.h"
+#include "services/tb_client_service.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_cloud.h"

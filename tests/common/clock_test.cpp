@@ -1,6 +1,6 @@
-#include "client/common/async.h"
-#include "client/common/clock.h"
-#include "client/common/user_text.h"
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/user_text.h"
 
 #include "support/await.h"
 #include "support/fake_clock.h"

@@ -1,4 +1,4 @@
-#include "client/common/json.h"
+#include "base/json.h"
 
 #include "support/failure_of_call.h"
 

@@ -1,6 +1,6 @@
-#include "client/common/log.h"
+#include "base/log.h"
 
-#include "client/common/net/http_reply.h"
+#include "base/net/http_reply.h"
 #include "support/await.h"
 #include "support/log_capture.h"
 

@@ -1,4 +1,4 @@
-#include "client/common/redact.h"
+#include "base/redact.h"
 
 #include <gtest/gtest.h>
 

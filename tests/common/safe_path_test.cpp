@@ -1,4 +1,4 @@
-#include "client/common/safe_path.h"
+#include "base/safe_path.h"
 
 #include <QDir>
 #include <QFile>

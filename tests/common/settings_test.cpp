@@ -1,5 +1,5 @@
-#include "client/common/network_settings.h"
-#include "client/common/preference_store.h"
+#include "base/network_settings.h"
+#include "base/preference_store.h"
 
 #include "support/temp_roots.h"
 #include "support/test_services.h"

@@ -1,4 +1,4 @@
-#include "client/common/text_form.h"
+#include "base/text_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The loading dots and the Wi-Fi icon as functions of time, and the thin widgets
 // that paint them on the fake clock while shown.
 
-#include "client/view/components/int_tween_sequence.h"
-#include "client/view/components/loading_dots.h"
-#include "client/view/components/loading_page.h"
-#include "client/view/components/tween_wifi_icon.h"
 #include "support/fake_clock.h"
+#include "ui/components/int_tween_sequence.h"
+#include "ui/components/loading_dots.h"
+#include "ui/components/loading_page.h"
+#include "ui/components/tween_wifi_icon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tap feedback: the action at the tap, the shrink and growth over the duration on
 // the clock, the end action when the child is back to full size.
 
-#include "client/view/components/feedback_view.h"
 #include "support/fake_clock.h"
+#include "ui/components/feedback_view.h"
 
 #include <QLabel>
 #include <QTest>

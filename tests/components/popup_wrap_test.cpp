@@ -1,7 +1,7 @@
 // The centre pop-up: its sizing rules, its buttons and how it closes.
 
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
 
 #include <QCoreApplication>
 #include <QLabel>

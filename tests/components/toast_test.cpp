@@ -1,8 +1,8 @@
 // The one toast: shown over the anchor's window as plain text, replaced by a newer
 // one, gone after its time on the clock.
 
-#include "client/view/components/toast.h"
 #include "support/fake_clock.h"
+#include "ui/components/toast.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Opening an address: asked first, opened only when the launcher takes it, and a
 // refusal at either step printed, never shown.
 
-#include "client/services/url_launcher.h"
+#include "services/url_launcher.h"
 #include "support/fake_url_launcher.h"
 #include "support/log_capture.h"
 

@@ -1,5 +1,5 @@
-#include "app/config/app_config_bloc.h"
-#include "app/config/sp_storage.h"
+#include "base/config/app_config_bloc.h"
+#include "base/config/sp_storage.h"
 #include "support/fake_connectivity_monitor.h"
 #include "support/log_capture.h"
 

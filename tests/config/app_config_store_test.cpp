@@ -1,7 +1,7 @@
-#include "app/config/app_config.h"
-#include "app/config/app_config_cao.h"
-#include "app/config/app_config_po.h"
-#include "client/common/json.h"
+#include "base/config/app_config.h"
+#include "base/config/app_config_cao.h"
+#include "base/config/app_config_po.h"
+#include "base/json.h"
 #include "support/log_capture.h"
 #include "support/temp_roots.h"
 

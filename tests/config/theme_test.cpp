@@ -1,7 +1,7 @@
-#include "app/theme/app_fonts.h"
-#include "app/theme/divider.h"
-#include "app/theme/theme.h"
-#include "app/theme/theme_applier.h"
+#include "ui/theme/app_fonts.h"
+#include "ui/theme/divider.h"
+#include "ui/theme/theme.h"
+#include "ui/theme/theme_applier.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,19 +4,19 @@
 // fakes, talking to a FakeInstrument playing an M7 whose stored paths the tests set
 // and whose cruise calls they read back.
 
-#include "client/api/wy_api_client.h"
-#include "client/common/json.h"
-#include "client/services/app_services.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/target_manager/cruise_path/cruise_path_card.h"
-#include "client/view/target_manager/cruise_path/view_path_popup.h"
+#include "base/json.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/target_manager/cruise_path/cruise_path_card.h"
+#include "ui/target_manager/cruise_path/view_path_popup.h"
 
 #include <QCheckBox>
 #include <QLabel>

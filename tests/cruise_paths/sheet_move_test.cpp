@@ -2,8 +2,8 @@
 // model's motors and the speed field, the toasts, and camera 0's picture 3 s later,
 // also once the sheet has closed; and the shared picture request itself.
 
-#include "client/services/latest_picture.h"
 #include "cruise_paths/sheet_fixture.h"
+#include "services/latest_picture.h"
 
 namespace {
 

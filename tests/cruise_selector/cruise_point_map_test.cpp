@@ -2,7 +2,7 @@
 // merged and ordered, what the card shows for a host value, which point is nearest
 // and the speed a move goes at.
 
-#include "client/model/cruise_point_map.h"
+#include "model/cruise_point_map.h"
 
 #include <QStringList>
 

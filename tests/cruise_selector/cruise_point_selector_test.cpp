@@ -2,15 +2,15 @@
 // value corrected once, the nearest point on "刷新", and moves with their motor
 // commands, toasts and callback.
 
-#include "client/bloc/target_bloc.h"
-#include "client/common/async.h"
-#include "client/view/components/cruise_point_selector.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
+#include "base/async.h"
 #include "repository/target_store_fixture.h"
+#include "state/target_bloc.h"
 #include "support/english_texts.h"
 #include "support/screen_probe.h"
+#include "ui/components/cruise_point_selector.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The status chip: icon only below 80 of width, the busy ring in place of the icon,
 // the pill as narrow as its content, and the tooltip.
 
-#include "client/view/components/glyph_icon.h"
-#include "client/view/components/status_chip.h"
 #include "support/fake_clock.h"
+#include "ui/components/glyph_icon.h"
+#include "ui/components/status_chip.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The target picker: its size over the window, the search over name and id, and
 // what Confirm and Cancel hand back.
 
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/target_picker.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/target_picker.h"
 
 #include <QLabel>
 #include <QLineEdit>

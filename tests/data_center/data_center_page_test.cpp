@@ -1,17 +1,17 @@
 // The data centre page over a temporary documents folder, with file operations,
 // share and reveal that can be made to fail or wait.
 
-#include "client/common/async.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/pages/data_center/data_center_page.h"
-#include "client/view/pages/data_center/data_file_card.h"
-#include "client/view/pages/data_center/file_desktop.h"
-#include "src/navigation/router.h"
+#include "base/async.h"
 #include "support/await.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/pages/data_center/data_center_page.h"
+#include "ui/pages/data_center/data_file_card.h"
+#include "ui/pages/data_center/file_desktop.h"
+#include "ui/shell/router.h"
 
 #include <QDir>
 #include <QFile>

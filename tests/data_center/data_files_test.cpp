@@ -1,8 +1,8 @@
 // Listing, deleting and the size and date texts of the data centre, on a real
 // temporary folder.
 
-#include "client/common/date_patterns.h"
-#include "client/view/pages/data_center/data_files.h"
+#include "base/date_patterns.h"
+#include "ui/pages/data_center/data_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "home_fixture.h"
 
-#include "client/view/components/status_chip.h"
-#include "client/view/device_home/web_socket_status_dialog.h"
+#include "ui/components/status_chip.h"
+#include "ui/device_home/web_socket_status_dialog.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -1,19 +1,19 @@
 // The information card: its rows, copying the id, the QR code and renaming.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/app_services.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/device_home/device_info.h"
-#include "client/view/device_home/qr_code.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "state/wy_device_bloc.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/device_home/device_info.h"
+#include "ui/device_home/qr_code.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 
 #include "home_fixture.h"
 
-#include "client/view/components/loading_page.h"
+#include "ui/components/loading_page.h"
 
 #include <QStackedWidget>
 #include <QTabBar>

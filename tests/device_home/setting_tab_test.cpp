@@ -3,8 +3,8 @@
 
 #include "home_fixture.h"
 
-#include "app/config/app_config_bloc.h"
-#include "client/view/device_home/device_info.h"
+#include "base/config/app_config_bloc.h"
+#include "ui/device_home/device_info.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // The status, signal, connection and cloud-link display items as the app bar and
 // the settings tab pick them.
 
-#include "client/view_models/connection_status.h"
-#include "client/view_models/device_status_view_model.h"
-#include "client/view_models/setting_options.h"
 #include "support/english_texts.h"
+#include "view_models/connection_status.h"
+#include "view_models/device_status_view_model.h"
+#include "view_models/setting_options.h"
 
 #include <gtest/gtest.h>
 

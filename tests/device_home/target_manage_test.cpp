@@ -2,8 +2,8 @@
 
 #include "home_fixture.h"
 
-#include "client/view/device_home/device_home_registry.h"
-#include "client/view/target_manager/target_manage.h"
+#include "ui/device_home/device_home_registry.h"
+#include "ui/target_manager/target_manage.h"
 
 namespace hometest {
 namespace {

@@ -1,9 +1,9 @@
 #include "service_fixture.h"
 
-#include "client/services/device_discovery/cloud_platform.h"
-#include "client/services/device_discovery/http_connect.h"
-#include "client/services/device_discovery/mdns_lookup.h"
-#include "client/services/device_discovery/wifi_hotspot.h"
+#include "services/device_discovery/cloud_platform.h"
+#include "services/device_discovery/http_connect.h"
+#include "services/device_discovery/mdns_lookup.h"
+#include "services/device_discovery/wifi_hotspot.h"
 #include "support/fake_wifi_scanner.h"
 
 namespace {

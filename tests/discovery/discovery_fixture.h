@@ -4,9 +4,9 @@
 // multicast DNS "group" and a FakeInstrument at the hotspot address, time on a fake
 // clock, the one transport, and every list a source emits.
 
-#include "client/common/net/http_transport.h"
-#include "client/common/network_settings.h"
-#include "client/services/device_discovery/discovery_service.h"
+#include "base/net/http_transport.h"
+#include "base/network_settings.h"
+#include "services/device_discovery/discovery_service.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_instrument.h"

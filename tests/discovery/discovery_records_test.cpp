@@ -1,7 +1,7 @@
 // The discovery record, the id check at the network's edge and the TXT fields.
 
-#include "client/services/device_discovery/discovered_device.h"
-#include "client/services/device_discovery/txt_fields.h"
+#include "services/device_discovery/discovered_device.h"
+#include "services/device_discovery/txt_fields.h"
 
 #include <gtest/gtest.h>
 

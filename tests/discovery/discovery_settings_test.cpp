@@ -1,6 +1,6 @@
 // The settings rows the discovery sources read.
 
-#include "client/common/network_settings.h"
+#include "base/network_settings.h"
 #include "support/temp_roots.h"
 
 #include <gtest/gtest.h>

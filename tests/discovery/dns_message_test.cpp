@@ -1,7 +1,7 @@
 // The DNS message codec: round trips, name compression both ways, a hand-written
 // packet, and the inputs that must end in a clean DnsError.
 
-#include "client/services/device_discovery/dns_message.h"
+#include "services/device_discovery/dns_message.h"
 
 #include <gtest/gtest.h>
 

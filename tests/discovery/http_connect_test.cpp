@@ -3,7 +3,7 @@
 
 #include "discovery_fixture.h"
 
-#include "client/services/device_discovery/http_connect.h"
+#include "services/device_discovery/http_connect.h"
 
 namespace {
 

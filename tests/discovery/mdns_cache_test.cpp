@@ -1,6 +1,6 @@
 // The record cache: time to live, goodbyes, cache-flush and its bound.
 
-#include "client/services/device_discovery/mdns_cache.h"
+#include "services/device_discovery/mdns_cache.h"
 
 #include <gtest/gtest.h>
 

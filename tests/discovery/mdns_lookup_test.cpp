@@ -3,8 +3,8 @@
 
 #include "discovery_fixture.h"
 
-#include "client/services/device_discovery/mdns_client.h"
-#include "client/services/device_discovery/mdns_lookup.h"
+#include "services/device_discovery/mdns_client.h"
+#include "services/device_discovery/mdns_lookup.h"
 
 #include <QUdpSocket>
 

@@ -2,7 +2,7 @@
 // 8 s, ticks during a pass skipped, what escapes a pass logged, and the first
 // delay that stopping does not cancel.
 
-#include "client/services/device_discovery/periodic_source.h"
+#include "services/device_discovery/periodic_source.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"

@@ -3,12 +3,12 @@
 // The discovery service over sources the test drives (ScriptedSource), a saved-instrument
 // table in a temporary main database, a fake connectivity monitor and a fake clock.
 
-#include "client/api/wy_api_client.h"
-#include "client/common/app_paths.h"
-#include "client/common/net/http_transport.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/device_discovery/device_discovery_service.h"
+#include "base/app_paths.h"
+#include "base/net/http_transport.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/device_discovery/device_discovery_service.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"

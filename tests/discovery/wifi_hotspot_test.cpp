@@ -1,4 +1,4 @@
-#include "client/services/device_discovery/wifi_hotspot.h"
+#include "services/device_discovery/wifi_hotspot.h"
 #include "support/await.h"
 #include "support/fake_wifi_scanner.h"
 #include "support/log_capture.h"

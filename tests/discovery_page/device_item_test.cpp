@@ -2,10 +2,10 @@
 // loopback, the cloud "active" attribute, the focal lengths of the cached
 // calibrations, and deletion with and without the instrument's folders.
 
-#include "client/common/app_paths.h"
-#include "client/model/wy_device_attribute.h"
-#include "client/repository/wy_device_repository.h"
+#include "base/app_paths.h"
 #include "discovery_page/page_fixture.h"
+#include "model/wy_device_attribute.h"
+#include "store/wy_device_repository.h"
 
 #include <QDir>
 #include <QFile>

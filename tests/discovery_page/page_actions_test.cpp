@@ -1,10 +1,10 @@
 // The page's actions on its cards: search, open with the cloud source paused,
 // pin, delete, rename through the cloud relay, and the manual add form.
 
-#include "client/api/wy_api_client.h"
-#include "client/view/device_discovery/device_save.h"
-#include "client/view/device_discovery/device_search.h"
 #include "discovery_page/page_fixture.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "ui/discovery/device_save.h"
+#include "ui/discovery/device_search.h"
 
 #include <QLineEdit>
 #include <QTest>

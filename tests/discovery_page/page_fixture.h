@@ -5,22 +5,22 @@
 // loopback ports, a fake Wi-Fi scanner and a fake clock, in a window with the router
 // the route table gives the page.
 
-#include "client/common/net/http_transport.h"
-#include "client/repository/device_database.h"
-#include "client/services/tb_client_service.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/device_discovery/device_discovery_page.h"
-#include "client/view/device_discovery/device_discovery_routes.h"
-#include "client/view/device_discovery/device_item.h"
-#include "client/view/device_discovery/discovery_preferences.h"
-#include "src/navigation/router.h"
+#include "base/net/http_transport.h"
+#include "services/tb_client_service.h"
+#include "store/device_database.h"
 #include "support/await.h"
 #include "support/fake_cloud.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/discovery/device_discovery_page.h"
+#include "ui/discovery/device_discovery_routes.h"
+#include "ui/discovery/device_item.h"
+#include "ui/discovery/discovery_preferences.h"
+#include "ui/shell/router.h"
 
 #include <QCheckBox>
 #include <QLabel>

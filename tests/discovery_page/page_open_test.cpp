@@ -2,8 +2,8 @@
 // preferences and the login: start at once, offer the scan dialog, or only show the
 // saved list; and what the dialog's answers store.
 
-#include "client/view/device_discovery/scan_dialog.h"
 #include "discovery_page/page_fixture.h"
+#include "ui/discovery/scan_dialog.h"
 
 #include <QTest>
 

@@ -7,18 +7,18 @@
 
 #include "e2e_fixture.h"
 
-#include "client/repository/envstatus_repository.h"
-#include "client/repository/telemetry_repository.h"
-#include "client/services/picture_file_writer.h"
-#include "client/view/device_home/device_home_registry.h"
-#include "client/view/device_home/measurement_tab/chart_canvas.h"
-#include "client/view/device_home/measurement_tab/data_view.h"
-#include "client/view/device_home/measurement_tab/measurement_tab.h"
-#include "client/view/device_home/pictures/history_image.h"
-#include "client/view/device_home/pictures/history_picture_area.h"
-#include "client/view/device_home/pictures/view_image.h"
+#include "services/picture_file_writer.h"
+#include "store/envstatus_repository.h"
+#include "store/telemetry_repository.h"
 #include "support/jpeg.h"
 #include "support/loopback_guard.h"
+#include "ui/device_home/device_home_registry.h"
+#include "ui/device_home/measurement_tab/chart_canvas.h"
+#include "ui/device_home/measurement_tab/data_view.h"
+#include "ui/device_home/measurement_tab/measurement_tab.h"
+#include "ui/device_home/pictures/history_image.h"
+#include "ui/device_home/pictures/history_picture_area.h"
+#include "ui/device_home/pictures/view_image.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,21 +1,21 @@
 // The fake cloud program, started as the user starts it, through the app's own cloud
 // login state and client.
 
-#include "client/api/measure_schedule.h"
-#include "client/common/net/http_transport.h"
-#include "client/common/net/transport_error.h"
-#include "client/services/tb_client_service.h"
-#include "client/view/device_home/schedule/schedule_status_rules.h"
-#include "client/view/pages/login/sso_callback_flow.h"
-#include "cloud_client/model/entity_data_query.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/service/attribute_service.h"
-#include "cloud_client/service/entity_query_service.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "base/net/transport_error.h"
+#include "cloud/model/entity_data_query.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/service/attribute_service.h"
+#include "cloud/service/entity_query_service.h"
+#include "cloud/thingsboard_client.h"
+#include "instrument/rpc/measure_schedule.h"
+#include "services/tb_client_service.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_secure_store.h"
 #include "support/temp_roots.h"
+#include "ui/device_home/schedule/schedule_status_rules.h"
+#include "ui/pages/login/sso_callback_flow.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "src/bindings/signals/displacement_record.h"
+#include "native_bridge/signals/displacement_record.h"
 #include "wire_fuzz.h"
 
 QUORVANE_WIRE_FUZZER(bindings::DisplacementRecord)

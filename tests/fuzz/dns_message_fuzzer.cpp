@@ -8,7 +8,7 @@
 // Anything else (a crash, a sanitizer report, another exception, a mismatch) is a
 // finding.
 
-#include "client/services/device_discovery/dns_message.h"
+#include "services/device_discovery/dns_message.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

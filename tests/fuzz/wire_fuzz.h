@@ -5,7 +5,7 @@
 // is plain ASCII (so every text in it is valid UTF-8) must encode back unchanged.
 // Anything else, a crash, a sanitizer report or another exception, is a finding.
 
-#include "src/bindings/compact_codec/compact_codec.h"
+#include "native_bridge/compact_codec/compact_codec.h"
 
 #include <algorithm>
 #include <cstddef>

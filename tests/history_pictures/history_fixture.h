@@ -6,11 +6,11 @@
 // writer and a fake clock. Shots are small generated JPEGs written straight into
 // the camera folders.
 
-#include "client/bloc/target_bloc.h"
-#include "client/view/device_home/pictures/history_image.h"
-#include "client/view/device_home/pictures/history_picture_area.h"
 #include "repository/target_store_fixture.h"
 #include "roi_image/roi_image_fixture.h"
+#include "state/target_bloc.h"
+#include "ui/device_home/pictures/history_image.h"
+#include "ui/device_home/pictures/history_picture_area.h"
 
 #include <QDir>
 #include <QImage>

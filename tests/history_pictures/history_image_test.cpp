@@ -5,11 +5,11 @@
 
 #include "history_fixture.h"
 
-#include "client/view/components/cruise_point_selector.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/device_home/pictures/shot_date_picker.h"
-#include "client/view/device_home/schedule/column_picker.h"
 #include "support/screen_probe.h"
+#include "ui/components/cruise_point_selector.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/device_home/pictures/shot_date_picker.h"
+#include "ui/device_home/schedule/column_picker.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Shot times read back from picture file names and folders, the choice of a shot by
 // time, and the days and shots the pickers offer.
 
-#include "client/view/device_home/pictures/shot_times.h"
+#include "ui/device_home/pictures/shot_times.h"
 
 #include "support/temp_roots.h"
 

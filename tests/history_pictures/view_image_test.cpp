@@ -5,12 +5,12 @@
 
 #include "device_home/home_fixture.h"
 
-#include "client/services/picture_file_writer.h"
-#include "client/view/device_home/device_home_registry.h"
-#include "client/view/device_home/pictures/history_image.h"
-#include "client/view/device_home/pictures/history_picture_area.h"
-#include "client/view/device_home/pictures/view_image.h"
+#include "services/picture_file_writer.h"
 #include "support/jpeg.h"
+#include "ui/device_home/device_home_registry.h"
+#include "ui/device_home/pictures/history_image.h"
+#include "ui/device_home/pictures/history_picture_area.h"
+#include "ui/device_home/pictures/view_image.h"
 
 #include <QFile>
 #include <QImage>

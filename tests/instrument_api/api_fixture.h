@@ -3,11 +3,11 @@
 // A WyApiClient wired to a FakeInstrument through the shared transport, a fake clock
 // and a scripted cloud relay.
 
-#include "client/api/rpc_relay.h"
-#include "client/api/wy_api_client.h"
-#include "client/common/net/http_transport.h"
-#include "client/common/net/transport_error.h"
-#include "client/common/network_settings.h"
+#include "base/net/http_transport.h"
+#include "base/net/transport_error.h"
+#include "base/network_settings.h"
+#include "instrument/rpc/rpc_relay.h"
+#include "instrument/rpc/wy_api_client.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_instrument.h"

@@ -1,7 +1,7 @@
 // The instrument's cloud-link configuration: reading with defaults, the kind rules,
 // writing every key back, equality and the masked text form.
 
-#include "client/api/cloud_connection/cloud_connection_settings_model.h"
+#include "instrument/rpc/cloud_connection/cloud_connection_settings_model.h"
 
 #include <gtest/gtest.h>
 

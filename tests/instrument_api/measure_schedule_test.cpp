@@ -1,10 +1,10 @@
 // The schedule's one JSON form: defaults, enumerations, strictness, both reply
 // shapes' parts, and the cloud snapshot.
 
-#include "client/api/measure_schedule_response.h"
-#include "client/common/net/http_transport.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/thingsboard_client.h"
+#include "instrument/rpc/measure_schedule_response.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_cloud.h"

@@ -3,7 +3,7 @@
 
 #include "api_fixture.h"
 
-#include "client/api/m7/m7_wy_api_client.h"
+#include "instrument/rpc/m7/m7_wy_api_client.h"
 
 #include <cmath>
 #include <limits>

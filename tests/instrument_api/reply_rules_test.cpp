@@ -3,9 +3,9 @@
 
 #include "api_fixture.h"
 
-#include "client/api/common/api_error.h"
-#include "client/api/common/api_exception.h"
-#include "client/api/common/api_utils.h"
+#include "instrument/rpc/common/api_error.h"
+#include "instrument/rpc/common/api_exception.h"
+#include "instrument/rpc/common/api_utils.h"
 
 namespace {
 

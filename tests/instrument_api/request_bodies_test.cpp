@@ -2,9 +2,9 @@
 
 #include "api_fixture.h"
 
-#include "client/api/m7/m7_wy_api_client.h"
-#include "client/api/wy_test_params.h"
-#include "client/model/target.h"
+#include "instrument/rpc/m7/m7_wy_api_client.h"
+#include "instrument/rpc/wy_test_params.h"
+#include "model/target.h"
 
 namespace {
 

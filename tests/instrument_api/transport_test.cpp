@@ -2,7 +2,7 @@
 
 #include "api_fixture.h"
 
-#include "client/api/common/api_exception.h"
+#include "instrument/rpc/common/api_exception.h"
 #include "support/english_texts.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "api_fixture.h"
 
-#include "client/api/m7/m7_wy_api_client.h"
-#include "client/common/text_form.h"
+#include "base/text_form.h"
+#include "instrument/rpc/m7/m7_wy_api_client.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Equality, hashing and text forms of the request and reply values.
 
-#include "client/api/device_time_info.h"
-#include "client/api/isp_item.h"
-#include "client/api/light_list.h"
-#include "client/api/wy_test_params.h"
+#include "instrument/rpc/device_time_info.h"
+#include "instrument/rpc/isp_item.h"
+#include "instrument/rpc/light_list.h"
+#include "instrument/rpc/wy_test_params.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ TEST(ValueTypes, TestParamsCompareRegionsByValue)
 
 }  // namespace
 
-#include "client/api/m7/cruise_path.h"
-#include "client/api/net_config.h"
+#include "instrument/rpc/m7/cruise_path.h"
+#include "instrument/rpc/net_config.h"
 
 namespace {
 

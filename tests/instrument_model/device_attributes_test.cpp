@@ -1,4 +1,4 @@
-#include "client/model/device_attributes.h"
+#include "model/device_attributes.h"
 
 #include "same_json.h"
 #include "support/failure_of_call.h"

@@ -1,5 +1,5 @@
-#include "client/model/device_capabilities.h"
-#include "client/model/measurement_query.h"
+#include "model/device_capabilities.h"
+#include "model/measurement_query.h"
 #include "support/english_texts.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "client/model/factory_calibration.h"
+#include "model/factory_calibration.h"
 
 #include "same_json.h"
 #include "support/failure_of_call.h"

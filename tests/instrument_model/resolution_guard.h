@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/model/scale_converter.h"
+#include "model/scale_converter.h"
 
 // Sets the instrument picture size for one test and puts the previous one back.
 class ResolutionGuard {

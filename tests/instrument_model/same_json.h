@@ -4,7 +4,7 @@
 // nlohmann's == takes 2 and 2.0 for equal, which hides a reader that writes the
 // wrong kind of number back.
 
-#include "client/common/json.h"
+#include "base/json.h"
 
 #include <gtest/gtest.h>
 

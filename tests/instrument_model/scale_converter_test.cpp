@@ -1,5 +1,5 @@
-#include "client/model/roi.h"
-#include "client/model/scale_converter.h"
+#include "model/roi.h"
+#include "model/scale_converter.h"
 
 #include "resolution_guard.h"
 

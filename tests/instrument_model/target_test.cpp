@@ -1,4 +1,4 @@
-#include "client/model/target.h"
+#include "model/target.h"
 
 #include "resolution_guard.h"
 #include "same_json.h"

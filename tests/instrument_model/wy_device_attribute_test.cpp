@@ -1,4 +1,4 @@
-#include "client/model/wy_device_attribute.h"
+#include "model/wy_device_attribute.h"
 
 #include "same_json.h"
 #include "support/failure_of_call.h"

@@ -1,6 +1,6 @@
-#include "src/l10n/app_l10n_lookup.h"
-#include "src/l10n/app_l10n_scope.h"
-#include "src/l10n/uikit_resources.h"
+#include "base/l10n/app_l10n_lookup.h"
+#include "base/l10n/app_l10n_scope.h"
+#include "base/l10n/uikit_resources.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 // The cloud login state against a FakeCloud on loopback, its tokens in a fake secure
 // store, time from a fake clock.
 
-#include "client/common/net/http_transport.h"
-#include "client/services/tb_client_service.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/thingsboard_client.h"
+#include "services/tb_client_service.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_cloud.h"

@@ -1,6 +1,6 @@
 #include "login_fixture.h"
 
-#include "client/view/pages/login/login_page.h"
+#include "ui/pages/login/login_page.h"
 
 #include <QCoreApplication>
 #include <QNetworkCookie>

@@ -1,6 +1,6 @@
 #include "login_fixture.h"
 
-#include "client/common/net/transport_error.h"
+#include "base/net/transport_error.h"
 
 #include <QSignalSpy>
 

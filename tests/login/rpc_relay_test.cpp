@@ -1,7 +1,7 @@
 #include "login_fixture.h"
 
-#include "client/api/common/api_exception.h"
-#include "client/api/wy_api_client.h"
+#include "instrument/rpc/common/api_exception.h"
+#include "instrument/rpc/wy_api_client.h"
 
 namespace {
 

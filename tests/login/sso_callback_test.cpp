@@ -1,6 +1,6 @@
 #include "login_fixture.h"
 
-#include "client/view/pages/login/sso_callback_flow.h"
+#include "ui/pages/login/sso_callback_flow.h"
 
 #include <QSignalSpy>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "login_fixture.h"
 
-#include "client/services/sys_dictionaries.h"
+#include "services/sys_dictionaries.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "manager_fixture.h"
 
-#include "client/view/target_manager/m7/m7_dialog_frame.h"
-#include "client/view/target_manager/m7/m7_batch_debug_dialog.h"
+#include "ui/target_manager/m7/m7_batch_debug_dialog.h"
+#include "ui/target_manager/m7/m7_dialog_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>

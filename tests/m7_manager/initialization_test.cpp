@@ -4,10 +4,10 @@
 
 #include "manager_fixture.h"
 
-#include "client/view/target_manager/m7/m7_dialog_frame.h"
-#include "client/view/target_manager/m7/m7_initialization_dialog.h"
-#include "client/view/target_manager/m7/m7_initialization_rules.h"
-#include "client/view/target_manager/m7/m7_initialization_state.h"
+#include "ui/target_manager/m7/m7_dialog_frame.h"
+#include "ui/target_manager/m7/m7_initialization_dialog.h"
+#include "ui/target_manager/m7/m7_initialization_rules.h"
+#include "ui/target_manager/m7/m7_initialization_state.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -3,26 +3,26 @@
 // The M7 target manager pushed on a router in a shown window, over the run's services
 // on fakes and a real connection set for a FakeInstrument playing an M7 on loopback.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/target_bloc.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/async.h"
-#include "client/services/app_services.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/device_home/device_connection_set.h"
-#include "client/view/target_manager/m7/m7_target_manage.h"
-#include "src/navigation/router.h"
+#include "base/async.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "state/target_bloc.h"
+#include "state/wy_device_bloc.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
 #include "support/router_window.h"
-#include "support/screen_probe.h"
 #include "support/sample_target.h"
+#include "support/screen_probe.h"
 #include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/device_home/device_connection_set.h"
+#include "ui/shell/router.h"
+#include "ui/target_manager/m7/m7_target_manage.h"
 
-#include "app/config/app_config_bloc.h"
+#include "base/config/app_config_bloc.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

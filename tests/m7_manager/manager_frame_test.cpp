@@ -4,10 +4,10 @@
 
 #include "manager_fixture.h"
 
-#include "client/view/components/cruise_point_selector.h"
-#include "client/view/device_home/home_app_bar.h"
-#include "client/view/target_manager/m7/m7_targets_tab.h"
-#include "client/view/target_manager/widgets/factory_tab.h"
+#include "ui/components/cruise_point_selector.h"
+#include "ui/device_home/home_app_bar.h"
+#include "ui/target_manager/m7/m7_targets_tab.h"
+#include "ui/target_manager/widgets/factory_tab.h"
 
 #include <QTabBar>
 #include <QTest>

@@ -6,8 +6,8 @@
 
 #include "manager_fixture.h"
 
-#include "client/view/target_manager/m7/m7_angle_loop.h"
-#include "client/view/target_manager/m7/m7_ptz_tab.h"
+#include "ui/target_manager/m7/m7_angle_loop.h"
+#include "ui/target_manager/m7/m7_ptz_tab.h"
 
 #include <QChildEvent>
 #include <QLineEdit>

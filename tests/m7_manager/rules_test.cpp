@@ -1,8 +1,8 @@
 // The M7 manager's rules apart from its widgets: the second button, the tab shown,
 // the listed targets and the last-initialization line.
 
-#include "client/view/target_manager/m7/m7_target_rules.h"
 #include "support/log_capture.h"
+#include "ui/target_manager/m7/m7_target_rules.h"
 
 #include <gtest/gtest.h>
 

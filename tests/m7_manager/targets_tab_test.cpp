@@ -3,11 +3,11 @@
 
 #include "manager_fixture.h"
 
-#include "client/view/components/cruise_point_selector.h"
-#include "client/view/target_manager/cruise_path/view_path_popup.h"
-#include "client/view/target_manager/m7/m7_target_card.h"
-#include "client/view/target_manager/m7/m7_targets_tab.h"
-#include "client/view/target_manager/target_editor.h"
+#include "ui/components/cruise_point_selector.h"
+#include "ui/target_manager/cruise_path/view_path_popup.h"
+#include "ui/target_manager/m7/m7_target_card.h"
+#include "ui/target_manager/m7/m7_targets_tab.h"
+#include "ui/target_manager/target_editor.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,17 +2,17 @@
 // manual a language reads, picture sizes and where pictures may come from, the zoom
 // view, and what a missing asset shows and logs.
 
-#include "client/view/components/app_bar.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/pages/manual/image_zoom_view.h"
-#include "client/view/pages/manual/manual_browser.h"
-#include "client/view/pages/manual/manual_images.h"
-#include "client/view/pages/manual/manual_page.h"
-#include "client/view/pages/manual/privacy_policy_page.h"
-#include "client/view/pages/manual/term_of_service_page.h"
-#include "src/l10n/app_l10n_scope.h"
+#include "base/l10n/app_l10n_scope.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "ui/components/app_bar.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/pages/manual/image_zoom_view.h"
+#include "ui/pages/manual/manual_browser.h"
+#include "ui/pages/manual/manual_images.h"
+#include "ui/pages/manual/manual_page.h"
+#include "ui/pages/manual/privacy_policy_page.h"
+#include "ui/pages/manual/term_of_service_page.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,24 +4,24 @@
 // WyDeviceBloc whose instrument is a FakeInstrument, time from the fake clock, and a
 // shown window to open the pop-ups over.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/app_services.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/device_home/measurement/cruise_stepper.h"
-#include "client/view/device_home/measurement/measure_number_input.h"
-#include "client/view/device_home/measurement/measurement_start_panel.h"
-#include "client/view/device_home/measurement/measurement_stop.h"
+#include "base/app_paths.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/device_home/measurement/cruise_stepper.h"
+#include "ui/device_home/measurement/measure_number_input.h"
+#include "ui/device_home/measurement/measurement_start_panel.h"
+#include "ui/device_home/measurement/measurement_stop.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

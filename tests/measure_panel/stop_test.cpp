@@ -3,7 +3,7 @@
 
 #include "panel_fixture.h"
 
-#include "src/l10n/gen/app_l10n.h"
+#include "base/l10n/gen/app_l10n.h"
 #include "support/english_texts.h"
 
 #include <QLabel>

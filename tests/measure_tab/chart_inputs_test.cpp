@@ -1,9 +1,9 @@
-#include "client/view/device_home/measurement_tab/chart_by_type.h"
-#include "client/view/device_home/measurement_tab/chart_options.h"
-#include "client/view/device_home/measurement_tab/band_columns.h"
-#include "client/view/device_home/measurement_tab/series_thinning.h"
 #include "measure_fixture.h"
 #include "support/english_texts.h"
+#include "ui/device_home/measurement_tab/band_columns.h"
+#include "ui/device_home/measurement_tab/chart_by_type.h"
+#include "ui/device_home/measurement_tab/chart_options.h"
+#include "ui/device_home/measurement_tab/series_thinning.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "client/view/device_home/measurement_tab/chart_by_type.h"
-#include "client/view/device_home/measurement_tab/chart_canvas.h"
-#include "client/view/device_home/measurement_tab/data_table_model.h"
-#include "client/view/device_home/measurement_tab/data_view.h"
 #include "measure_fixture.h"
+#include "ui/device_home/measurement_tab/chart_by_type.h"
+#include "ui/device_home/measurement_tab/chart_canvas.h"
+#include "ui/device_home/measurement_tab/data_table_model.h"
+#include "ui/device_home/measurement_tab/data_view.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,25 +4,25 @@
 // its targets served by a FakeInstrument, time from the services' fake clock and the
 // local zone pinned to central European rules.
 
-#include "client/api/wy_api_client.h"
-#include "client/bloc/measurement_chart_bloc.h"
-#include "client/bloc/target_bloc.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/repository/device_database.h"
-#include "client/repository/envstatus_repository.h"
-#include "client/repository/telemetry_repository.h"
-#include "client/repository/m7_target_pan_tilt.h"
-#include "client/repository/target_repository.h"
-#include "client/repository/wy_device_repository.h"
-#include "client/services/app_services.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
+#include "base/app_paths.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "state/measurement_chart_bloc.h"
+#include "state/target_bloc.h"
+#include "state/target_repository.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/envstatus_repository.h"
+#include "store/m7_target_pan_tilt.h"
+#include "store/telemetry_repository.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ protected:
     client::M7TargetPanTilt panTilt{services->instrument()};
     client::TargetRepository store{device, services->instrument(), panTilt, paths, services.clock};
     client::TargetBloc targets{store, services->instrument(), services.clock};
-    client::MeasurementChartBloc chart{*services};
+    client::MeasurementChartBloc chart{paths, services->clock()};
     QWidget window;
 };
 

@@ -1,10 +1,10 @@
-#include "client/view/device_home/measurement_tab/chart_query_row.h"
-#include "client/view/device_home/measurement_tab/data_table_model.h"
-#include "client/view/device_home/measurement_tab/data_view.h"
-#include "client/view/device_home/measurement_tab/measurement_tab.h"
-#include "client/view/device_home/transfer/measurement_export.h"
-#include "client/view/device_home/transfer/measurement_sync.h"
 #include "measure_fixture.h"
+#include "ui/device_home/measurement_tab/chart_query_row.h"
+#include "ui/device_home/measurement_tab/data_table_model.h"
+#include "ui/device_home/measurement_tab/data_view.h"
+#include "ui/device_home/measurement_tab/measurement_tab.h"
+#include "ui/device_home/transfer/measurement_export.h"
+#include "ui/device_home/transfer/measurement_sync.h"
 
 #include <QPushButton>
 #include <QToolButton>

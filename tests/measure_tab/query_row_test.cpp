@@ -1,7 +1,7 @@
-#include "client/view/components/target_picker.h"
-#include "client/view/device_home/measurement_tab/chart_query_row.h"
-#include "client/view/device_home/transfer/transfer_widgets.h"
 #include "measure_fixture.h"
+#include "ui/components/target_picker.h"
+#include "ui/device_home/measurement_tab/chart_query_row.h"
+#include "ui/device_home/transfer/transfer_widgets.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "support/await.h"
 
-#include "src/bindings/compact_codec/compact_codec.h"
-#include "src/bindings/native_library.h"
+#include "native_bridge/compact_codec/compact_codec.h"
+#include "native_bridge/native_library.h"
 
 #include <QCoreApplication>
 #include <QDir>

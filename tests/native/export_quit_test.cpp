@@ -2,7 +2,7 @@
 
 #include "support/await.h"
 
-#include "src/bindings/native_library.h"
+#include "native_bridge/native_library.h"
 
 #include <QCoreApplication>
 #include <QDir>

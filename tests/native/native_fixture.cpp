@@ -2,8 +2,8 @@
 
 #include "support/await.h"
 
-#include "client/repository/telemetry_repository.h"
-#include "src/bindings/native_library.h"
+#include "native_bridge/native_library.h"
+#include "store/telemetry_repository.h"
 
 #include <QCoreApplication>
 #include <QDir>

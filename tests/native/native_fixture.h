@@ -7,11 +7,11 @@
 
 #include "support/temp_roots.h"
 
-#include "client/common/app_paths.h"
-#include "src/bindings/native_bridge.h"
-#include "src/bindings/native_signals.h"
-#include "src/bindings/signals/export_command.h"
-#include "src/bindings/signals/sync_command.h"
+#include "base/app_paths.h"
+#include "native_bridge/native_bridge.h"
+#include "native_bridge/native_signals.h"
+#include "native_bridge/signals/export_command.h"
+#include "native_bridge/signals/sync_command.h"
 
 #include <gtest/gtest.h>
 

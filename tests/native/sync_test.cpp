@@ -4,7 +4,7 @@
 #include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
 
-#include "client/repository/telemetry_repository.h"
+#include "store/telemetry_repository.h"
 
 #include <QCoreApplication>
 #include <QFile>

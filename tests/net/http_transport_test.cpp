@@ -1,11 +1,11 @@
 // The shared HTTP transport on its own: the inactivity time-out, the body cap,
 // downloads to a file, the proxy choice, owners, and the one content-type rule.
 
-#include "client/common/clock.h"
-#include "client/common/net/http_transport.h"
-#include "client/common/net/proxy_choice.h"
-#include "client/common/net/transport_error.h"
-#include "client/common/network_settings.h"
+#include "base/clock.h"
+#include "base/net/http_transport.h"
+#include "base/net/proxy_choice.h"
+#include "base/net/transport_error.h"
+#include "base/network_settings.h"
 
 #include "support/await.h"
 #include "support/fake_clock.h"

@@ -1,4 +1,4 @@
-#include "client/common/app_paths.h"
+#include "base/app_paths.h"
 
 #include "support/log_capture.h"
 #include "support/temp_roots.h"

@@ -3,8 +3,8 @@
 // generated data with gaps, bucket edges, shared timestamps across targets and
 // repeated values.
 
-#include "client/repository/envstatus_repository.h"
-#include "client/repository/telemetry_repository.h"
+#include "store/envstatus_repository.h"
+#include "store/telemetry_repository.h"
 
 #include "support/await.h"
 #include "support/log_capture.h"

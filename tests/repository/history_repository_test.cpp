@@ -1,5 +1,5 @@
-#include "client/repository/envstatus_repository.h"
-#include "client/repository/telemetry_repository.h"
+#include "store/envstatus_repository.h"
+#include "store/telemetry_repository.h"
 
 #include "support/await.h"
 #include "support/log_capture.h"

@@ -1,4 +1,4 @@
-#include "client/common/sqlite_database.h"
+#include "base/sqlite_database.h"
 
 #include "support/await.h"
 #include "support/log_capture.h"

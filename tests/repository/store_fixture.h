@@ -3,13 +3,13 @@
 // A saved-instrument store on temporary roots, wired to a FakeInstrument through a
 // real WyApiClient, with time from a fake clock.
 
-#include "client/api/wy_api_client.h"
-#include "client/common/app_paths.h"
-#include "client/common/net/http_transport.h"
-#include "client/common/net/transport_error.h"
-#include "client/common/network_settings.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
+#include "base/app_paths.h"
+#include "base/net/http_transport.h"
+#include "base/net/transport_error.h"
+#include "base/network_settings.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_instrument.h"

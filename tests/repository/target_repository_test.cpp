@@ -1,8 +1,8 @@
 #include "target_store_fixture.h"
 
-#include "client/api/common/api_exception.h"
-#include "client/common/json.h"
-#include "client/repository/target_rows.h"
+#include "base/json.h"
+#include "instrument/rpc/common/api_exception.h"
+#include "store/target_rows.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

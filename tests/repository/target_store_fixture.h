@@ -3,10 +3,10 @@
 // A target store on temporary roots for one instrument, over a real WyApiClient and
 // a FakeInstrument, with a scripted stand-in for the pan/tilt calls.
 
-#include "client/bloc/wy_device_bloc.h"
-#include "client/repository/target_pan_tilt_calls.h"
-#include "client/repository/target_repository.h"
 #include "repository/store_fixture.h"
+#include "state/target_repository.h"
+#include "state/wy_device_bloc.h"
+#include "store/target_pan_tilt_calls.h"
 
 class ScriptedPanTilt final : public client::TargetPanTiltCalls {
 public:

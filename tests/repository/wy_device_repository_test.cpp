@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
-#include "client/api/common/api_exception.h"
-#include "client/common/json.h"
+#include "base/json.h"
+#include "instrument/rpc/common/api_exception.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,8 +1,8 @@
 // The painter at the zooms the motorised canvases allow: a frame whose far edges lie
 // billions of pixels away is still drawn where it is visible, over the picture.
 
-#include "client/view/components/roi_selector/roi_painter.h"
-#include "client/view_models/roi_canvas_model.h"
+#include "ui/components/roi_selector/roi_painter.h"
+#include "view_models/roi_canvas_model.h"
 
 #include <QImage>
 #include <QPainter>

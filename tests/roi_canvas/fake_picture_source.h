@@ -3,7 +3,7 @@
 // A picture source the test drives: it starts on a given camera, records what the
 // canvas asks of it and hands out the pictures the test gives it.
 
-#include "client/view/components/roi_selector/roi_picture_source.h"
+#include "ui/components/roi_selector/roi_picture_source.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,8 +2,8 @@
 // shows, how a frame of another point is drawn, what a gesture's end sends, the zoom
 // without an upper limit and the M9 camera pinning.
 
-#include "client/view/components/roi_selector/roi_painter.h"
 #include "roi_canvas/model_support.h"
+#include "ui/components/roi_selector/roi_painter.h"
 
 #include <gtest/gtest.h>
 

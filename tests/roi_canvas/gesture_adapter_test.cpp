@@ -1,4 +1,4 @@
-#include "client/view/components/roi_selector/roi_gesture_adapter.h"
+#include "ui/components/roi_selector/roi_gesture_adapter.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>

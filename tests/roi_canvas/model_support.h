@@ -3,7 +3,7 @@
 // Reading the canvas model's effects and rectangles as short texts, so the gesture
 // tables compare lists of words.
 
-#include "client/view_models/roi_canvas_model.h"
+#include "view_models/roi_canvas_model.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "client/view/components/roi_selector/roi_painter.h"
 #include "roi_canvas/model_support.h"
+#include "ui/components/roi_selector/roi_painter.h"
 
 #include <QImage>
 #include <QPainter>

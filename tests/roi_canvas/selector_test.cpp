@@ -1,6 +1,6 @@
-#include "client/view/components/roi_selector/roi_camera_tile.h"
 #include "roi_canvas/model_support.h"
 #include "roi_canvas/selector_fixture.h"
+#include "ui/components/roi_selector/roi_camera_tile.h"
 
 #include <QDir>
 #include <QLabel>

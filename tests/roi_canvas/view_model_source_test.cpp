@@ -1,5 +1,5 @@
-#include "client/view/components/roi_selector/roi_view_model_source.h"
 #include "roi_image/roi_image_fixture.h"
+#include "ui/components/roi_selector/roi_view_model_source.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The shared picture writer: names, safe folder names, temp file then rename, order
 // of writes, and refusals outside the pictures folder.
 
-#include "client/services/picture_file_writer.h"
+#include "services/picture_file_writer.h"
 #include "support/await.h"
 #include "support/temp_roots.h"
 

@@ -3,8 +3,8 @@
 // ten newest paths; bad messages logged, with the placeholder only while nothing
 // was shown.
 
-#include "client/model/device.h"
-#include "client/websocket/device_websocket.h"
+#include "instrument/live/device_websocket.h"
+#include "model/device.h"
 #include "roi_image/roi_image_fixture.h"
 #include "support/jpeg.h"
 

@@ -1,7 +1,7 @@
 // Picture requests (one per camera of the model, the placeholder first while nothing
 // was shown), the log lines of a failed request, and camera following per family.
 
-#include "client/api/common/api_exception.h"
+#include "instrument/rpc/common/api_exception.h"
 #include "roi_image/roi_image_fixture.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The drawn placeholder, probed pixel by pixel, and the blur under its shadow.
 
-#include "client/view_models/gaussian_blur.h"
-#include "client/view_models/roi_placeholder.h"
+#include "view_models/gaussian_blur.h"
+#include "view_models/roi_placeholder.h"
 
 #include <QColor>
 #include <QImage>

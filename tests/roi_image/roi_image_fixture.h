@@ -4,12 +4,12 @@
 // roots, a live stream the test pushes picture messages into, the RPC client over a
 // FakeInstrument, the shared picture writer and a fake clock.
 
-#include "client/bloc/wy_device_bloc.h"
-#include "client/services/picture_file_writer.h"
-#include "client/view_models/roi_image_view_model.h"
-#include "client/websocket/web_socket_message_stream.h"
+#include "instrument/live/web_socket_message_stream.h"
 #include "repository/store_fixture.h"
+#include "services/picture_file_writer.h"
+#include "state/wy_device_bloc.h"
 #include "support/jpeg.h"
+#include "view_models/roi_image_view_model.h"
 
 #include <QColor>
 #include <QDir>

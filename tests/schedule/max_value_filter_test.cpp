@@ -1,7 +1,7 @@
 // The whole-number filter: the rule as an (old → new) table, and the same rule on a
 // real line edit typed into.
 
-#include "client/view/components/max_value_input_filter.h"
+#include "ui/components/max_value_input_filter.h"
 
 #include <QLineEdit>
 #include <QTest>

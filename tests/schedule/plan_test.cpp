@@ -1,7 +1,7 @@
 // A loaded plan through the form values and back into the plan Save sends, as one
 // table: loaded JSON, what the form shows, the JSON built from it.
 
-#include "client/model/schedule_form_values.h"
+#include "view_models/schedule_form_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The schedule editor form driven as a user drives it, offscreen: its edits make the
 // plan, messages appear when they should, and the window and time limits hold.
 
-#include "client/view/device_home/schedule/column_picker.h"
-#include "client/view/device_home/schedule/custom_windows_editor.h"
-#include "client/view/device_home/schedule/fixed_times_editor.h"
-#include "client/view/device_home/schedule/measurement_schedule_form.h"
-#include "client/view/device_home/schedule/schedule_time_input.h"
-#include "src/l10n/gen/app_l10n.h"
+#include "base/l10n/gen/app_l10n.h"
 #include "support/await.h"
+#include "ui/device_home/schedule/column_picker.h"
+#include "ui/device_home/schedule/custom_windows_editor.h"
+#include "ui/device_home/schedule/fixed_times_editor.h"
+#include "ui/device_home/schedule/measurement_schedule_form.h"
+#include "ui/device_home/schedule/schedule_time_input.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Times of day, weekdays and the custom window value, as tables of their edge cases.
 
-#include "client/model/schedule_time_rules.h"
+#include "model/schedule_time_rules.h"
 
 #include <gtest/gtest.h>
 

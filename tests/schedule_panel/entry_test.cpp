@@ -2,10 +2,10 @@
 
 #include "schedule_panel_fixture.h"
 
-#include "client/bloc/wy_device_bloc.h"
-#include "client/common/app_paths.h"
-#include "client/repository/device_database.h"
-#include "client/repository/wy_device_repository.h"
+#include "base/app_paths.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/wy_device_repository.h"
 
 #include <QLabel>
 

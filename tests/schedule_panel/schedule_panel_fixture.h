@@ -5,22 +5,22 @@
 // cloud login is real (logIn()); the clock is the services' fake one, pinned well
 // inside 2024 so the low-power times below read as "now".
 
-#include "client/api/wy_api_client.h"
-#include "client/services/app_services.h"
-#include "client/services/tb_client_service.h"
-#include "client/view/components/modal_overlay.h"
-#include "client/view/components/popup_wrap.h"
-#include "client/view/components/toast.h"
-#include "client/view/device_home/schedule/measurement_schedule_form.h"
-#include "client/view/device_home/schedule/measurement_schedule_panel.h"
-#include "cloud_client/thingsboard_client.h"
+#include "cloud/thingsboard_client.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "services/tb_client_service.h"
 #include "support/await.h"
 #include "support/fake_cloud.h"
 #include "support/fake_cloud_parts.h"
 #include "support/fake_instrument.h"
 #include "support/log_capture.h"
-#include "support/test_services.h"
 #include "support/screen_probe.h"
+#include "support/test_services.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/device_home/schedule/measurement_schedule_form.h"
+#include "ui/device_home/schedule/measurement_schedule_panel.h"
 
 #include <QCheckBox>
 #include <QPushButton>

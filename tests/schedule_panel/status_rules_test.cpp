@@ -1,8 +1,8 @@
 // The status strip's rules and the panel's tolerant readers, as tables.
 
-#include "client/view/device_home/schedule/schedule_rows.h"
-#include "client/view/device_home/schedule/schedule_status_rules.h"
 #include "transfer/local_zone.h"
+#include "ui/device_home/schedule/schedule_rows.h"
+#include "ui/device_home/schedule/schedule_status_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The settings page and the language sheet: a choice reaches the configuration and
 // the open sheet and the tile redraw in the new language at once.
 
-#include "app/about/maker_details.h"
-#include "app/about/version_info.h"
-#include "app/settings/language_setting_page.h"
-#include "app/settings/language_switch_tile.h"
-#include "app/settings/setting_page.h"
-#include "client/view/components/app_bar.h"
-#include "client/view/components/feedback_view.h"
-#include "client/view/components/list_tile.h"
-#include "client/view/components/modal_overlay.h"
 #include "settings_fixture.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "ui/about/maker_details.h"
+#include "ui/about/version_info.h"
+#include "ui/components/app_bar.h"
+#include "ui/components/feedback_view.h"
+#include "ui/components/list_tile.h"
+#include "ui/components/modal_overlay.h"
+#include "ui/settings/language_setting_page.h"
+#include "ui/settings/language_switch_tile.h"
+#include "ui/settings/setting_page.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,15 +1,15 @@
 // The theme mode, theme colour and font pages: a choice reaches the configuration
 // and the page shows it at once.
 
-#include "app/settings/font_setting_page.h"
-#include "app/settings/theme_color_setting_page.h"
-#include "app/settings/theme_model_setting.h"
-#include "app/theme/theme_applier.h"
-#include "client/view/components/app_bar.h"
-#include "client/view/components/feedback_view.h"
-#include "client/view/components/list_tile.h"
 #include "settings_fixture.h"
 #include "support/await.h"
+#include "ui/components/app_bar.h"
+#include "ui/components/feedback_view.h"
+#include "ui/components/list_tile.h"
+#include "ui/settings/font_setting_page.h"
+#include "ui/settings/theme_color_setting_page.h"
+#include "ui/settings/theme_model_setting.h"
+#include "ui/theme/theme_applier.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "src/starter/media_engine.h"
-#include "src/starter/stack_trace.h"
 #include "support/log_capture.h"
+#include "ui/starter/media_engine.h"
+#include "ui/starter/stack_trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "src/bindings/native_bridge.h"
-#include "src/starter/native_bridge_start.h"
+#include "native_bridge/native_bridge.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "ui/starter/native_bridge_start.h"
 
 #include <QFileInfo>
 

@@ -1,16 +1,16 @@
 #include "shell_fixture.h"
 
-#include "src/l10n/app_l10n_scope.h"
-#include "app/theme/divider.h"
-#include "app/theme/theme.h"
-#include "src/navigation/app_tab.h"
-#include "src/navigation/app_tab_icon.h"
-#include "src/navigation/desk_navigation_rail.h"
-#include "src/navigation/fade_overlay.h"
-#include "src/navigation/locale_change_menu.h"
-#include "src/navigation/pavonis_menu_cell.h"
-#include "src/navigation/unit_phone_navigation.h"
+#include "base/l10n/app_l10n_scope.h"
 #include "support/await.h"
+#include "ui/shell/app_tab.h"
+#include "ui/shell/app_tab_icon.h"
+#include "ui/shell/desk_navigation_rail.h"
+#include "ui/shell/fade_overlay.h"
+#include "ui/shell/locale_change_menu.h"
+#include "ui/shell/pavonis_menu_cell.h"
+#include "ui/shell/unit_phone_navigation.h"
+#include "ui/theme/divider.h"
+#include "ui/theme/theme.h"
 
 #include <QApplication>
 #include <QMenu>

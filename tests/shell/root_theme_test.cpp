@@ -1,8 +1,8 @@
 #include "shell_fixture.h"
 
-#include "app/theme/platform_appearance.h"
-#include "src/navigation/fade_overlay.h"
 #include "support/await.h"
+#include "ui/shell/fade_overlay.h"
+#include "ui/theme/platform_appearance.h"
 
 #include <QApplication>
 #include <QPointer>

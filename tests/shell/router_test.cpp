@@ -1,10 +1,10 @@
 #include "shell_fixture.h"
 
-#include "client/view/components/placeholder_page.h"
-#include "client/view/pages/video/video_player.h"
-#include "client/view/pages/video/video_routes.h"
-#include "src/starter/app_start_error_page.h"
 #include "support/await.h"
+#include "ui/components/placeholder_page.h"
+#include "ui/pages/video/video_player.h"
+#include "ui/pages/video/video_routes.h"
+#include "ui/starter/app_start_error_page.h"
 
 #include <QStackedWidget>
 

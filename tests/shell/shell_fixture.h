@@ -4,12 +4,12 @@
 // settable login state, the configuration holder on a temporary preference file, a
 // fake clock and a platform appearance the test sets.
 
-#include "app/config/app_config_bloc.h"
-#include "app/theme/platform_appearance.h"
-#include "src/navigation/pavonis3.h"
-#include "src/navigation/router.h"
+#include "base/config/app_config_bloc.h"
 #include "support/await.h"
 #include "support/test_services.h"
+#include "ui/shell/pavonis3.h"
+#include "ui/shell/router.h"
+#include "ui/theme/platform_appearance.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
-#include "src/starter/pavonis_splash.h"
-#include "src/starter/pavonis_text.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
+#include "ui/starter/pavonis_splash.h"
+#include "ui/starter/pavonis_text.h"
 
 #include <gtest/gtest.h>
 

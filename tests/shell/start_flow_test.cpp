@@ -1,13 +1,13 @@
-#include "app/config/app_config_bloc.h"
-#include "src/starter/agreement_page.h"
-#include "src/starter/app_start_error_page.h"
-#include "src/starter/app_starter.h"
-#include "src/starter/terms_acceptance.h"
-#include "src/navigation/router.h"
+#include "base/config/app_config_bloc.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
+#include "ui/shell/router.h"
+#include "ui/starter/agreement_page.h"
+#include "ui/starter/app_start_error_page.h"
+#include "ui/starter/app_starter.h"
+#include "ui/starter/terms_acceptance.h"
 
 #include <QCryptographicHash>
 #include <QDir>

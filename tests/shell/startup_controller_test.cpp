@@ -1,6 +1,6 @@
-#include "src/starter/startup_controller.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
+#include "ui/starter/startup_controller.h"
 
 #include <gtest/gtest.h>
 

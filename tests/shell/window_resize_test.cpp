@@ -1,6 +1,6 @@
-#include "src/navigation/window_resize_frame.h"
-#include "src/starter/window_setup.h"
 #include "support/await.h"
+#include "ui/shell/window_resize_frame.h"
+#include "ui/starter/window_setup.h"
 
 #include <QGuiApplication>
 #include <QScreen>

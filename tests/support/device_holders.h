@@ -4,14 +4,14 @@
 // on their own store files, without a live connection: the test points the RPC client
 // at its fake first. Members are open so tests reach the stores behind the holders.
 
-#include "client/common/app_paths.h"
-#include "client/common/network_settings.h"
-#include "client/bloc/target_bloc.h"
-#include "client/bloc/wy_device_bloc.h"
-#include "client/repository/device_database.h"
-#include "client/repository/m7_target_pan_tilt.h"
-#include "client/repository/target_repository.h"
-#include "client/repository/wy_device_repository.h"
+#include "base/app_paths.h"
+#include "base/network_settings.h"
+#include "state/target_bloc.h"
+#include "state/target_repository.h"
+#include "state/wy_device_bloc.h"
+#include "store/device_database.h"
+#include "store/m7_target_pan_tilt.h"
+#include "store/wy_device_repository.h"
 #include "support/test_services.h"
 
 namespace support {

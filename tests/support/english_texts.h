@@ -3,7 +3,7 @@
 // Failure texts and labels come from the active string table. Every test program
 // registers this environment (in its main), so they read English.
 
-#include "src/l10n/app_l10n_scope.h"
+#include "base/l10n/app_l10n_scope.h"
 
 #include <gtest/gtest.h>
 

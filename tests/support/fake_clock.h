@@ -3,7 +3,7 @@
 // A clock that stands still until the test moves it. advance() fires every timer
 // that falls due, in time order, with now() at each timer's due time.
 
-#include "client/common/clock.h"
+#include "base/clock.h"
 
 #include <map>
 #include <utility>

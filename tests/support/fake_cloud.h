@@ -15,8 +15,8 @@
 // Later areas extend it through serve() (their own paths, behind the same token
 // check) and isValidAccessToken() (a WebSocket that takes the token elsewhere).
 
-#include "client/common/clock.h"
-#include "client/common/json.h"
+#include "base/clock.h"
+#include "base/json.h"
 #include "support/fake_cloud_ws.h"
 #include "support/fake_http_server.h"
 

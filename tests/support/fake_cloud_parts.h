@@ -2,7 +2,7 @@
 
 // Small helpers the parts of FakeCloud share.
 
-#include "client/common/json.h"
+#include "base/json.h"
 #include "support/fake_http_server.h"
 
 #include <QList>

@@ -12,7 +12,7 @@
 // Faults come from the server itself (server()): hangHandshakes, ignorePings,
 // closeAll, dropClients, sendOversizedToAll.
 
-#include "client/common/json.h"
+#include "base/json.h"
 #include "support/fake_ws_server.h"
 
 #include <QList>

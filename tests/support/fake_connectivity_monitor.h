@@ -3,7 +3,7 @@
 // A connectivity monitor the test sets: `current` answers the direct query, and
 // report() sends a change.
 
-#include "app/config/connectivity_monitor.h"
+#include "base/config/connectivity_monitor.h"
 
 namespace support {
 

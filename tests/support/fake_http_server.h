@@ -6,7 +6,7 @@
 // dropped mid-reply, any body and any status text, a huge body made up as it is sent (with
 // or without its length), and a body sent one chunk per sendNextChunks().
 
-#include "client/common/json.h"
+#include "base/json.h"
 
 #include <QByteArray>
 #include <QList>

@@ -10,7 +10,7 @@
 // dealt over paths 1..N at point 1 (as on a pan/tilt model); --push-pictures MS sends
 // a drawn picture per camera on "/ws" every MS milliseconds.
 
-#include "client/model/target.h"
+#include "model/target.h"
 #include "support/fake_displacement_history.h"
 #include "support/fake_instrument.h"
 #include "support/fake_mdns_responder.h"

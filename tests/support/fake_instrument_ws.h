@@ -4,7 +4,7 @@
 // server behind the HTTP routes, with a push helper per frame kind the instrument
 // sends, closes and drops, and a handshake that never completes (hangHandshakes).
 
-#include "client/common/json.h"
+#include "base/json.h"
 #include "support/fake_ws_server.h"
 
 #include <QString>

@@ -10,7 +10,7 @@
 // Faults: silence, a datagram that does not decode before each answer, every answer
 // sent twice.
 
-#include "client/services/device_discovery/dns_message.h"
+#include "services/device_discovery/dns_message.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,7 +3,7 @@
 // Players that record what they were asked and open nothing: no stream is opened in
 // a test. The test flips a player's playing state as an engine would.
 
-#include "client/services/media_player.h"
+#include "services/media_player.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -4,9 +4,9 @@
 // encoded as the bridge would send it, then decoded back and kept, so a test reads
 // what the library would have received. The progress streams are the test's to fill.
 
-#include "client/services/native_data.h"
-#include "src/bindings/compact_codec/compact_codec.h"
-#include "src/bindings/native_entry_points.h"
+#include "native_bridge/compact_codec/compact_codec.h"
+#include "native_bridge/native_entry_points.h"
+#include "services/native_data.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 // An in-memory secure store; `failWrites` makes every write and removal fail.
 
-#include "client/common/secure_store.h"
+#include "base/secure_store.h"
 
 #include <QMap>
 

@@ -2,7 +2,7 @@
 
 // A URL launcher that records what it was asked and opened, and opens nothing.
 
-#include "client/services/url_launcher.h"
+#include "services/url_launcher.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 // A Wi-Fi scanner the test answers: the permission answer, whether a scan request is
 // refused or throws, and deliver() for a completed scan. Counts what it was asked.
 
-#include "client/services/device_discovery/wifi_scanner.h"
+#include "services/device_discovery/wifi_scanner.h"
 
 #include <QMetaMethod>
 

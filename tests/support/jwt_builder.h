@@ -2,7 +2,7 @@
 
 // Unsigned JWTs for tests: base64url parts without padding and a dummy signature.
 
-#include "client/common/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 // What the log facility and the console received while a test ran.
 
-#include "client/common/log.h"
+#include "base/log.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 // A shown window whose router stands at "/home" (a bare label page), so a test pushes
 // its page as the app does and pops back to something.
 
-#include "client/common/clock.h"
-#include "src/navigation/router.h"
+#include "base/clock.h"
+#include "ui/shell/router.h"
 
 #include <QSize>
 #include <QWidget>

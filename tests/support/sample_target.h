@@ -3,7 +3,7 @@
 // The target screen tests place: camera 0, the canvas box (100, 100)-(200, 200),
 // 12.5 m away, on the cruise place given.
 
-#include "client/model/target.h"
+#include "model/target.h"
 
 #include <optional>
 

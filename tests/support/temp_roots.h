@@ -3,8 +3,8 @@
 // Temporary app-support and documents folders, and a preference store in them,
 // removed when the test ends.
 
-#include "client/common/app_roots.h"
-#include "client/common/preference_store.h"
+#include "base/app_roots.h"
+#include "base/preference_store.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 #include "support/english_texts.h"
 #include "support/loopback_guard.h"
 
-#include "client/common/sqlite_database.h"
+#include "base/sqlite_database.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -5,9 +5,8 @@
 // state the test sets (or the cloud login state itself). Anything a test writes to the preference file before build()
 // is what the services load.
 
-#include "client/common/network_settings.h"
-#include "client/services/app_services.h"
-#include "client/services/settable_login_state.h"
+#include "base/network_settings.h"
+#include "services/app_services.h"
 #include "support/fake_clock.h"
 #include "support/fake_connectivity_monitor.h"
 #include "support/fake_media_player.h"
@@ -15,6 +14,7 @@
 #include "support/fake_secure_store.h"
 #include "support/fake_url_launcher.h"
 #include "support/fake_wifi_scanner.h"
+#include "support/settable_login_state.h"
 #include "support/temp_roots.h"
 
 #include <QLocale>

@@ -3,7 +3,7 @@
 
 #include "editor_fixture.h"
 
-#include "client/view/target_manager/target_editor_choices.h"
+#include "ui/target_manager/target_editor_choices.h"
 
 namespace {
 

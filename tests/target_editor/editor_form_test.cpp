@@ -3,8 +3,8 @@
 
 #include "editor_fixture.h"
 
-#include "client/view/components/list_tile.h"
-#include "client/view/target_manager/target_model_picker.h"
+#include "ui/components/list_tile.h"
+#include "ui/target_manager/target_model_picker.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -3,7 +3,7 @@
 
 #include "editor_fixture.h"
 
-#include "client/view/components/list_tile.h"
+#include "ui/components/list_tile.h"
 
 #include <QCheckBox>
 

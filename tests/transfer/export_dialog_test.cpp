@@ -1,6 +1,6 @@
-#include "client/view/device_home/transfer/measurement_export.h"
 #include "local_zone.h"
 #include "transfer_fixture.h"
+#include "ui/device_home/transfer/measurement_export.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "client/view/device_home/transfer/measurement_export.h"
-#include "client/view/device_home/transfer/range_calendar.h"
 #include "local_zone.h"
 #include "transfer_fixture.h"
+#include "ui/device_home/transfer/measurement_export.h"
+#include "ui/device_home/transfer/range_calendar.h"
 
 namespace {
 

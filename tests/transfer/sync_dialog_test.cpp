@@ -1,5 +1,5 @@
-#include "client/view/device_home/transfer/measurement_sync.h"
 #include "transfer_fixture.h"
+#include "ui/device_home/transfer/measurement_sync.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "client/common/app_paths.h"
-#include "client/view/device_home/transfer/transfer_values.h"
+#include "base/app_paths.h"
 #include "local_zone.h"
+#include "ui/device_home/transfer/transfer_values.h"
 
 #include <QDir>
 #include <QFile>

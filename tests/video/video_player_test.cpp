@@ -2,11 +2,11 @@
 // play/pause following the player, refresh, full screen, and no timer left behind.
 // No stream is opened.
 
-#include "client/view/pages/video/video_controls.h"
-#include "client/view/pages/video/video_player.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_media_player.h"
+#include "ui/pages/video/video_controls.h"
+#include "ui/pages/video/video_player.h"
 
 #include <QPointer>
 #include <QTest>

@@ -2,10 +2,10 @@
 // check, frames of every kind, unreadable frames, the peer's close, the size cap and
 // dispose.
 
-#include "client/common/net/transport_error.h"
-#include "client/model/device.h"
-#include "client/websocket/device_websocket.h"
-#include "client/websocket/live_socket_error.h"
+#include "base/net/transport_error.h"
+#include "instrument/live/device_websocket.h"
+#include "instrument/live/live_socket_error.h"
+#include "model/device.h"
 #include "stream_recorder.h"
 #include "support/await.h"
 #include "support/fake_instrument.h"

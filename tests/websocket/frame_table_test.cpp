@@ -1,8 +1,8 @@
 // Instrument frames into live messages: one row per frame, with the message, the
 // ignored frame or the exact failure text, and the log line it writes.
 
-#include "client/websocket/device_websocket.h"
-#include "client/websocket/event_message.h"
+#include "instrument/live/device_websocket.h"
+#include "instrument/live/event_message.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // telemetry WebSocket against FakeCloud's "/api/ws", logged in through the cloud
 // login state, time on a fake clock.
 
-#include "client/common/net/http_transport.h"
-#include "client/services/tb_client_service.h"
-#include "client/websocket/cloud_telemetry_subscriptions.h"
-#include "client/websocket/platform_websocket.h"
-#include "cloud_client/secure_token_storage.h"
-#include "cloud_client/service/telemetry_websocket_service.h"
-#include "cloud_client/thingsboard_client.h"
+#include "base/net/http_transport.h"
+#include "cloud/secure_token_storage.h"
+#include "cloud/service/telemetry_websocket_service.h"
+#include "cloud/thingsboard_client.h"
+#include "instrument/live/cloud_telemetry_subscriptions.h"
+#include "instrument/live/platform_websocket.h"
+#include "services/tb_client_service.h"
 #include "stream_recorder.h"
 #include "support/await.h"
 #include "support/fake_clock.h"

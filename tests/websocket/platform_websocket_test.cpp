@@ -2,12 +2,12 @@
 // the mapping of each update onto live messages, the unrecognised-update lines and
 // their per-connection count, errors, and dispose.
 
-#include "client/services/settable_login_state.h"
-#include "client/websocket/live_socket_error.h"
-#include "client/websocket/platform_websocket.h"
+#include "instrument/live/live_socket_error.h"
+#include "instrument/live/platform_websocket.h"
 #include "stream_recorder.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "support/settable_login_state.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 // Everything one live stream delivered.
 
-#include "client/websocket/web_socket_message_stream.h"
+#include "instrument/live/web_socket_message_stream.h"
 
 #include <QList>
 #include <QStringList>

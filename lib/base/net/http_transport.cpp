@@ -1,0 +1,409 @@
+#include "base/net/http_transport.h"
+
+#include "base/clock.h"
+#include "base/l10n/gen/app_l10n.h"
+#include "base/net/proxy_choice.h"
+#include "base/net/transport_error.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+
+namespace client {
+namespace net_detail {
+
+struct Exchange {
+    enum class End { none, timeout, connectTimeout, tooLarge, cancelled, ownerGone, writeFailed };
+
+    Exchange(Clock& clock, HttpPolicy policy, const QObject* owner) : clock(clock), policy(policy), owner(owner) {}
+
+    void stop(End why)
+    {
+        if (end == End::none)
+            end = why;
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
+
+    void stopTimers()
+    {
+        clock.cancel(idleTimer);
+        clock.cancel(connectTimer);
+        idleTimer = connectTimer = 0;
+    }
+
+    void sawConnection()
+    {
+        connected = true;
+        clock.cancel(connectTimer);
+        connectTimer = 0;
+    }
+
+    Clock& clock;
+    HttpPolicy policy;
+    const QObject* owner;
+    QNetworkReply* reply = nullptr;
+    End end = End::none;
+    bool connected = false;
+    bool connectSignExpected = false;
+    qint64 lastActivityMs = 0;
+    Clock::TimerId idleTimer = 0;
+    Clock::TimerId connectTimer = 0;
+    QByteArray body;
+    qint64 received = 0;
+    std::unique_ptr<QSaveFile> file;
+    QString writeError;
+    std::function<void(qint64, qint64)> onProgress;
+};
+
+}  // namespace net_detail
+
+namespace {
+
+using net_detail::Exchange;
+using End = Exchange::End;
+using Kind = TransportError::Kind;
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+bool usableUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+int statusOf(const QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kib = 1024;
+    constexpr qint64 mib = kib * kib;
+    if (bytes >= mib && bytes % mib == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / mib);
+    if (bytes >= kib && bytes % kib == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / kib);
+    return QStringLiteral("%1 B").arg(bytes);
+}
+
+void armIdle(const std::shared_ptr<Exchange>& x, qint64 delayMs)
+{
+    const std::weak_ptr<Exchange> weak = x;
+    x->idleTimer = x->clock.schedule(delayMs, [weak] {
+        const auto x = weak.lock();
+        if (!x)
+            return;
+        x->idleTimer = 0;
+        const qint64 quiet = x->clock.elapsedMs() - x->lastActivityMs;
+        if (quiet >= x->policy.replyTimeoutMs)
+            x->stop(End::timeout);
+        else
+            armIdle(x, x->policy.replyTimeoutMs - quiet);
+    });
+}
+
+// Reads what arrived: into the file for a successful download, else into memory.
+void take(Exchange& x)
+{
+    const QByteArray chunk = x.reply->readAll();
+    if (chunk.isEmpty())
+        return;
+    x.received += chunk.size();
+    if (x.policy.maxBodyBytes > 0 && x.received > x.policy.maxBodyBytes) {
+        x.stop(End::tooLarge);
+        return;
+    }
+    const int status = statusOf(x.reply);
+    if (x.file && status >= 200 && status <= 299) {
+        if (x.file->write(chunk) != chunk.size()) {
+            x.writeError = x.file->errorString();
+            x.stop(End::writeFailed);
+            return;
+        }
+    } else {
+        x.body += chunk;
+    }
+    if (x.onProgress) {
+        const QVariant total = x.reply->header(QNetworkRequest::ContentLengthHeader);
+        x.onProgress(x.received, total.isValid() ? total.toLongLong() : -1);
+    }
+}
+
+QString timeoutText(const HttpPolicy& policy)
+{
+    const auto& texts = l10n::AppL10n::of();
+    return policy.peer == Peer::instrument ? texts.instrumentTimedOut(policy.replyTimeoutMs)
+                                           : texts.cloudRequestTimedOut(policy.replyTimeoutMs);
+}
+
+Kind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return Kind::connectFailed;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return Kind::connectionLost;
+    case QNetworkReply::SslHandshakeFailedError: return Kind::tls;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError: return Kind::redirectRefused;
+    case QNetworkReply::OperationCanceledError: return Kind::cancelled;
+    default: return Kind::other;
+    }
+}
+
+QString textFor(Kind kind, const QString& reason)
+{
+    const auto& texts = l10n::AppL10n::of();
+    switch (kind) {
+    case Kind::connectFailed: return texts.requestConnectFailed(reason);
+    case Kind::connectionLost: return texts.requestConnectionLost(reason);
+    case Kind::tls: return texts.requestTlsFailed(reason);
+    case Kind::redirectRefused: return texts.instrumentRedirectRefused(reason);
+    case Kind::cancelled: return texts.requestCancelled();
+    default: return texts.requestFailed(reason);
+    }
+}
+
+// How an exchange that ended without a usable reply failed; nullopt for a reply.
+std::optional<TransportError> failureOf(const Exchange& x, const QUrl& url, const QString& filePath)
+{
+    const auto& texts = l10n::AppL10n::of();
+    switch (x.end) {
+    case End::timeout: return TransportError(Kind::timeout, timeoutText(x.policy), url);
+    case End::connectTimeout:
+        return TransportError(Kind::connectFailed, texts.requestConnectTimedOut(x.policy.connectTimeoutMs), url);
+    case End::tooLarge:
+        return TransportError(Kind::tooLarge, texts.replyTooLarge(sizeText(x.policy.maxBodyBytes)), url);
+    case End::cancelled: return TransportError(Kind::cancelled, texts.requestCancelled(), url);
+    case End::writeFailed: return TransportError(Kind::writeFailed, texts.downloadWriteFailed(filePath, x.writeError), url);
+    case End::ownerGone:
+    case End::none: break;
+    }
+    const QNetworkReply::NetworkError error = x.reply->error();
+    const Kind kind = kindOf(error);
+    if (kind == Kind::redirectRefused || kind == Kind::cancelled)
+        return TransportError(kind, textFor(kind, x.reply->errorString()), url);
+    const int status = statusOf(x.reply);
+    if (status > 0 && (status < 200 || status > 299))
+        return std::nullopt;  // an error status: the reply is read first
+    if (error == QNetworkReply::NoError && status > 0)
+        return std::nullopt;
+    // A success status with an error: the body was cut short.
+    const Kind lost = status > 0 ? Kind::connectionLost : kind;
+    return TransportError(lost, textFor(lost, x.reply->errorString()), url);
+}
+
+// The body decoded; a large JSON body on a worker, so the UI thread stays free.
+QCoro::Task<Json> decodeOffThread(QByteArray rawBody, QByteArray contentType)
+{
+    if (rawBody.size() < kWorkerDecodeBytes || !declaresJson(contentType))
+        co_return decodeBody(rawBody, contentType);
+    // A pointer crosses back, so the decoded tree is never copied on the UI thread.
+    QFuture<std::shared_ptr<Json>> decoding = QtConcurrent::run([rawBody, contentType] {
+        return std::make_shared<Json>(decodeBody(rawBody, contentType));
+    });
+    const std::shared_ptr<Json> decoded = co_await decoding;
+    co_return std::move(*decoded);
+}
+
+}  // namespace
+
+HttpTransport::HttpTransport(Clock& clock, QObject* parent)
+    : QObject(parent), _clock(clock), _proxies(new ProxyChoice)
+{
+    _manager.setProxyFactory(_proxies);
+    _manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HttpTransport::~HttpTransport()
+{
+    _stopRunning(nullptr);
+}
+
+QCoro::Task<HttpReply> HttpTransport::send(OutgoingRequest request, HttpPolicy policy, const QObject* owner)
+{
+    return _run(std::move(request), policy, QString(), QPointer<const QObject>(owner), owner != nullptr);
+}
+
+QCoro::Task<HttpReply> HttpTransport::download(OutgoingRequest request, HttpPolicy policy, QString filePath,
+                                               const QObject* owner)
+{
+    return _run(std::move(request), policy, std::move(filePath), QPointer<const QObject>(owner), owner != nullptr);
+}
+
+void HttpTransport::abort(const QObject* owner)
+{
+    if (owner)
+        _stopRunning(owner);
+}
+
+void HttpTransport::_stopRunning(const QObject* owner)
+{
+    // Aborting resumes coroutines that may start or end other exchanges: work on a
+    // snapshot that keeps each exchange alive.
+    std::vector<std::shared_ptr<Exchange>> running;
+    for (const auto& weak : _running) {
+        if (auto x = weak.lock(); x && (!owner || x->owner == owner))
+            running.push_back(std::move(x));
+    }
+    for (const auto& x : running)
+        x->stop(End::cancelled);
+}
+
+void HttpTransport::_watch(const std::shared_ptr<Exchange>& x)
+{
+    QNetworkReply* reply = x->reply;
+    const std::weak_ptr<Exchange> weak = x;
+    auto activity = [weak] {
+        if (const auto x = weak.lock())
+            x->lastActivityMs = x->clock.elapsedMs();
+    };
+    auto connectedSign = [weak, activity] {
+        activity();
+        if (const auto x = weak.lock())
+            x->sawConnection();
+    };
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [weak] {
+        const auto x = weak.lock();
+        if (!x || x->connected || !x->connectSignExpected || x->policy.connectTimeoutMs <= 0 || x->connectTimer)
+            return;
+        x->connectTimer = x->clock.schedule(x->policy.connectTimeoutMs, [weak] {
+            if (const auto x = weak.lock(); x && !x->connected) {
+                x->connectTimer = 0;
+                x->stop(End::connectTimeout);
+            }
+        });
+    });
+#if QT_CONFIG(ssl)
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, connectedSign);
+#endif
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, connectedSign);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [activity, connectedSign](qint64 sent, qint64) {
+        if (sent > 0)
+            connectedSign();
+        else
+            activity();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, activity);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak, connectedSign] {
+        connectedSign();
+        const auto x = weak.lock();
+        if (!x)
+            return;
+        const QVariant length = x->reply->header(QNetworkRequest::ContentLengthHeader);
+        if (x->policy.maxBodyBytes > 0 && length.isValid() && length.toLongLong() > x->policy.maxBodyBytes)
+            x->stop(End::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, connectedSign] {
+        connectedSign();
+        if (const auto x = weak.lock(); x && x->end == End::none)
+            take(*x);
+    });
+    if (x->owner) {
+        QObject::connect(x->owner, &QObject::destroyed, reply, [weak] {
+            if (const auto x = weak.lock())
+                x->stop(End::ownerGone);
+        });
+    }
+}
+
+QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy policy, QString filePath,
+                                           QPointer<const QObject> owner, bool owned)
+{
+    const QUrl url = request.url;
+    if (owned && !owner)
+        throw Cancelled();
+    if (!usableUrl(url)) {
+        const auto& texts = l10n::AppL10n::of();
+        const QString shown = url.toString();
+        throw TransportError(Kind::badAddress,
+                             policy.peer == Peer::instrument ? texts.instrumentNoAddress(shown)
+                                                             : texts.requestNoAddress(shown),
+                             url);
+    }
+
+    const auto x = std::make_shared<Exchange>(_clock, policy, owner.data());
+    x->onProgress = std::move(request.onProgress);
+    if (!filePath.isEmpty()) {
+        x->file = std::make_unique<QSaveFile>(filePath);
+        if (!x->file->open(QIODevice::WriteOnly))
+            throw TransportError(Kind::writeFailed,
+                                 l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
+    }
+    x->connectSignExpected = !request.body.isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+
+    QNetworkRequest networkRequest(url);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+
+    if (!policy.useProxy)
+        _proxies->goDirect(url);
+    const QByteArray& body = request.body;  // lives in this frame until the reply is done
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_manager.sendCustomRequest(networkRequest, request.method, body));
+    x->reply = reply.get();
+    std::erase_if(_running, [](const std::weak_ptr<Exchange>& weak) { return weak.expired(); });
+    _running.push_back(x);
+    x->lastActivityMs = _clock.elapsedMs();
+    if (policy.replyTimeoutMs > 0)
+        armIdle(x, policy.replyTimeoutMs);
+    _watch(x);
+
+    QNetworkReply* const awaited = reply.get();
+    co_await awaited;
+    x->stopTimers();
+    if (!policy.useProxy)
+        _proxies->release(url);
+    if (x->end == End::none)
+        take(*x);  // whatever arrived with the end
+    if (x->end == End::ownerGone)
+        throw Cancelled();
+
+    if (auto failure = failureOf(*x, url, filePath))
+        throw std::move(*failure);
+
+    HttpReply out;
+    out.status = statusOf(awaited);
+    out.reason = awaited->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    out.headers = awaited->rawHeaderPairs();
+    out.contentType = awaited->rawHeader("Content-Type");
+    out.rawBody = std::move(x->body);
+    const QByteArray rawBody = out.rawBody;
+    const QByteArray contentType = out.contentType;
+    reply.reset();
+    out.body = co_await decodeOffThread(rawBody, contentType);
+    if (owned && !owner)
+        throw Cancelled();
+
+    if (!out.isSuccess()) {
+        const QString text = l10n::AppL10n::of().instrumentHttpStatus(out.status, out.reason).trimmed();
+        throw TransportError(Kind::status, text, url, std::move(out));
+    }
+    if (x->file && !x->file->commit())
+        throw TransportError(Kind::writeFailed,
+                             l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
+    co_return out;
+}
+
+}  // namespace client

@@ -1,0 +1,89 @@
+#include "cloud/model/workorder_requests.h"
+
+namespace cloud {
+
+using client::Json;
+using client::str;
+
+namespace {
+
+Json orNull(const std::optional<QString>& text) { return text ? Json(str(*text)) : Json(); }
+
+void putIfSet(Json& out, const char* key, const std::optional<QString>& text)
+{
+    if (text)
+        out[key] = str(*text);
+}
+
+}  // namespace
+
+Json WorkorderAttachmentRequest::toJson() const
+{
+    Json out = Json::object();
+    out["fileName"] = str(fileName);
+    out["contentBase64"] = content.toBase64().toStdString();
+    return out;
+}
+
+Json WorkorderEntityRefRequest::toJson() const
+{
+    Json out = Json::object();
+    out["refRole"] = str(refRole);
+    out["entityType"] = str(entityType);
+    out["entityId"] = str(entityId);
+    return out;
+}
+
+Json WorkorderCreateRequest::toJson() const
+{
+    Json out = Json::object();
+    out["workorderType"] = orNull(workorderType);
+    out["title"] = orNull(title);
+    out["description"] = orNull(description);
+    if (attachment)
+        out["attachment"] = attachment->toJson();
+    if (!refs.isEmpty()) {
+        Json list = Json::array();
+        for (const auto& ref : refs)
+            list.push_back(ref.toJson());
+        out["refs"] = std::move(list);
+    }
+    return out;
+}
+
+Json WorkorderUpdateRequest::toJson() const
+{
+    Json out = Json::object();
+    putIfSet(out, "workorderType", workorderType);
+    putIfSet(out, "title", title);
+    putIfSet(out, "description", description);
+    return out;
+}
+
+Json WorkorderRefActionRequest::toJson() const
+{
+    Json out = Json::object();
+    out["op"] = str(op);
+    out["refRole"] = str(refRole);
+    out["entityType"] = str(entityType);
+    out["entityId"] = str(entityId);
+    return out;
+}
+
+Json WorkorderStatusActionRequest::toJson() const
+{
+    Json out = Json::object();
+    out["targetStatus"] = str(targetStatus);
+    return out;
+}
+
+Json WorkorderCommentRequest::toJson() const
+{
+    Json out = Json::object();
+    putIfSet(out, "comment", comment);
+    if (attachment)
+        out["attachment"] = attachment->toJson();
+    return out;
+}
+
+}  // namespace cloud

@@ -1,0 +1,244 @@
+#include "store/telemetry_repository.h"
+
+#include "base/log.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace client {
+namespace {
+
+constexpr int kIndexWaitMs = 200;
+const std::array<std::pair<QString, QString>, 2> kIndexes{{
+    {QStringLiteral("displacement_ts"), QStringLiteral("ts")},
+    {QStringLiteral("displacement_target_values"), QStringLiteral("target_id, ts, sigma_x, sigma_y, x, y, r")},
+}};
+
+SqliteDatabase::Schema telemetrySchema()
+{
+    SqliteDatabase::Schema schema;
+    schema.version = 1;
+    schema.onCreate = [](SqliteConnection& db) {
+        db.execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS displacement ("
+            " target_id varchar NOT NULL, ts bigint NOT NULL,"
+            " sigma_x real NOT NULL, sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL, r real NOT NULL,"
+            " filtered boolean NOT NULL, inserted boolean NOT NULL,"
+            " CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts))"));
+        db.execute(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS sync_chain ("
+            " target_id varchar NOT NULL, start_ts bigint NOT NULL, end_ts bigint NOT NULL,"
+            " PRIMARY KEY (target_id, start_ts))"));
+    };
+    // Indexes of the app's own, checked on every open since the native library may
+    // have made the file. They only speed reads: while the native library holds the
+    // file for writing they are left for a later open, after a short wait rather than
+    // the full busy timeout, so the first read is not held up.
+    //  - displacement_ts: readings of all targets in a window are read newest first
+    //    by time alone, which the primary key (target first) cannot serve.
+    //  - displacement_target_values: one target's readings with all their values, so
+    //    a target's reads never visit the table; the native library's bulk ingest
+    //    keeps more than half the rate it has without it (see the store bench).
+    schema.onOpen = [](SqliteConnection& db) {
+        db.setBusyTimeout(kIndexWaitMs);
+        for (const auto& [name, columns] : kIndexes) {
+            try {
+                db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON displacement (%2)").arg(name, columns));
+            } catch (const SqliteError& e) {
+                db.log(QStringLiteral("%1 index not made: ").arg(name) + QString::fromUtf8(e.what()));
+            }
+        }
+        db.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
+    };
+    return schema;
+}
+
+DeviceDatabases& deviceDatabases()
+{
+    // Never destroyed: a worker may still close a file while the process ends.
+    static auto* databases =
+        new DeviceDatabases(QStringLiteral("telemetry.db"), QStringLiteral("数据库路径: "), telemetrySchema());
+    return *databases;
+}
+
+// Parameters: ?1 target, ?2 start, ?3 end, ?4 limit.
+constexpr std::string_view kReadingsOfTarget =
+    "SELECT ts, sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE target_id = ?1 AND ts >= ?2 AND ts <= ?3 ORDER BY ts DESC LIMIT ?4";
+// Parameters: ?1 start, ?2 end, ?3 limit.
+constexpr std::string_view kReadingsOfAll =
+    "SELECT target_id, ts, sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE ts >= ?1 AND ts <= ?2 ORDER BY ts DESC LIMIT ?3";
+
+// The bucket statements take ?1 bucket length, ?2 target, ?3 start, ?4 end, ?5 limit
+// and give the bucket's time and the five values.
+constexpr std::string_view kAverage =
+    "SELECT ts - (ts % ?1) AS bucket, AVG(sigma_x), AVG(sigma_y), AVG(x), AVG(y), AVG(r)"
+    " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
+    " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
+constexpr std::string_view kMax =
+    "SELECT ts - (ts % ?1) AS bucket, MAX(sigma_x), MAX(sigma_y), MAX(x), MAX(y), MAX(r)"
+    " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
+    " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
+constexpr std::string_view kMin =
+    "SELECT ts - (ts % ?1) AS bucket, MIN(sigma_x), MIN(sigma_y), MIN(x), MIN(y), MIN(r)"
+    " FROM displacement WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4"
+    " GROUP BY bucket ORDER BY bucket DESC LIMIT ?5";
+// With exactly one MIN or MAX, SQLite takes the other columns from the row holding
+// it: the earliest or latest reading of each bucket, without ranking every row.
+// Buckets follow each other in time, so the bucket order is the readings' order and
+// the grouping's own sort serves it.
+constexpr std::string_view kFirst =
+    "SELECT MIN(ts), sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY ts / ?1 DESC LIMIT ?5";
+constexpr std::string_view kLast =
+    "SELECT MAX(ts), sigma_x, sigma_y, x, y, r FROM displacement"
+    " WHERE target_id = ?2 AND ts >= ?3 AND ts <= ?4 GROUP BY ts / ?1 ORDER BY ts / ?1 DESC LIMIT ?5";
+
+std::string_view bucketStatement(FilterMethod method)
+{
+    switch (method) {
+    case FilterMethod::average: return kAverage;
+    case FilterMethod::max: return kMax;
+    case FilterMethod::min: return kMin;
+    case FilterMethod::first: return kFirst;
+    case FilterMethod::last: return kLast;
+    case FilterMethod::none: break;
+    }
+    return {};
+}
+
+// Columns `first`.. of a row: ts, sigma_x, sigma_y, x, y, r.
+DisplacementRow rowAt(const SqliteStatement& st, qint32 target, int first)
+{
+    return {target, st.int64(first), st.real(first + 1), st.real(first + 2), st.real(first + 3), st.real(first + 4),
+            st.real(first + 5)};
+}
+
+// The place of each target id in the result's list, found by its bytes.
+class TargetIndex {
+public:
+    explicit TargetIndex(QStringList& ids) : _ids(ids) {}
+
+    qint32 of(std::string_view utf8)
+    {
+        auto it = _index.find(utf8);
+        if (it == _index.end()) {
+            _ids.append(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+            it = _index.emplace(std::string(utf8), static_cast<qint32>(_ids.size() - 1)).first;
+        }
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    QStringList& _ids;
+    std::unordered_map<std::string, qint32, Hash, std::equal_to<>> _index;
+};
+
+struct Window {
+    qint64 start;
+    qint64 end;
+    qint64 limit;
+};
+
+DisplacementHistory readings(SqliteConnection& db, const Window& w, const std::optional<QString>& targetId)
+{
+    DisplacementHistory out;
+    if (targetId) {
+        SqliteStatement st = db.statement(kReadingsOfTarget);
+        st.bind(1, *targetId);
+        st.bind(2, w.start);
+        st.bind(3, w.end);
+        st.bind(4, w.limit);
+        while (st.step())
+            out.rows.append(rowAt(st, 0, 0));
+        if (!out.rows.isEmpty())
+            out.targetIds.append(*targetId);
+        return out;
+    }
+    SqliteStatement st = db.statement(kReadingsOfAll);
+    st.bind(1, w.start);
+    st.bind(2, w.end);
+    st.bind(3, w.limit);
+    TargetIndex index(out.targetIds);
+    while (st.step())
+        out.rows.append(rowAt(st, index.of(st.bytes(0)), 1));
+    return out;
+}
+
+// The rows read before a failure are kept with it.
+struct Buckets {
+    DisplacementHistory history;
+    std::optional<QString> failure;
+};
+
+Buckets buckets(SqliteConnection& db, FilterMethod method, qint64 bucketMs, const QString& targetId, const Window& w)
+{
+    Buckets out;
+    try {
+        SqliteStatement st = db.statement(bucketStatement(method));
+        st.bind(1, bucketMs);
+        st.bind(2, targetId);
+        st.bind(3, w.start);
+        st.bind(4, w.end);
+        st.bind(5, w.limit);
+        while (st.step())
+            out.history.rows.append(rowAt(st, 0, 0));
+    } catch (const std::exception& e) {
+        out.failure = QString::fromUtf8(e.what());
+    }
+    if (!out.history.rows.isEmpty())
+        out.history.targetIds.append(targetId);
+    return out;
+}
+
+}  // namespace
+
+SqliteDatabase& TelemetryRepository::database(const QString& deviceId)
+{
+    return deviceDatabases().open(_paths, deviceId);
+}
+
+void TelemetryRepository::closeDeviceDatabase(const QString& deviceId)
+{
+    deviceDatabases().close(_paths, deviceId);
+}
+
+QCoro::Task<DisplacementHistory> TelemetryRepository::queryTargetDisplacement(
+    QString deviceId, qint64 endTs, FilterMethod filterMethod, qint64 bucketMs, qint64 limit, qint64 startTs,
+    std::optional<QString> targetId)
+{
+    const Window window{startTs, endTs, limit};
+    if (!targetId || filterMethod == FilterMethod::none) {
+        // Tasks are made before they are awaited: GCC 12 mishandles temporaries inside
+        // a co_await expression.
+        auto reading = database(deviceId).run(
+            [window, targetId](SqliteConnection& c) { return readings(c, window, targetId); });
+        DisplacementHistory history = co_await std::move(reading);
+        debugLog(QStringLiteral("查询结果: %1").arg(history.rows.size()));
+        co_return history;
+    }
+
+    Buckets result;
+    try {
+        auto reading = database(deviceId).run([filterMethod, bucketMs, target = *targetId, window](SqliteConnection& c) {
+            return buckets(c, filterMethod, bucketMs, target, window);
+        });
+        result = co_await std::move(reading);
+    } catch (const std::exception& e) {
+        result.failure = QString::fromUtf8(e.what());
+    }
+    if (result.failure)
+        debugLog(QStringLiteral("查询标靶数据失败：") + *result.failure);
+    else
+        debugLog(QStringLiteral("查询结果总数: %1").arg(result.history.rows.size()));
+    co_return result.history;
+}
+
+}  // namespace client

@@ -1,0 +1,111 @@
+#include "ui/components/modal_overlay.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace client {
+
+ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, Placement placement, bool closeOnBackdrop)
+    : QWidget(window), _content(content), _placement(std::move(placement)), _closeOnBackdrop(closeOnBackdrop)
+{
+    setObjectName(QStringLiteral("modalOverlay"));
+    content->setParent(this);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+    relayout();
+    content->show();
+    raise();
+    show();
+    content->setFocus();
+}
+
+ModalOverlay* ModalOverlay::open(QWidget* anchor, QWidget* content, Placement placement, bool closeOnBackdrop)
+{
+    if (!anchor || !content)
+        return nullptr;
+    return new ModalOverlay(anchor->window(), content, std::move(placement), closeOnBackdrop);
+}
+
+ModalOverlay* ModalOverlay::holding(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* overlay = qobject_cast<ModalOverlay*>(const_cast<QWidget*>(w)))
+            return overlay->_closing ? nullptr : overlay;
+    }
+    return nullptr;
+}
+
+ModalOverlay* ModalOverlay::topmost(const QWidget* anchor)
+{
+    if (!anchor)
+        return nullptr;
+    ModalOverlay* top = nullptr;
+    // Children are listed in stacking order, the topmost last.
+    for (QObject* child : anchor->window()->children()) {
+        auto* overlay = qobject_cast<ModalOverlay*>(child);
+        if (overlay && !overlay->_closing)
+            top = overlay;
+    }
+    return top;
+}
+
+void ModalOverlay::relayout()
+{
+    if (_content)
+        _content->setGeometry(_placement(size(), _content));
+}
+
+void ModalOverlay::close()
+{
+    if (_closing)
+        return;
+    _closing = true;
+    hide();
+    Q_EMIT closed();
+    // Later: the close may come from a click inside the content.
+    deleteLater();
+}
+
+bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        relayout();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void ModalOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (_closeOnBackdrop && event->button() == Qt::LeftButton && _content
+        && !_content->geometry().contains(event->position().toPoint()))
+        close();
+}
+
+void ModalOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 110));
+}
+
+ModalOverlay* showBottomSheet(QWidget* anchor, QWidget* sheet)
+{
+    auto place = [](const QSize& area, QWidget* content) {
+        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(area.width())
+                                                        : content->sizeHint().height();
+        const int height = std::min(wanted, static_cast<int>(area.height() * 0.9));
+        return QRect(0, area.height() - height, area.width(), height);
+    };
+    return ModalOverlay::open(anchor, sheet, place, true);
+}
+
+}  // namespace client

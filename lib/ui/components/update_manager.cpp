@@ -1,0 +1,16 @@
+#include "ui/components/update_manager.h"
+
+namespace client {
+
+UpdateManager& UpdateManager::instance()
+{
+    static UpdateManager manager;
+    return manager;
+}
+
+QCoro::Task<> UpdateManager::checkVersion()
+{
+    co_return;
+}
+
+}  // namespace client

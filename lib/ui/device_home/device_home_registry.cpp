@@ -1,0 +1,175 @@
+#include "ui/device_home/device_home_registry.h"
+
+#include "base/log.h"
+#include "model/device_capabilities.h"
+#include "state/wy_device_bloc.h"
+#include "ui/components/placeholder_page.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/roi_selector/multi_camera_roi_selector.h"
+#include "ui/components/roi_selector/roi_family_selectors.h"
+#include "ui/components/roi_selector/roi_view_model_source.h"
+#include "ui/device_home/device_connection_set.h"
+#include "ui/device_home/home_app_bar.h"
+#include "ui/device_home/measurement/measurement_start_panel.h"
+#include "ui/device_home/measurement/measurement_stop.h"
+#include "ui/device_home/measurement_tab/measurement_tab.h"
+#include "ui/device_home/pictures/view_image.h"
+#include "ui/device_home/schedule/measurement_schedule_panel.h"
+#include "ui/device_home/transfer/measurement_export.h"
+#include "ui/device_home/transfer/measurement_sync.h"
+#include "ui/target_manager/m7/m7_target_manage.h"
+#include "ui/target_manager/target_manage.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <map>
+#include <memory>
+
+namespace client {
+namespace {
+
+using Title = PlaceholderPage::Title;
+namespace keys = device_home;
+
+// A full page with the instrument's app bar over the note that it is not built yet.
+SubPageBuilder placeholderPage(Title title)
+{
+    return [title](DeviceScope scope) -> QWidget* {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new HomeAppBar(scope, (l10n::AppL10n::of().*title)()));
+        column->addWidget(new PlaceholderPage(title), 1);
+        return page;
+    };
+}
+
+// The manager pages that are a region canvas under the instrument's app bar.
+QWidget* canvasPage(DeviceScope scope, QWidget* canvas)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingTargetManagement()));
+    column->addWidget(canvas, 1);
+    return page;
+}
+
+QList<qint64> cameraIdsOf(const DeviceScope& scope)
+{
+    const auto& attribute = scope.device.state().deviceAttribute;
+    const int cameras = DeviceSpec::getCameraCount(attribute ? attribute->model.toUpper() : QString());
+    QList<qint64> ids;
+    for (int id = 0; id < cameras; ++id)
+        ids.append(id);
+    return ids;
+}
+
+// Until the T8L manager exists: the instrument's cameras on the region canvas, where
+// targets can be picked, moved and resized.
+QWidget* regionCanvasPage(DeviceScope scope)
+{
+    MultiCameraROISelector::Config config;
+    config.cameraIds = cameraIdsOf(scope);
+    return canvasPage(scope, new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
+                                                        viewModelPictures(scope.connection, scope.device, scope.services)));
+}
+
+// Until the M9 manager exists: its canvas with no cruise path chosen, which shows every
+// target of the selected camera.
+QWidget* m9RegionCanvasPage(DeviceScope scope)
+{
+    return canvasPage(scope, makeM9RoiSelector(RoiFamilyConfig{}, cameraIdsOf(scope), scope.targets, scope.device,
+                                               scope.services,
+                                               viewModelPictures(scope.connection, scope.device, scope.services,
+                                                                 RoiFamily::m9)));
+}
+
+PanelOpener placeholderPanel(Title title)
+{
+    return [title](QWidget* anchor, DeviceScope) {
+        showPopup(anchor, new PopupWrap((l10n::AppL10n::of().*title)(), new PlaceholderPage(title), 450));
+    };
+}
+
+const std::map<QString, SubPageBuilder>& subPages()
+{
+    using T = l10n::AppL10n;
+    static const std::map<QString, SubPageBuilder> table{
+        {keys::kTargetManage, [](DeviceScope scope) -> QWidget* { return new TargetManage(scope); }},
+        {keys::kFusionManage, placeholderPage(&T::settingFusion)},
+        {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
+        {keys::kViewImage, [](DeviceScope scope) -> QWidget* { return new ViewImage(scope); }},
+        {keys::kM7TargetManage, [](DeviceScope scope) -> QWidget* { return new M7TargetManage(scope); }},
+        {keys::kM9TargetManage, m9RegionCanvasPage},
+        {keys::kT8LTargetManage, regionCanvasPage},
+    };
+    return table;
+}
+
+const std::map<QString, PanelOpener>& panels()
+{
+    using T = l10n::AppL10n;
+    static const std::map<QString, PanelOpener> table{
+        {keys::kStartMeasure, [](QWidget* anchor, DeviceScope s) { startMeasure(anchor, s.device, s.services); }},
+        {keys::kMeasurementSchedule,
+         [](QWidget* anchor, DeviceScope s) { showMeasurementSchedulePanel(anchor, s.services, s.device); }},
+        {keys::kStopMeasuring, [](QWidget* anchor, DeviceScope s) { stopMeasuring(anchor, s.device, s.services); }},
+        {keys::kSettingParams, placeholderPanel(&T::settingParameterConfig)},
+        {keys::kSettingPwm, placeholderPanel(&T::settingFillLight)},
+        {keys::kSettingBattery, placeholderPanel(&T::settingBatteryManagement)},
+        {keys::kSettingNetwork, placeholderPanel(&T::settingEthernet)},
+        {keys::kSettingWifi, placeholderPanel(&T::settingWifi)},
+        {keys::kSettingTime, placeholderPanel(&T::settingTimeRegion)},
+        {keys::kSettingConfig, placeholderPanel(&T::settingFactoryConfig)},
+        {keys::kCloudConnection, placeholderPanel(&T::settingCloudConnection)},
+        {keys::kMeasurementExport,
+         [](QWidget* anchor, DeviceScope s) { showMeasurementExport(anchor, s.services, s.device, s.targets); }},
+        {keys::kMeasurementSync,
+         [](QWidget* anchor, DeviceScope s) { openMeasurementSyncIfLocal(anchor, s.services, s.device, s.targets); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+const SubPageBuilder* deviceSubPage(const QString& key)
+{
+    const auto& table = subPages();
+    const auto found = table.find(key);
+    return found != table.end() ? &found->second : nullptr;
+}
+
+const PanelOpener* devicePanel(const QString& key)
+{
+    const auto& table = panels();
+    const auto found = table.find(key);
+    return found != table.end() ? &found->second : nullptr;
+}
+
+void openDevicePanel(const QString& key, QWidget* anchor, DeviceScope scope)
+{
+    if (const PanelOpener* open = devicePanel(key)) {
+        (*open)(anchor, scope);
+        return;
+    }
+    debugLog(QStringLiteral("No panel for the key ") + key);
+}
+
+QWidget* buildMeasurementTab(DeviceConnectionSet& set, OnNavigate onNavigate)
+{
+    // The start panel opens over the tab, which exists only once it is made.
+    auto anchor = std::make_shared<QPointer<QWidget>>();
+    MeasurementTabActions actions;
+    actions.onNavigate = std::move(onNavigate);
+    actions.startMeasure = [anchor, scope = set.scope()](const WyDeviceState&) {
+        if (*anchor)
+            openDevicePanel(device_home::kStartMeasure, *anchor, scope);
+    };
+    auto* tab = new MeasurementTab(set.services(), *set.device(), *set.targets(), *set.chart(), std::move(actions));
+    *anchor = tab;
+    return tab;
+}
+
+}  // namespace client

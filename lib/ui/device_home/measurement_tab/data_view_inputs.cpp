@@ -1,0 +1,44 @@
+#include "ui/device_home/measurement_tab/data_view_inputs.h"
+
+#include "ui/device_home/measurement_tab/value_extremes.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace client {
+
+QString fieldCaption(const Field& field)
+{
+    return field.label + QLatin1Char('(') + field.unit + QLatin1Char(')');
+}
+
+std::optional<ValueRange> sharedValueRange(const DataRows& rows, const QList<qsizetype>& columns)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    for (const qsizetype column : columns) {
+        const QList<double>& values = rows.values.at(column);
+        const Extremes e = finiteExtremes(values.constData(), values.size());
+        low = std::min(low, e.low);
+        high = std::max(high, e.high);
+    }
+    if (low > high)
+        return std::nullopt;
+    if (low == high) {
+        const double pad = low == 0 ? 1.0 : std::abs(low) * 0.1;
+        return ValueRange{low - pad, high + pad};
+    }
+    return ValueRange{low, high};
+}
+
+QString plainValueText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("null");
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+}  // namespace client

@@ -1,0 +1,283 @@
+#include "ui/device_home/setting_tab.h"
+
+#include "base/async.h"
+#include "base/config/app_config_bloc.h"
+#include "base/l10n/gen/app_l10n.h"
+#include "base/login_state.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "services/app_services.h"
+#include "state/wy_device_bloc.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/device_home/device_info.h"
+#include "ui/device_home/setting_tiles.h"
+#include "ui/device_home/status_icons.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace client {
+namespace {
+
+constexpr int kColumns = 4;
+namespace keys = device_home;
+
+}  // namespace
+
+SettingTab::SettingTab(DeviceScope scope, OnNavigate onNavigate, QWidget* parent)
+    : QWidget(parent), _scope(scope), _onNavigate(std::move(onNavigate))
+{
+    setObjectName(QStringLiteral("settingTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(12);
+
+    _header = new QWidget(content);
+    _header->setObjectName(QStringLiteral("settingHeader"));
+    _header->setCursor(Qt::PointingHandCursor);
+    _header->installEventFilter(this);
+    auto* headerRow = new QHBoxLayout(_header);
+    headerRow->setContentsMargins(0, 4, 0, 4);
+    _dot = new QLabel(_header);
+    _dot->setFixedSize(10, 10);
+    _headerText = new QLabel(_header);
+    _headerText->setTextFormat(Qt::PlainText);
+    _chevron = new QLabel(_header);
+    headerRow->addWidget(_dot);
+    headerRow->addWidget(_headerText, 1);
+    headerRow->addWidget(_chevron);
+    column->addWidget(_header);
+
+    _infoHolder = new QWidget(content);
+    auto* infoColumn = new QVBoxLayout(_infoHolder);
+    infoColumn->setContentsMargins(0, 0, 0, 0);
+    _infoHolder->setVisible(false);
+    column->addWidget(_infoHolder);
+
+    _grid = new QWidget(content);
+    _gridLayout = new QGridLayout(_grid);
+    _gridLayout->setContentsMargins(0, 0, 0, 0);
+    _gridLayout->setSpacing(8);
+    column->addWidget(_grid);
+    column->addStretch(1);
+
+    connect(&scope.device, &WyDeviceBloc::stateChanged, this, [this] { _refresh(); });
+    connect(&scope.services.config(), &app::AppConfigBloc::stateChanged, this, [this] { _refresh(); });
+    connect(&scope.services.login(), &LoginState::valueChanged, this, [this] { _refresh(); });
+    _refresh();
+    scope.device.add(LoadDeviceAttributes{});
+}
+
+QToolButton* SettingTab::tile(SettingEntry entry) const
+{
+    return _tiles.value(entry, nullptr);
+}
+
+QString SettingTab::headerText() const
+{
+    return _headerText->text();
+}
+
+void SettingTab::toggleHeader()
+{
+    _unfolded = !_unfolded;
+    if (_unfolded && !_info) {
+        _info = new DeviceInfo(_scope.device.state().deviceAttribute, _scope.device, _scope.services, _infoHolder);
+        _infoHolder->layout()->addWidget(_info);
+    } else if (!_unfolded && _info) {
+        delete _info;
+        _info = nullptr;
+    }
+    _infoHolder->setVisible(_unfolded);
+    _refresh();
+}
+
+SettingConditions SettingTab::_conditions() const
+{
+    const WyDeviceState& state = _scope.device.state();
+    const std::optional<QString>& cloudId = _scope.services.instrument().deviceUuid();
+    return SettingConditions{state.deviceAttribute ? state.deviceAttribute->model : QString(),
+                             cloudId.has_value() && !cloudId->isEmpty(), _scope.services.login().value(),
+                             _scope.services.config().state().advancedMode.value_or(false)};
+}
+
+void SettingTab::_refresh()
+{
+    const WyDeviceState& state = _scope.device.state();
+    const StatusItem status = statusItemOf(state.deviceAttribute);
+    const QColor ink = statusColor(status.color);
+    _dot->setStyleSheet(QStringLiteral("background:%1;border-radius:5px;").arg(ink.name()));
+    _headerText->setText(l10n::AppL10n::of().deviceStatusHeader(status.label));
+    _chevron->setText(_unfolded ? QStringLiteral("︿") : QStringLiteral("﹀"));
+    if (_info)
+        _info->setAttribute(state.deviceAttribute);
+
+    const QList<SettingEntry> next = visibleSettingEntries(_conditions());
+    if (next != _entries || _tiles.isEmpty()) {
+        _entries = next;
+        _rebuildGrid();
+    }
+}
+
+void SettingTab::_rebuildGrid()
+{
+    for (QToolButton* old : std::as_const(_tiles))
+        delete old;
+    _tiles.clear();
+    int index = 0;
+    for (SettingEntry entry : std::as_const(_entries)) {
+        QToolButton* button = settingTile(entry, _grid);
+        button->setFixedSize(kTileWidth, kTileHeight);
+        connect(button, &QToolButton::clicked, this, [this, entry] { activate(entry); });
+        _gridLayout->addWidget(button, index / kColumns, index % kColumns, Qt::AlignLeft | Qt::AlignTop);
+        _tiles.insert(entry, button);
+        ++index;
+    }
+}
+
+bool SettingTab::_needsAttributes()
+{
+    if (_scope.device.state().deviceAttribute)
+        return true;
+    showToast(this, l10n::AppL10n::of().settingLinkToast(), _scope.services.clock());
+    return false;
+}
+
+void SettingTab::activate(SettingEntry entry)
+{
+    if (const std::optional<QString> key = settingEntryKey(entry)) {
+        if (_onNavigate)
+            _onNavigate(*key);
+        return;
+    }
+    const auto panel = [this](const QString& key) { openDevicePanel(key, this, _scope); };
+    switch (entry) {
+    case SettingEntry::deviceInfo: {
+        auto* body = new DeviceInfo(_scope.device.state().deviceAttribute, _scope.device, _scope.services);
+        connect(&_scope.device, &WyDeviceBloc::stateChanged, body,
+                [body](const WyDeviceState& s) { body->setAttribute(s.deviceAttribute); });
+        showPopup(this, new PopupWrap(l10n::AppL10n::of().settingDeviceInfo(), body, 450));
+        break;
+    }
+    case SettingEntry::parameterConfig:
+        if (_needsAttributes())
+            panel(keys::kSettingParams);
+        break;
+    case SettingEntry::fillLight: panel(keys::kSettingPwm); break;
+    case SettingEntry::batteryManagement:
+        if (_needsAttributes())
+            panel(keys::kSettingBattery);
+        break;
+    case SettingEntry::measurement: panel(keys::kStartMeasure); break;
+    case SettingEntry::timed: panel(keys::kMeasurementSchedule); break;
+    case SettingEntry::stop: panel(keys::kStopMeasuring); break;
+    case SettingEntry::restart: _restart(); break;
+    case SettingEntry::shutdown: _close(); break;
+    case SettingEntry::ethernetConfig: panel(keys::kSettingNetwork); break;
+    case SettingEntry::wifiSettings: panel(keys::kSettingWifi); break;
+    case SettingEntry::timeAndRegion: panel(keys::kSettingTime); break;
+    case SettingEntry::cloudConnection: panel(keys::kCloudConnection); break;
+    case SettingEntry::factoryConfig:
+        if (_scope.services.instrument().baseUrl().isEmpty())
+            showToast(this, l10n::AppL10n::of().settingLinkToast(), _scope.services.clock());
+        else
+            panel(keys::kSettingConfig);
+        break;
+    default: break;
+    }
+}
+
+void SettingTab::_restart()
+{
+    const auto& t = l10n::AppL10n::of();
+    auto* text = new QLabel(t.restartQuestion());
+    text->setObjectName(QStringLiteral("confirmText"));
+    auto* popup = new PopupWrap(t.settingRestart(), text, 450, [this, text] {
+        Clock& clock = _scope.services.clock();
+        QPointer<QLabel> body(text);
+        launch(
+            this, _scope.services.instrument().reboot(), QStringLiteral("reboot"),
+            [this, body, &clock](const HttpReply&) {
+                showToast(this, l10n::AppL10n::of().operationSuccessful(), clock, ToastKind::success);
+                if (body)
+                    closePopup(body);
+            },
+            [this, body, &clock](const std::exception&) {
+                showToast(this, l10n::AppL10n::of().operationFailed(), clock, ToastKind::failure);
+                if (body)
+                    closePopup(body);
+            });
+    });
+    showPopup(this, popup);
+}
+
+void SettingTab::_close()
+{
+    const auto& t = l10n::AppL10n::of();
+    auto* input = new QLineEdit(QString::number(kDefaultShutdownMinutes));
+    input->setObjectName(QStringLiteral("shutdownMinutes"));
+    input->setPlaceholderText(t.shutdownTimeHint());
+    showPopup(this, new PopupWrap(t.shutdownTimeTitle(), input, 450, [this, input] {
+                  Clock& clock = _scope.services.clock();
+                  bool isNumber = false;
+                  const qint64 seconds = qint64(input->text().trimmed().toInt(&isNumber)) * 60;
+                  if (!isNumber || seconds > std::numeric_limits<int>::max()
+                      || seconds < std::numeric_limits<int>::min()) {
+                      showToast(this, l10n::AppL10n::of().operationFailed(), clock, ToastKind::failure);
+                      closePopup(input);
+                      return;
+                  }
+                  QPointer<QLineEdit> body(input);
+                  const auto done = [this, body, &clock](const QString& text, ToastKind kind) {
+                      showToast(this, text, clock, kind);
+                      if (body)
+                          closePopup(body);
+                  };
+                  launch(
+                      this, _scope.services.instrument().shutdown(static_cast<int>(seconds)),
+                      QStringLiteral("shutdown"),
+                      [done](const HttpReply&) {
+                          done(l10n::AppL10n::of().operationSuccessful(), ToastKind::success);
+                      },
+                      [done](const std::exception&) { done(l10n::AppL10n::of().operationFailed(), ToastKind::failure); });
+              }));
+}
+
+bool SettingTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _header && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        toggleHeader();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingTab::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        _refresh();
+        _rebuildGrid();
+    }
+    QWidget::changeEvent(event);
+}
+
+}  // namespace client

@@ -1,0 +1,16 @@
+#pragma once
+
+// The account screen of the logged-in user. A placeholder until its screen is
+// built; the account tab opens it as a new page.
+
+#include "ui/components/placeholder_page.h"
+
+namespace client {
+
+class AccountManagementPage final : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit AccountManagementPage(QWidget* parent = nullptr) : PlaceholderPage(&l10n::AppL10n::accountManagement, parent) {}
+};
+
+}  // namespace client

@@ -1,0 +1,80 @@
+#pragma once
+
+// The single-sign-on login: a full page whose web view signs the user in at the
+// platform's provider, in an off-the-record web profile of its own. It asks the
+// platform for its configuration, loads the provider's authorisation address,
+// hands every address the view reports to its callback flow, and closes with true
+// once the code is exchanged and the web data wiped. The back arrow closes it
+// without a result at any time; an exchange then finishes in the background.
+//
+// Pushed as a new page (Router::pushPage); it pops itself. The web page and its
+// profile are held by guarded pointers and go with the page, the page first.
+
+#include "ui/pages/login/sso_callback_flow.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QStackedWidget;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace client {
+
+class TbClientService;
+
+class LoginPage final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Stage { preparing, failed, signingIn };
+
+    // `platformBase` is the platform address the configuration and the callback
+    // belong to, read by the opener.
+    LoginPage(TbClientService& login, QUrl platformBase, QWidget* parent = nullptr);
+    ~LoginPage() override;
+
+    [[nodiscard]] Stage stage() const { return _stage; }
+    // The centred box of a failed preparation; the banner over the web view.
+    [[nodiscard]] QString errorBoxText() const;
+    [[nodiscard]] QString bannerText() const;
+    [[nodiscard]] bool bannerShown() const;
+    [[nodiscard]] QUrl authUrl() const { return _authUrl; }
+    [[nodiscard]] SsoCallbackFlow& flow() { return *_flow; }
+    [[nodiscard]] QWebEngineView* webView() const;
+    [[nodiscard]] QWebEngineProfile* profile() const;
+
+    // The back arrow: closes without a result.
+    void goBack();
+
+Q_SIGNALS:
+    // The page closes: true after a login, false for the back arrow.
+    void finished(bool loggedIn);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    [[nodiscard]] QCoro::Task<> _buildAuthUrl();
+    void _showWebView();
+    void _showBanner(const QString& text);
+    void _placeBanner();
+    [[nodiscard]] QCoro::Task<> _clearWebViewData();
+    void _close(bool loggedIn);
+
+    TbClientService& _login;
+    QPointer<SsoCallbackFlow> _flow;
+    Stage _stage = Stage::preparing;
+    QUrl _authUrl;
+    QStackedWidget* _content = nullptr;
+    QLabel* _errorBox = nullptr;
+    QWidget* _webHost = nullptr;
+    QLabel* _banner = nullptr;
+    QPointer<QWebEngineProfile> _profile;
+    QPointer<QWebEngineView> _view;
+};
+
+}  // namespace client

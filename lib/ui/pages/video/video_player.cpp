@@ -1,0 +1,120 @@
+#include "ui/pages/video/video_player.h"
+
+#include "base/l10n/gen/app_l10n.h"
+#include "services/media_player.h"
+#include "ui/components/app_bar.h"
+#include "ui/pages/video/video_controls.h"
+#include "ui/pages/video/video_output.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace client {
+
+VideoPlayer::VideoPlayer(QString streamUrl, MediaPlayerFactory& players, Clock& clock, QWidget* parent)
+    : QWidget(parent), _streamUrl(std::move(streamUrl)), _player(players.create())
+{
+    setObjectName(QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _bar = new AppBar(l10n::AppL10n::of().liveVideo(), this);
+    layout->addWidget(_bar);
+    _stage = new QWidget(this);
+    _stage->setObjectName(QStringLiteral("videoStage"));
+    _stage->installEventFilter(this);
+    layout->addWidget(_stage, 1);
+
+    _area = new QWidget(_stage);
+    _area->setObjectName(QStringLiteral("videoArea"));
+    _area->setAttribute(Qt::WA_StyledBackground);
+    _area->setStyleSheet(QStringLiteral("QWidget#videoArea { background: black; }"));
+    _area->installEventFilter(this);
+    auto* areaLayout = new QVBoxLayout(_area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    VideoOutput* output = nullptr;
+    if (VideoRenderer* renderer = _player->renderer()) {
+        output = new VideoOutput(*renderer, _area);
+        areaLayout->addWidget(output);
+        // The engine picks its video output when the media opens, so the stream opens
+        // once the picture has somewhere to go; a new context (full screen and back)
+        // takes the stream again.
+        connect(output, &VideoOutput::rendererReady, this, [this] { refresh(); });
+    } else {
+        areaLayout->addStretch(1);
+    }
+    _controls = new VideoControls(*_player, clock,
+                                  VideoControls::Actions{[this] { refresh(); }, [this] { toggleFullScreen(); }},
+                                  _area);
+    _placeArea();
+    if (!output)
+        _player->open(_streamUrl);
+}
+
+VideoPlayer::~VideoPlayer()
+{
+    // The output lets go of the player's renderer before the player ends.
+    delete _area.data();
+    _player.reset();
+}
+
+void VideoPlayer::refresh()
+{
+    _player->open(_streamUrl);
+}
+
+void VideoPlayer::toggleFullScreen()
+{
+    if (!_area)
+        return;
+    _fullScreen = !_fullScreen;
+    if (_fullScreen) {
+        _area->setParent(nullptr);
+        _area->setWindowFlag(Qt::Window, true);
+        _area->showFullScreen();
+    } else {
+        _area->setParent(_stage);
+        _area->setWindowFlag(Qt::Window, false);
+        _area->show();
+        _placeArea();
+    }
+    _controls->setFullScreen(_fullScreen);
+}
+
+void VideoPlayer::_placeArea()
+{
+    if (!_area || _fullScreen)
+        return;
+    const int width = _stage->width();
+    const int height = width * 9 / 16;
+    _area->setGeometry(0, (_stage->height() - height) / 2, width, height);
+}
+
+bool VideoPlayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _stage && event->type() == QEvent::Resize)
+        _placeArea();
+    if (watched == _area && _fullScreen && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        toggleFullScreen();
+        return true;
+    }
+    if (watched == _area && _fullScreen && event->type() == QEvent::Close) {
+        // Closing the full-screen window returns the video to the page.
+        event->ignore();
+        toggleFullScreen();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoPlayer::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        _bar->setTitle(l10n::AppL10n::of().liveVideo());
+    QWidget::changeEvent(event);
+}
+
+}  // namespace client

@@ -1,0 +1,174 @@
+#include "ui/settings/theme_color_setting_page.h"
+
+#include "base/config/app_config_bloc.h"
+#include "base/l10n/gen/app_l10n.h"
+#include "services/app_services.h"
+#include "ui/components/app_bar.h"
+#include "ui/components/feedback_view.h"
+#include "ui/settings/unit_appbar.h"
+#include "ui/theme/theme.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+constexpr QRgb kPageBackground = 0xFFF3F4F6;
+constexpr QRgb kMaterialBlue = 0xFF2196F3;
+constexpr QRgb kMaterialGrey = 0xFF9E9E9E;
+constexpr std::array<int, 10> kShadeKeys = {50, 100, 200, 300, 400, 500, 600, 700, 800, 900};
+
+QColor withAlpha(QRgb rgb, int alpha)
+{
+    QColor c = QColor::fromRgba(rgb);
+    c.setAlpha(alpha);
+    return c;
+}
+
+}  // namespace
+
+QString themeColorLabel(ThemeColor color)
+{
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    switch (color) {
+    case ThemeColor::red:
+        return t.themeColorRed();
+    case ThemeColor::orange:
+        return t.themeColorOrange();
+    case ThemeColor::yellow:
+        return t.themeColorYellow();
+    case ThemeColor::green:
+        return t.themeColorGreen();
+    case ThemeColor::blue:
+        return t.themeColorBlue();
+    case ThemeColor::indigo:
+        return t.themeColorIndigo();
+    case ThemeColor::purple:
+        return t.themeColorPurple();
+    case ThemeColor::dark:
+        return t.themeColorDark();
+    }
+    return {};
+}
+
+QString themeColorCode(ThemeColor color)
+{
+    return QStringLiteral("#%1").arg(swatchOf(color).primary, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+ThemeColorCell::ThemeColorCell(ThemeColor color, QWidget* parent) : QWidget(parent), _color(color)
+{
+    setObjectName(QStringLiteral("themeColorCell"));
+    setMinimumHeight(90);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ThemeColorCell::setSelected(bool selected)
+{
+    if (selected == _selected)
+        return;
+    _selected = selected;
+    update();
+}
+
+QColor ThemeColorCell::headerColor() const
+{
+    return _selected ? withAlpha(kMaterialBlue, 88) : withAlpha(kMaterialGrey, 55);
+}
+
+void ThemeColorCell::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+void ThemeColorCell::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(box, 10, 10);
+    const ColorSwatch& swatch = swatchOf(_color);
+    QLinearGradient fill(box.topLeft(), box.topRight());
+    for (std::size_t i = 0; i < kShadeKeys.size(); ++i)
+        fill.setColorAt(static_cast<qreal>(i) / (kShadeKeys.size() - 1), QColor::fromRgba(swatch.shade(kShadeKeys[i])));
+    p.fillPath(shape, fill);
+
+    QFont label = font();
+    label.setBold(true);
+    label.setPixelSize(18);
+    p.setFont(label);
+    p.setPen(Qt::white);
+    const QRectF below(box.left(), box.center().y() - 4, box.width(), box.height() / 2);
+    p.drawText(below, Qt::AlignHCenter | Qt::AlignTop, themeColorLabel(_color));
+
+    // The strip shares the box's upper corners.
+    p.save();
+    p.setClipPath(shape);
+    const QRectF header(box.left(), box.top(), box.width(), kHeaderHeight);
+    p.fillRect(header, headerColor());
+    QFont code = font();
+    code.setPixelSize(12);
+    p.setFont(code);
+    p.setPen(Qt::white);
+    p.drawText(header, Qt::AlignCenter, themeColorCode(_color));
+    if (_selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(header.right() - 12, header.center().y()), 3.5, 3.5);
+    }
+    p.restore();
+}
+
+ThemeColorSettingPage::ThemeColorSettingPage(client::AppServices& services, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("themeColorSettingPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#themeColorSettingPage { background: %1; }")
+                      .arg(QColor::fromRgba(kPageBackground).name()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The title reads the same in every language.
+    _bar = newUnitAppbar(l10n::AppL10n::of().themeColorSetting(), this);
+    layout->addWidget(_bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* grid = new QWidget(scroll);
+    auto* cells = new QGridLayout(grid);
+    cells->setContentsMargins(12, 12, 12, 12);
+    cells->setSpacing(10);
+    AppConfigBloc& config = services.config();
+    for (std::size_t i = 0; i < kThemeColors.size(); ++i) {
+        const ThemeColor color = kThemeColors[i];
+        auto* cell = new ThemeColorCell(color, grid);
+        auto* tap = new client::FeedbackView(cell, kFeedbackFactor, kFeedbackMs, services.clock(),
+                                             [&config, color] { config.switchThemeColor(color); }, {}, grid);
+        cells->addWidget(tap, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+        _cells.push_back(cell);
+        _taps.push_back(tap);
+    }
+    cells->setRowStretch(static_cast<int>(kThemeColors.size() + kColumns - 1) / kColumns, 1);
+    scroll->setWidget(grid);
+    layout->addWidget(scroll, 1);
+    _update(config.state());
+    connect(&config, &AppConfigBloc::stateChanged, this, &ThemeColorSettingPage::_update);
+}
+
+void ThemeColorSettingPage::_update(const AppConfig& config)
+{
+    for (ThemeColorCell* cell : _cells)
+        cell->setSelected(cell->color() == config.themeColor);
+}
+
+}  // namespace app

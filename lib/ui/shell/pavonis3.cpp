@@ -1,0 +1,67 @@
+#include "ui/shell/pavonis3.h"
+
+#include "base/config/app_config_bloc.h"
+#include "base/l10n/app_l10n_scope.h"
+#include "services/app_services.h"
+#include "ui/shell/app_desk_navigation.h"
+#include "ui/shell/fade_overlay.h"
+#include "ui/shell/router.h"
+#include "ui/theme/platform_appearance.h"
+#include "ui/theme/theme_applier.h"
+
+#include <QVBoxLayout>
+
+namespace shell {
+
+Pavonis3::Pavonis3(client::AppServices& services, StartPages start, QWidget* parent)
+    : Pavonis3(services, std::move(start), app::PlatformAppearance::system(), parent)
+{
+}
+
+Pavonis3::Pavonis3(client::AppServices& services, StartPages start, app::PlatformAppearance& appearance,
+                   QWidget* parent)
+    : QWidget(parent), _services(services), _appearance(appearance)
+{
+    setObjectName(QStringLiteral("pavonis3"));
+    _apply(_services.config().state());
+    connect(&_services.config(), &app::AppConfigBloc::stateChanged, this, &Pavonis3::_apply);
+    connect(&_appearance, &app::PlatformAppearance::changed, this, [this] { _apply(_services.config().state()); });
+
+    _router = std::make_unique<Router>(
+        buildAppRoutes(_services, std::move(start)),
+        [this](QStackedWidget* content) -> QWidget* {
+            return new AppDeskNavigation(content, *_router, _services.login(), _services.config());
+        },
+        _services.clock());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_router->view());
+    _router->go(QString::fromLatin1(kInitialLocation));
+}
+
+Pavonis3::~Pavonis3() = default;
+
+void Pavonis3::_apply(const app::AppConfig& config)
+{
+    // Connectivity reports change the configuration too; restyle only when the look changes.
+    const app::ThemeData theme = app::themeFor(config, _appearance.dark());
+    const auto look = std::make_pair(theme, config.language);
+    if (_applied == look)
+        return;
+    const bool themeChanged = _applied && _applied->first != theme;
+    _applied = look;
+    // The old look, laid over the new one and faded out.
+    QPixmap before;
+    if (themeChanged && isVisible())
+        before = grab();
+    if (l10n::activeLanguage() != config.language)
+        l10n::activateLanguage(config.language);
+    app::applyTheme(theme, config.language);
+    if (QWidget* w = window())
+        w->setWindowTitle(QStringLiteral("Quorvane"));
+    if (!before.isNull())
+        FadeOverlay::start(this, QStringLiteral("themeFade"), std::move(before), kThemeFadeMs,
+                           [](qreal t) { return 1 - t; }, _services.clock());
+}
+
+}  // namespace shell

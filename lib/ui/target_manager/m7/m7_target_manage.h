@@ -1,0 +1,142 @@
+#pragma once
+
+// The target manager of the motorised single-camera instruments (M7, N5): the
+// camera picture with the regions of the chosen cruise path and point (full screen
+// on request), the operate bar (initialisation, test or stop, settings, add) and the
+// tabs PTZ Control, Targets and, in advanced mode, Calibration. It works on the
+// holders of its scope and sends them events; the instrument's error texts show as
+// toasts, each once until a different one came between.
+//
+// Delayed picture requests (after a calibration test, a settings save, a move) are
+// not tied to the screen: they go out even when it has closed meanwhile.
+
+#include "model/cruise_point_map.h"
+#include "model/target.h"
+#include "ui/device_home/device_scope.h"
+#include "ui/target_manager/m7/m7_ptz_tab.h"
+#include "ui/target_manager/m7/m7_target_rules.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QPushButton;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace client {
+
+class FactoryTab;
+class HomeAppBar;
+class M7InitializationState;
+class M7TargetsTab;
+class MultiCameraROISelector;
+struct WyDeviceState;
+
+class M7TargetManage final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPictureHeight = 270;
+    static constexpr qint64 kCalibrationPictureDelayMs = 200;
+    static constexpr qint64 kSettingsPictureDelayMs = 1500;
+    static constexpr int kMenuWidth = 248;
+    static constexpr int kMenuEntryHeight = 52;
+    static constexpr int kMenuPadding = 12;
+    static constexpr qint64 kInitializationPictureDelayMs = 1500;
+
+    explicit M7TargetManage(DeviceScope scope, QWidget* parent = nullptr);
+
+    // "M7" without attributes, else the attributes' model as reported.
+    [[nodiscard]] QString modelText() const;
+    [[nodiscard]] QList<int> availableMotors() const;
+    [[nodiscard]] m7::SecondAction secondAction() const;
+    [[nodiscard]] const CruiseSelectionValue& cruise() const { return _cruise; }
+    [[nodiscard]] bool isFullScreen() const { return _fullScreen; }
+    [[nodiscard]] int storedTab() const { return _storedTab; }
+    [[nodiscard]] int shownTab() const;
+
+    [[nodiscard]] HomeAppBar* appBar() const { return _appBar; }
+    [[nodiscard]] QWidget* pictureSection() const { return _picture; }
+    [[nodiscard]] MultiCameraROISelector* canvas() const { return _canvas; }
+    [[nodiscard]] QToolButton* fullScreenButton() const { return _fullScreenButton; }
+    [[nodiscard]] QPushButton* initializationButton() const { return _initialization; }
+    [[nodiscard]] QPushButton* secondButton() const { return _second; }
+    [[nodiscard]] QPushButton* settingButton() const { return _setting; }
+    [[nodiscard]] QPushButton* addButton() const { return _add; }
+    [[nodiscard]] QTabBar* tabBar() const { return _tabs; }
+    [[nodiscard]] M7TargetsTab* targetsTab() const { return _targetsTab; }
+    [[nodiscard]] M7PtzTab* ptzTab() const { return _ptzTab; }
+    // Null unless the Calibration tab is shown.
+    [[nodiscard]] FactoryTab* factoryTab() const;
+    [[nodiscard]] QLineEdit* speedField() const { return _speed; }
+
+    // What the cruise point selector's choice does: filters the list and the picture.
+    void chooseCruise(const CruiseSelectionValue& value);
+    void toggleFullScreen();
+    // A back request: leaves full screen first; false when it did nothing.
+    bool handleBack();
+    // What a tap on a tab does.
+    void chooseTab(int index);
+    void createTarget();
+    void showSettingsMenu();
+    // The Initialization button: the dialog over the holder's targets of this moment,
+    // its path and point taken from the cruise choice.
+    void showInitializeDialog();
+    [[nodiscard]] M7InitializationState& initializationState() const { return *_initState; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static QCoro::Task<> _calibrationTest(QPointer<M7TargetManage> self, AppServices& services, qint64 cameraId,
+                                          DisplayRect rect);
+    static QCoro::Task<> _create(QPointer<M7TargetManage> self, AppServices& services, TargetBloc& bloc,
+                                 QString model);
+
+    QWidget* _buildPictureSection();
+    QWidget* _buildOperateBar();
+    void _renderOperateBar(const WyDeviceState& state);
+    void _runSecondAction();
+    void _rebuildTabs();
+    void _showTabContent();
+    void _applyFullScreen();
+    void _onDeviceState(const WyDeviceState& state);
+    void _askReferencePoint(const Target& target);
+    void _askDelete(const Target& target);
+    void _editTarget(const Target& target);
+    void _requestPicturesLater(qint64 delayMs, int cameraCount);
+
+    DeviceScope _scope;
+    CruiseSelectionValue _cruise;
+    QString _lastError;
+    bool _fullScreen = false;
+    int _storedTab = m7::kTargetsTab;
+    bool _rebuildingTabs = false;
+
+    QVBoxLayout* _column;
+    HomeAppBar* _appBar;
+    QWidget* _picture;
+    MultiCameraROISelector* _canvas = nullptr;
+    QToolButton* _fullScreenButton = nullptr;
+    QWidget* _operate;
+    QPushButton* _initialization = nullptr;
+    QPushButton* _second = nullptr;
+    QPushButton* _setting = nullptr;
+    QPushButton* _add = nullptr;
+    QWidget* _tabArea;
+    QTabBar* _tabs;
+    QVBoxLayout* _tabContent;
+    M7PtzTab* _ptzTab;
+    M7TargetsTab* _targetsTab;
+    QPointer<FactoryTab> _factoryTab;
+    QLineEdit* _speed;
+    M7InitializationState* _initState;
+};
+
+}  // namespace client

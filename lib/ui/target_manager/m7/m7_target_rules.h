@@ -1,0 +1,44 @@
+#pragma once
+
+// The rules the M7 manager and its batch dialog decide by, apart from any widget:
+// which targets a cruise choice lists, the list's order, the second button of the
+// operate bar, the tab shown and the last-initialization line of a card.
+
+#include "model/target.h"
+#include "model/wy_device_status.h"
+#include "state/same_object.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace client::m7 {
+
+// Whether the target lies on the chosen path and, when one is chosen, the point (its
+// own point or one of its transition points). No path chosen: every target.
+[[nodiscard]] bool onCruiseChoice(const Target& target, std::optional<qint64> path, std::optional<qint64> point);
+// Listed only through a transition point: it is tested with its transfer region.
+[[nodiscard]] bool isTransferAt(const Target& target, std::optional<qint64> point);
+
+// The Targets tab's cards: the camera's targets matching the search text (model or
+// id, case-sensitive) and the cruise choice, by id in code-unit order.
+[[nodiscard]] QList<SameObject<Target>> listedTargets(const QList<SameObject<Target>>& targets, qint64 cameraId,
+                                                      const QString& search, std::optional<qint64> path,
+                                                      std::optional<qint64> point);
+
+enum class SecondAction { stopMeasuring, stopTesting, calibrationTest, batchTest };
+// The status wins over the calibration mode.
+[[nodiscard]] SecondAction secondActionFor(WyDeviceStatus status, bool calibrationMode);
+
+inline constexpr int kPtzTab = 0;
+inline constexpr int kTargetsTab = 1;
+inline constexpr int kCalibrationTab = 2;
+// The stored index is kept; outside advanced mode at most the Targets tab shows.
+[[nodiscard]] int shownTab(int storedIndex, bool advanced);
+
+// The card's line for an initialisation at `initTs`; a time over a minute ahead of
+// `nowMs` is a clock error and is written to the debug log.
+[[nodiscard]] QString lastInitializationText(qint64 nowMs, qint64 initTs);
+
+}  // namespace client::m7

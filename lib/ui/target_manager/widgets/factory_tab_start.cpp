@@ -1,0 +1,154 @@
+// Starting a calibration: the confirmation, stopping a test, waiting for an idle
+// instrument, the busy question, the checks of the two texts and the start.
+
+#include "ui/target_manager/widgets/factory_tab.h"
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/l10n/gen/app_l10n.h"
+#include "base/user_text.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "model/device_capabilities.h"
+#include "services/latest_picture.h"
+#include "state/wy_device_bloc.h"
+#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
+#include "ui/target_manager/widgets/bottom_bar.h"
+#include "view_models/factory_calibration_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace client {
+namespace {
+
+constexpr qreal kDialogWidth = 400;
+
+QLabel* dialogText(const QString& text)
+{
+    auto* body = new QLabel(text);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setTextFormat(Qt::PlainText);
+    body->setWordWrap(true);
+    body->setContentsMargins(16, 16, 16, 8);
+    return body;
+}
+
+}  // namespace
+
+void FactoryTab::askStart()
+{
+    if (_busy || !_device || !_device->state().isFactoryCalibrationMode)
+        return;
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    QLabel* body = dialogText(t.factoryStartQuestion());
+    QPointer<FactoryTab> guard(this);
+    auto* popup = new PopupWrap(t.factoryStart(), body, kDialogWidth, [guard, body] {
+        closePopup(body);
+        if (guard && !guard->_busy) {
+            guard->_setBusy(true);
+            launch(_runStart(guard), QStringLiteral("factory calibration start"));
+        }
+    });
+    popup->setObjectName(QStringLiteral("factoryStartDialog"));
+    popup->cancelButton()->setText(t.cancel());
+    popup->confirmButton()->setText(t.factoryConfirm());
+    _dialog = showPopup(this, popup);
+}
+
+QCoro::Task<> FactoryTab::_runStart(QPointer<FactoryTab> tab)
+{
+    WyApiClient& api = tab->_api;
+    Clock& clock = tab->_clock;
+    try {
+        if (tab->_deviceStatus() == WyDeviceStatus::testing) {
+            const int cameras = DeviceSpec::getCameraCount(tab->_model());
+            for (int camera = 0; camera < cameras; ++camera) {
+                const std::optional<ApiError> refused = co_await api.wyStopMeasure(camera);
+                if (!tab)
+                    co_return;
+                if (refused) {
+                    showToast(tab, l10n::AppL10n::of().factoryStopTestFailed(), clock, ToastKind::failure);
+                    break;
+                }
+            }
+        }
+        // The status is the holder's current one at every look.
+        for (int check = 0; check < kIdleChecks && tab->_deviceStatus() != WyDeviceStatus::idle; ++check)
+            co_await clock.sleep(kIdleWaitMs, tab.data());
+        if (tab->_deviceStatus() != WyDeviceStatus::idle) {
+            tab->_askBusy();
+            co_return;
+        }
+        tab->_checkAndSend();
+    } catch (const Cancelled&) {
+        // The tab is being destroyed (or the run's client is gone): touch nothing.
+    } catch (const std::exception& e) {
+        if (tab)
+            tab->_failed(userText(e));
+    }
+}
+
+void FactoryTab::_askBusy()
+{
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    QLabel* body = dialogText(t.factoryDeviceBusyQuestion());
+    auto agreed = std::make_shared<bool>(false);
+    QPointer<FactoryTab> guard(this);
+    auto* popup = new PopupWrap(t.factoryDeviceBusy(), body, kDialogWidth, [guard, body, agreed] {
+        *agreed = true;
+        closePopup(body);
+        if (guard)
+            guard->_checkAndSend();
+    });
+    popup->setObjectName(QStringLiteral("factoryBusyDialog"));
+    popup->cancelButton()->setText(t.cancel());
+    popup->confirmButton()->setText(t.factoryAgreeAndContinue());
+    _dialog = showPopup(this, popup);
+    if (!_dialog) {
+        _setBusy(false);
+        return;
+    }
+    connect(_dialog, &ModalOverlay::closed, this, [this, agreed] {
+        if (!*agreed)
+            _setBusy(false);
+    });
+}
+
+void FactoryTab::_checkAndSend()
+{
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    _setBusy(false);
+    const std::optional<double> distance = readCalibrationDistance(_distance->text());
+    if (!distance) {
+        showToast(this, t.factoryDistanceRange(), _clock, ToastKind::failure);
+        return;
+    }
+    const std::optional<qint64> focalLength = readFocalLength(_focalLength->text());
+    if (!focalLength) {
+        showToast(this, t.factoryFocalLengthError(), _clock, ToastKind::failure);
+        return;
+    }
+    if (!_device)
+        return;
+    const FactoryCalibration calibration = _device->state().factoryCalibration->copyWith(
+        {.actualMeasureDistance = *distance, .focalLength = *focalLength});
+    _device->add(StartFactoryCalibration{calibration});
+    showBottomBar(this, t.factoryInProgress(), BottomBarKind::progress, kProgressBarMs, _clock);
+    WyApiClient* api = &_api;
+    const int camera = static_cast<int>(calibration.cameraId);
+    _clock.schedule(kPictureDelayMs, this, [api, camera] {
+        launch(getLatestPicture(*api, camera), QStringLiteral("factory calibration picture"));
+    });
+}
+
+void FactoryTab::_failed(const QString& error)
+{
+    _setBusy(false);
+    showBottomBar(this, l10n::AppL10n::of().factoryStartFailed(error), BottomBarKind::failure, kFailureBarMs, _clock);
+}
+
+}  // namespace client

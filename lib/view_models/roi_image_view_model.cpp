@@ -1,0 +1,286 @@
+#include "view_models/roi_image_view_model.h"
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/log.h"
+#include "base/net/transport_error.h"
+#include "instrument/live/web_socket_message_stream.h"
+#include "instrument/rpc/common/api_exception.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "model/device_capabilities.h"
+#include "services/app_services.h"
+#include "services/picture_file_writer.h"
+#include "services/picture_message_decoder.h"
+#include "state/web_socket_bloc.h"
+#include "state/wy_device_bloc.h"
+#include "view_models/roi_placeholder.h"
+
+#include <QCoreApplication>
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace client {
+namespace {
+
+// The requests of one getLatestPicture: settled when all were answered or at the
+// first failure, whichever comes first; the waiter resumes on a later turn of the
+// event loop, never inside a request's own continuation.
+struct RequestRound {
+    int pending = 0;
+    bool settled = false;
+    std::exception_ptr failure;
+    std::coroutine_handle<> waiter;
+
+    void settle(std::exception_ptr error)
+    {
+        if (settled)
+            return;
+        settled = true;
+        failure = std::move(error);
+        if (waiter)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [handle = waiter] { handle.resume(); }, Qt::QueuedConnection);
+    }
+};
+
+struct RoundAwaiter {
+    std::shared_ptr<RequestRound> round;
+    [[nodiscard]] bool await_ready() const noexcept { return round->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { round->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<> requestOne(std::shared_ptr<RequestRound> round, QCoro::Task<HttpReply> request)
+{
+    try {
+        (void)co_await std::move(request);
+        if (--round->pending == 0)
+            round->settle(nullptr);
+    } catch (...) {
+        round->settle(std::current_exception());
+    }
+}
+
+// The message a failed picture request is logged with: the "msg" of a reply the
+// failure carries (the reply as text without one), else the failure's own text.
+QString pictureFailureMessage(const std::exception_ptr& failure)
+{
+    const auto replyText = [](const HttpReply& reply) {
+        if (reply.body.is_object() && reply.body.contains("msg")) {
+            const Json& msg = reply.body["msg"];
+            return msg.is_string() ? QString::fromStdString(msg.get<std::string>()) : json::dump(msg);
+        }
+        return reply.body.is_string() ? QString::fromStdString(reply.body.get<std::string>()) : json::dump(reply.body);
+    };
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError& e) {
+        if (e.reply())
+            return replyText(*e.reply());
+        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
+    } catch (const RpcRefusedError& e) {
+        return replyText(e.reply());
+    } catch (const std::exception& e) {
+        return describeError(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Stores one picture, then tells the holder; runs to its end even when the
+// view-model goes meanwhile (the holder and the writer outlive it).
+QCoro::Task<> storePicture(QPointer<RoiImageViewModel> owner, QPointer<WyDeviceBloc> device, PictureFileWriter& writer,
+                           QString deviceId, qint64 cameraId, qint64 ms, QByteArray bytes,
+                           std::function<void(const QString&)> addToHistory)
+{
+    try {
+        const QString path = co_await writer.write(std::move(deviceId), cameraId, ms, std::move(bytes));
+        debugLog(QStringLiteral("图像已保存到: ") + path);
+        if (device) {
+            DevicePictureUpdate update{cameraId, path};
+            device->add(std::move(update));
+        }
+        if (owner)
+            addToHistory(path);
+    } catch (const Cancelled&) {
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("保存图像到本地失败: ") + describeError(e));
+    }
+}
+
+}  // namespace
+
+RoiImageViewModel::RoiImageViewModel(RoiFamily family, Links links, QObject* parent)
+    : QObject(parent), _family(family), _links(links), _device(&links.device)
+{
+    if (_family != RoiFamily::m7) {
+        _currentCameraId = links.device.state().selectedCameraId;
+        _deviceSubscription = connect(&links.device, &WyDeviceBloc::stateChanged, this,
+                                      [this](const WyDeviceState& state) { _onDeviceState(state); });
+    }
+    _messageSubscription =
+        connect(&links.messages, &WebSocketMessageStream::messageAdded, this, [this](const WebSocketMessage& message) {
+            if (const auto* picture = std::get_if<ImageDataMessage>(&message))
+                _handleWebSocketMessage(*picture);
+        });
+}
+
+RoiImageViewModel::RoiImageViewModel(RoiFamily family, WebSocketBloc& webSocketBloc, WyDeviceBloc& wyDeviceBloc,
+                                     AppServices& services, QObject* parent)
+    : RoiImageViewModel(family,
+                        Links{webSocketBloc.messageStream(), wyDeviceBloc, services.instrument(),
+                              services.pictureWriter(), services.clock()},
+                        parent)
+{
+}
+
+RoiImageViewModel::~RoiImageViewModel()
+{
+    dispose();
+}
+
+void RoiImageViewModel::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    disconnect(_messageSubscription);
+    disconnect(_deviceSubscription);
+}
+
+QCoro::Task<> RoiImageViewModel::initialize()
+{
+    co_await loadDefaultImage();
+    launch(getLatestPicture(), QStringLiteral("getLatestPicture"));
+}
+
+QCoro::Task<> RoiImageViewModel::loadDefaultImage()
+{
+    launch(loadBackupImage(), QStringLiteral("loadBackupImage"));
+    co_return;
+}
+
+QCoro::Task<> RoiImageViewModel::loadBackupImage()
+{
+    try {
+        QImage image = drawRoiPlaceholder(_links.clock.nowMs());
+        _handOut(ImageData{std::move(image), _placeholderCamera(), QString::fromLatin1(ImageData::kPlaceholder),
+                           _links.clock.now()});
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("创建备用图像失败: ") + QString::fromUtf8(e.what()));
+    }
+    co_return;
+}
+
+QCoro::Task<> RoiImageViewModel::getLatestPicture()
+{
+    if (!_hasImage)
+        co_await loadDefaultImage();
+    const QPointer<RoiImageViewModel> self(this);
+    const QString model = _device && _device->state().deviceAttribute ? _device->state().deviceAttribute->model : QString();
+    const int cameras = DeviceSpec::getCameraCount(model);
+
+    auto round = std::make_shared<RequestRound>();
+    round->pending = cameras;
+    for (int camera = 0; camera < cameras && !round->settled; ++camera)
+        requestOne(round, _links.api.getLatestPicture(camera));
+    RoundAwaiter settled{round};
+    co_await settled;
+
+    if (!round->failure) {
+        debugLog(QStringLiteral("成功请求获取最新图片"));
+        co_return;
+    }
+    if (!self || self->_disposed) {
+        debugLog(QStringLiteral("ViewModel已经被销毁，忽略获取图片错误"));
+        co_return;
+    }
+    try {
+        std::rethrow_exception(round->failure);
+    } catch (const Cancelled&) {
+        co_return;
+    } catch (...) {
+    }
+    debugLog(QStringLiteral("获取最新图片失败: ") + describeError(round->failure));
+    debugLog(QStringLiteral("获取图像失败: ") + pictureFailureMessage(round->failure));
+}
+
+void RoiImageViewModel::updateSelectedCameraId(qint64 cameraId)
+{
+    if (_family == RoiFamily::m7 || _disposed || _currentCameraId == cameraId)
+        return;
+    // Current first: the holder's new state then matches it and announces nothing.
+    _currentCameraId = cameraId;
+    if (_device) {
+        SelectedCameraId event{cameraId};
+        _device->add(std::move(event));
+    }
+    Q_EMIT cameraChanged(cameraId);
+}
+
+void RoiImageViewModel::_onDeviceState(const WyDeviceState& state)
+{
+    if (_disposed || _currentCameraId == state.selectedCameraId)
+        return;
+    _currentCameraId = state.selectedCameraId;
+    Q_EMIT cameraChanged(state.selectedCameraId);
+}
+
+void RoiImageViewModel::_handleWebSocketMessage(const ImageDataMessage& message)
+{
+    if (_disposed)
+        return;
+    DecodedPicture picture;
+    try {
+        picture = decodePictureMessage(message.base64);
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("处理图片数据时出错: ") + QString::fromUtf8(e.what()));
+        if (!_hasImage)
+            launch(loadDefaultImage(), QStringLiteral("loadDefaultImage"));
+        return;
+    }
+    const qint64 cameraId = message.cameraId;
+    const std::optional<qint64> shownCamera = _family == RoiFamily::m7 ? std::nullopt : std::optional<qint64>(cameraId);
+    _handOut(ImageData{std::move(picture.image), shownCamera, QString::fromLatin1(ImageData::kFromWebsocket),
+                       _links.clock.now()});
+
+    QString deviceId = _device ? _device->state().deviceId : QString();
+    storePicture(QPointer<RoiImageViewModel>(this), _device, _links.writer, std::move(deviceId), cameraId,
+                 _links.clock.nowMs(), std::move(picture.bytes),
+                 [this, cameraId](const QString& path) { _addToHistory(cameraId, path); });
+}
+
+void RoiImageViewModel::_handOut(ImageData image)
+{
+    if (_disposed)
+        return;
+    _hasImage = true;
+    Q_EMIT imageAdded(image);
+}
+
+void RoiImageViewModel::_addToHistory(qint64 cameraId, const QString& path)
+{
+    QStringList& paths = _history[cameraId];
+    paths.prepend(path);
+    while (paths.size() > kHistoryLimit)
+        paths.removeLast();
+}
+
+std::optional<qint64> RoiImageViewModel::_placeholderCamera() const
+{
+    switch (_family) {
+    case RoiFamily::base:
+        return _currentCameraId;
+    case RoiFamily::m7:
+        return std::nullopt;
+    case RoiFamily::m9:
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace client
