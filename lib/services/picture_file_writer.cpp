@@ -72,7 +72,9 @@ QCoro::Task<QString> PictureFileWriter::writeCanvas(QImage capture, QString devi
 {
     // Never the raw id: "/x" or ".." would carry the file out of the folder.
     const QString segment = safePathSegment(deviceId).value_or(QString::fromLatin1(kUnnamedDevice));
-    QString path = QDir(_paths.getSaveDirectory()).filePath(QStringLiteral("canvas_%1_%2.png").arg(segment).arg(ms));
+    // One arg() call: a second would replace the "%2" of an encoded "/" ("%2F").
+    const QString name = QStringLiteral("canvas_%1_%2.png").arg(segment, QString::number(ms));
+    QString path = QDir(_paths.getSaveDirectory()).filePath(name);
     return _store(_paths.getSaveDirectory(), std::move(path), [capture = std::move(capture)] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
