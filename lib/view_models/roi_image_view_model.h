@@ -21,8 +21,8 @@
 // holders, the live stream, the RPC client, the picture writer and the clock belong
 // to others and outlive it. After dispose() (or destruction) nothing more is handed
 // out or announced on cameraChanged(); work already under way ends quietly: a file
-// being written is still written and reported to the holder, a request that fails
-// only logs that the view-model is gone. UI thread only. No failure reaches the
+// being written is still written and reported to the holder, a picture still being
+// decoded is dropped, a request that fails only logs that the view-model is gone. UI thread only. No failure reaches the
 // caller or the user; everything is written to the debug log.
 
 #include "view_models/image_data.h"

@@ -5,8 +5,8 @@
 // decoder) is stored as a file of its camera, added to that camera's shot list and,
 // for the selected camera, shown as decoded; the shot of the selected camera at or
 // after the selected time is read and decoded off the UI thread and shown; stepping,
-// day and shot picks move the selected time; the cruise filter and the two switches decide which target
-// frames are drawn.
+// day and shot picks move the selected time; the cruise filter and the two switches
+// decide which target frames are drawn.
 //
 // The holders, the live stream, the RPC client, the picture writer and the clock
 // belong to the instrument's page and outlive the model. A camera folder is listed
