@@ -1,7 +1,9 @@
-// One 640×480 picture message (about 150 KB of Base64) decoded and handed out by the
-// ROI image view-model, its file write started; the decoding alone; and the drawn
-// placeholder. Target: hand-out under 8 ms on the UI thread (above that, decoding
-// would move to a worker).
+// One 640×480 picture message (about 150 KB of Base64) pushed on the live stream until
+// the ROI image view-model has handed it out, its file write started; the decoding
+// alone, as the decoder's worker runs it; and the drawn placeholder. Target: under
+// 8 ms on the UI thread per picture. In RoiPictureHandOut the CPU column is the UI
+// thread's own time (the header check, the hand-out, the write's start); the decoding
+// runs on the decoder's worker and shows only in the Time column.
 //
 //   quorvane_roi_image_bench            the full run
 //   quorvane_roi_image_bench --short    a few iterations: proves it runs
@@ -97,10 +99,11 @@ void RoiPictureHandOut(benchmark::State& state)
     const client::ImageDataMessage picture{message(), 0};
 
     for (auto _ : state) {
+        const int before = received;
         stream.add(picture);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        // Sleeps until the worker posts the picture back: no UI-thread time spent waiting.
+        while (received == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["base64_kB"] = static_cast<double>(message().size()) / 1024;
     if (received != static_cast<int>(state.iterations()))
@@ -133,8 +136,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const bool isShort = bench::initializeBenchmark(argc, argv);
-    for (auto* bench : {benchmark::RegisterBenchmark("RoiPictureHandOut", RoiPictureHandOut),
-                        benchmark::RegisterBenchmark("PictureDecode", PictureDecode),
+    // Iterations by wall time: the UI thread sleeps through most of each.
+    auto* handOut = benchmark::RegisterBenchmark("RoiPictureHandOut", RoiPictureHandOut)->UseRealTime();
+    for (auto* bench : {handOut, benchmark::RegisterBenchmark("PictureDecode", PictureDecode),
                         benchmark::RegisterBenchmark("RoiPlaceholder", RoiPlaceholder)}) {
         bench->Unit(benchmark::kMillisecond);
         if (isShort)

@@ -1,10 +1,15 @@
 #include "services/picture_file_writer.h"
 
+#include "base/log.h"
 #include "base/safe_path.h"
+#include "instrument/rpc/common/api_exception.h"
+#include "state/wy_device_bloc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -57,15 +62,61 @@ QString PictureFileWriter::picturePath(const QString& deviceId, qint64 cameraId,
 
 QCoro::Task<QString> PictureFileWriter::write(QString deviceId, qint64 cameraId, qint64 ms, QByteArray bytes)
 {
-    const QString path = picturePath(deviceId, cameraId, ms);
-    const QString root = _paths.getPicturesRoot();
-    QFuture<QString> writing =
-        QtConcurrent::run(&_pool, [root, path, bytes = std::move(bytes)] { return store(root, path, bytes); });
+    // A coroutine, so a refused id fails the task rather than the call.
+    QString path = picturePath(deviceId, cameraId, ms);
+    std::function<QByteArray()> encoded = [bytes = std::move(bytes)] { return bytes; };
+    co_return co_await _store(_paths.getPicturesRoot(), std::move(path), std::move(encoded));
+}
+
+QCoro::Task<QString> PictureFileWriter::writeCanvas(QImage capture, QString deviceId, qint64 ms)
+{
+    // Never the raw id: "/x" or ".." would carry the file out of the folder.
+    const QString segment = safePathSegment(deviceId).value_or(QString::fromLatin1(kUnnamedDevice));
+    // One arg() call: a second would replace the "%2" of an encoded "/" ("%2F").
+    const QString name = QStringLiteral("canvas_%1_%2.png").arg(segment, QString::number(ms));
+    QString path = QDir(_paths.getSaveDirectory()).filePath(name);
+    return _store(_paths.getSaveDirectory(), std::move(path), [capture = std::move(capture)] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!capture.save(&buffer, "PNG"))
+            bytes.clear();
+        return bytes;
+    });
+}
+
+QCoro::Task<QString> PictureFileWriter::_store(QString root, QString path, std::function<QByteArray()> encode)
+{
+    QFuture<QString> writing = QtConcurrent::run(&_pool, [root, path, encode = std::move(encode)] {
+        const QByteArray bytes = encode();
+        return bytes.isEmpty() ? QString::fromLatin1(kNoImageData) : store(root, path, bytes);
+    });
     // Nothing of the writer is touched after the wait: it may be gone by then.
     const QString failure = co_await writing;
     if (!failure.isEmpty())
         throw PictureWriteError(failure.toStdString());
     co_return path;
+}
+
+QCoro::Task<std::optional<QString>> storePushedPicture(PictureFileWriter& writer, WyDeviceBloc& device,
+                                                       qint64 cameraId, qint64 ms, QByteArray bytes)
+{
+    // Taken before the first wait, while the caller's references hold.
+    const QPointer<WyDeviceBloc> holder(&device);
+    QString deviceId = device.state().deviceId;
+    try {
+        const QString path = co_await writer.write(std::move(deviceId), cameraId, ms, std::move(bytes));
+        // Announced only once the file is there, so whoever follows the holder can open it.
+        if (holder) {
+            DevicePictureUpdate update{cameraId, path};
+            holder->add(std::move(update));
+        }
+        debugLog(QStringLiteral("图像已保存到: ") + path);
+        co_return path;
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("保存图像到本地失败: ") + describeError(e));
+    }
+    co_return std::nullopt;
 }
 
 }  // namespace client

@@ -2,7 +2,8 @@
 
 // The one way camera pictures reach the disk, shared by the ROI view-models and the
 // history pictures: "<documents>/cameraImage/<id>/<camera>/<camera>_image_<ms>.jpg",
-// the instrument id as one safe folder name (AppPaths), the bytes unchanged.
+// the instrument id as one safe folder name (AppPaths), the bytes unchanged; and the
+// canvases' Save Image pictures, encoded here too.
 //
 // Writes run on the writer's own thread, one at a time in the order they were given,
 // so a later picture of the same name (two in one millisecond) replaces an earlier
@@ -13,14 +14,24 @@
 #include "base/app_paths.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace client {
+
+class WyDeviceBloc;
+
+// Why a canvas capture could not be stored, the same in every language.
+inline constexpr const char* kNoImageData = "Failed to get image data";
+// Stands for an instrument id that cannot be part of a file name ("", ".", "..", "/…").
+inline constexpr const char* kUnnamedDevice = "unknown";
 
 // A picture could not be stored; what() says why, with the path.
 class PictureWriteError final : public std::runtime_error {
@@ -47,9 +58,26 @@ public:
     // write leaves no file of that name behind that was not there before.
     [[nodiscard]] QCoro::Task<QString> write(QString deviceId, qint64 cameraId, qint64 ms, QByteArray bytes);
 
+    // Save Image: the capture encoded as PNG on the writer's thread and stored as
+    // "<documents>/canvas_<id>_<ms>.png", the id as one safe name segment
+    // (kUnnamedDevice when it cannot be one); resolves to the path. Throws
+    // PictureWriteError (kNoImageData when the encoding gives no bytes).
+    [[nodiscard]] QCoro::Task<QString> writeCanvas(QImage capture, QString deviceId, qint64 ms);
+
 private:
+    // On the writer's thread: the bytes `encode` gives, stored at `path` inside `root`.
+    [[nodiscard]] QCoro::Task<QString> _store(QString root, QString path, std::function<QByteArray()> encode);
+
     AppPaths _paths;
     QThreadPool _pool;
 };
+
+// The one store-then-announce of a pushed picture: written by `writer` under the
+// instrument of `device` at `ms`, then announced to it (DevicePictureUpdate) and
+// logged "图像已保存到: <path>"; resolves to the path. A failure is logged
+// "保存图像到本地失败: <error>" and resolves to none. Runs to its end when its caller
+// goes; the holder may go too (then nothing is announced), the writer must stay.
+[[nodiscard]] QCoro::Task<std::optional<QString>> storePushedPicture(PictureFileWriter& writer, WyDeviceBloc& device,
+                                                                     qint64 cameraId, qint64 ms, QByteArray bytes);
 
 }  // namespace client

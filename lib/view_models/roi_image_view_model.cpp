@@ -4,7 +4,6 @@
 #include "base/clock.h"
 #include "base/log.h"
 #include "base/net/transport_error.h"
-#include "instrument/live/web_socket_message_stream.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "model/device_capabilities.h"
@@ -19,7 +18,6 @@
 
 #include <coroutine>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,27 +89,6 @@ QString pictureFailureMessage(const std::exception_ptr& failure)
     }
 }
 
-// Stores one picture, then tells the holder; runs to its end even when the
-// view-model goes meanwhile (the holder and the writer outlive it).
-QCoro::Task<> storePicture(QPointer<RoiImageViewModel> owner, QPointer<WyDeviceBloc> device, PictureFileWriter& writer,
-                           QString deviceId, qint64 cameraId, qint64 ms, QByteArray bytes,
-                           std::function<void(const QString&)> addToHistory)
-{
-    try {
-        const QString path = co_await writer.write(std::move(deviceId), cameraId, ms, std::move(bytes));
-        debugLog(QStringLiteral("图像已保存到: ") + path);
-        if (device) {
-            DevicePictureUpdate update{cameraId, path};
-            device->add(std::move(update));
-        }
-        if (owner)
-            addToHistory(path);
-    } catch (const Cancelled&) {
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("保存图像到本地失败: ") + describeError(e));
-    }
-}
-
 }  // namespace
 
 RoiImageViewModel::RoiImageViewModel(RoiFamily family, Links links, QObject* parent)
@@ -122,11 +99,12 @@ RoiImageViewModel::RoiImageViewModel(RoiFamily family, Links links, QObject* par
         _deviceSubscription = connect(&links.device, &WyDeviceBloc::stateChanged, this,
                                       [this](const WyDeviceState& state) { _onDeviceState(state); });
     }
-    _messageSubscription =
-        connect(&links.messages, &WebSocketMessageStream::messageAdded, this, [this](const WebSocketMessage& message) {
-            if (const auto* picture = std::get_if<ImageDataMessage>(&message))
-                _handleWebSocketMessage(*picture);
-        });
+    // Decoded once for every listener of the stream, off the UI thread.
+    PictureMessageDecoder& decoder = PictureMessageDecoder::of(links.messages);
+    _pictureSubscription = connect(&decoder, &PictureMessageDecoder::pictureDecoded, this,
+                                   [this](const PushedPicture& picture) { _processImageData(picture); });
+    _failureSubscription = connect(&decoder, &PictureMessageDecoder::pictureFailed, this,
+                                   [this](qint64, const QString& error) { _onPictureFailed(error); });
 }
 
 RoiImageViewModel::RoiImageViewModel(RoiFamily family, WebSocketBloc& webSocketBloc, WyDeviceBloc& wyDeviceBloc,
@@ -148,7 +126,8 @@ void RoiImageViewModel::dispose()
     if (_disposed)
         return;
     _disposed = true;
-    disconnect(_messageSubscription);
+    disconnect(_pictureSubscription);
+    disconnect(_failureSubscription);
     disconnect(_deviceSubscription);
 }
 
@@ -230,28 +209,35 @@ void RoiImageViewModel::_onDeviceState(const WyDeviceState& state)
     Q_EMIT cameraChanged(state.selectedCameraId);
 }
 
-void RoiImageViewModel::_handleWebSocketMessage(const ImageDataMessage& message)
+void RoiImageViewModel::_onPictureFailed(const QString& error)
 {
     if (_disposed)
         return;
-    DecodedPicture picture;
-    try {
-        picture = decodePictureMessage(message.base64);
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("处理图片数据时出错: ") + QString::fromUtf8(e.what()));
-        if (!_hasImage)
-            launch(loadDefaultImage(), QStringLiteral("loadDefaultImage"));
-        return;
-    }
-    const qint64 cameraId = message.cameraId;
-    const std::optional<qint64> shownCamera = _family == RoiFamily::m7 ? std::nullopt : std::optional<qint64>(cameraId);
-    _handOut(ImageData{std::move(picture.image), shownCamera, QString::fromLatin1(ImageData::kFromWebsocket),
-                       _links.clock.now()});
+    debugLog(QStringLiteral("处理图片数据时出错: ") + error);
+    if (!_hasImage)
+        launch(loadDefaultImage(), QStringLiteral("loadDefaultImage"));
+}
 
-    QString deviceId = _device ? _device->state().deviceId : QString();
-    storePicture(QPointer<RoiImageViewModel>(this), _device, _links.writer, std::move(deviceId), cameraId,
-                 _links.clock.nowMs(), std::move(picture.bytes),
-                 [this, cameraId](const QString& path) { _addToHistory(cameraId, path); });
+void RoiImageViewModel::_processImageData(const PushedPicture& picture)
+{
+    if (_disposed)
+        return;
+    const qint64 cameraId = picture.cameraId;
+    const std::optional<qint64> shownCamera = _family == RoiFamily::m7 ? std::nullopt : std::optional<qint64>(cameraId);
+    _handOut(ImageData{picture.image, shownCamera, QString::fromLatin1(ImageData::kFromWebsocket), _links.clock.now()});
+    if (_device)
+        launch(_store(this, _links.writer, *_device, cameraId, _links.clock.nowMs(), picture.bytes),
+               QStringLiteral("store picture"));
+}
+
+// Runs to its end when the view-model goes meanwhile: the holder and the writer
+// outlive it.
+QCoro::Task<> RoiImageViewModel::_store(QPointer<RoiImageViewModel> self, PictureFileWriter& writer,
+                                        WyDeviceBloc& device, qint64 cameraId, qint64 ms, QByteArray bytes)
+{
+    const std::optional<QString> path = co_await storePushedPicture(writer, device, cameraId, ms, std::move(bytes));
+    if (path && self)
+        self->_addToHistory(cameraId, *path);
 }
 
 void RoiImageViewModel::_handOut(ImageData image)

@@ -2,9 +2,10 @@
 
 // The picture source of one ROI canvas. It asks the instrument for the latest picture
 // of every camera (the pictures come back as picture messages on the live stream, not
-// in the replies), decodes every picture message of any camera, hands it out on
+// in the replies), takes every picture of any camera that the stream's decoder hands
+// out (decoded once, off the UI thread, for every listener), hands it out on
 // imageAdded(), stores it under the camera's picture folder and only then tells the
-// instrument holder (DevicePictureUpdate). Until the first picture it draws a
+// instrument holder (DevicePictureUpdate, storePushedPicture). Until the first picture it draws a
 // placeholder. It also relays the selected camera between the canvas and the
 // instrument holder.
 //
@@ -20,8 +21,8 @@
 // holders, the live stream, the RPC client, the picture writer and the clock belong
 // to others and outlive it. After dispose() (or destruction) nothing more is handed
 // out or announced on cameraChanged(); work already under way ends quietly: a file
-// being written is still written and reported to the holder, a request that fails
-// only logs that the view-model is gone. UI thread only. No failure reaches the
+// being written is still written and reported to the holder, a picture still being
+// decoded is dropped, a request that fails only logs that the view-model is gone. UI thread only. No failure reaches the
 // caller or the user; everything is written to the debug log.
 
 #include "view_models/image_data.h"
@@ -45,7 +46,7 @@ class WebSocketBloc;
 class WebSocketMessageStream;
 class WyApiClient;
 class WyDeviceBloc;
-struct ImageDataMessage;
+struct PushedPicture;
 struct WyDeviceState;
 
 enum class RoiFamily { base, m7, m9 };
@@ -111,7 +112,10 @@ Q_SIGNALS:
 
 private:
     void _onDeviceState(const WyDeviceState& state);
-    void _handleWebSocketMessage(const ImageDataMessage& message);
+    void _processImageData(const PushedPicture& picture);
+    void _onPictureFailed(const QString& error);
+    static QCoro::Task<> _store(QPointer<RoiImageViewModel> self, PictureFileWriter& writer, WyDeviceBloc& device,
+                                qint64 cameraId, qint64 ms, QByteArray bytes);
     void _handOut(ImageData image);
     void _addToHistory(qint64 cameraId, const QString& path);
     [[nodiscard]] std::optional<qint64> _placeholderCamera() const;
@@ -121,7 +125,8 @@ private:
     QPointer<WyDeviceBloc> _device;  // also read after a wait, when it may be gone
     std::optional<qint64> _currentCameraId;
     std::map<qint64, QStringList> _history;
-    QMetaObject::Connection _messageSubscription;
+    QMetaObject::Connection _pictureSubscription;
+    QMetaObject::Connection _failureSubscription;
     QMetaObject::Connection _deviceSubscription;
     bool _hasImage = false;
     bool _disposed = false;

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"focalLengthEmpty", "20", "", kFocalToast, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FactoryTabFixture, AnIdleStartShowsTheBarThenAsksForThePicture)
+TEST_F(FactoryTabFixture, AnIdleStartShowsTheBarThenAsksForThePictureEvenAfterTheTabWent)
 {
     setAttributes("M9L", WyDeviceStatus::idle, {calibration(0, 20, 25), calibration(1, 6, 12)});
     device.add(client::SelectedCameraId{1});
@@ -145,6 +145,8 @@ TEST_F(FactoryTabFixture, AnIdleStartShowsTheBarThenAsksForThePicture)
     services.clock.advance(client::FactoryTab::kPictureDelayMs - 1);
     settle();
     EXPECT_TRUE(calls("wyGetLatestPicture").isEmpty());
+    // The picture is still asked when the tab has gone meanwhile.
+    delete tab.data();
     services.clock.advance(1);
     ASSERT_TRUE(support::waitUntil([&] { return calls("wyGetLatestPicture").size() == 1; }));
     EXPECT_EQ(calls("wyGetLatestPicture").first().params["cameraId"], 1);

@@ -5,6 +5,8 @@
 #include "ui/device_home/device_home_registry.h"
 #include "ui/target_manager/target_manage.h"
 
+#include <QPushButton>
+
 namespace hometest {
 namespace {
 
@@ -51,6 +53,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ModelCase{"noAttributes", std::nullopt, client::device_home::kT8LTargetManage,
                               "Error: unknown device model "}),
     [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+// Until the attributes say otherwise the fixed-camera canvas offers two cameras, then
+// the model's.
+TEST_F(HomeFixture, FixedCameraCanvasFollowsTheModelsCameras)
+{
+    saveRow();
+    unreachable();
+    open();
+    ASSERT_TRUE(ready());
+    page->toPath(client::device_home::kTargetManage);
+    auto* manager = qobject_cast<client::TargetManage*>(router->currentPage());
+    ASSERT_NE(manager, nullptr);
+    const auto tags = [manager] {
+        QStringList names;
+        for (auto* tag : manager->findChildren<QPushButton*>()) {
+            if (tag->objectName().startsWith(QStringLiteral("roiCameraTag")))
+                names << tag->objectName();
+        }
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(tags(), (QStringList{"roiCameraTag0", "roiCameraTag1"}));
+    client::WyDeviceAttribute attribute;
+    attribute.model = QStringLiteral("P4");
+    set().device()->add(client::UpdateDeviceAttributes{attribute});
+    ASSERT_TRUE(support::waitUntil([&] { return tags().isEmpty(); })) << "P4 has one camera";
+    EXPECT_EQ(manager->shownManager(), client::device_home::kT8LTargetManage);
+    attribute.model = QStringLiteral("T8L");
+    set().device()->add(client::UpdateDeviceAttributes{attribute});
+    ASSERT_TRUE(support::waitUntil([&] { return tags().size() == 2; }));
+}
 
 TEST(TargetManagerChoice, FollowsTheModelText)
 {

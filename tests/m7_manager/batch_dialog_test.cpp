@@ -287,18 +287,22 @@ TEST_F(BatchDialog, AfterMovingStopsOnAnUnknownPointOrARefusedMove)
     struct Case {
         const char* name;
         qint64 point;
-        bool refuseMove;
+        int refusedMotor;  // 0: none
         int moves;
         bool stays;
         const char* toast;
     };
+    // A refused motor still lets the other one move; either refusal stops the test.
     const Case cases[] = {
-        {"unknown point", 2, false, 0, true, "Point is not initialized"},
-        {"refused move", 1, true, 1, false, ""},
+        {"unknown point", 2, 0, 0, true, "Point is not initialized"},
+        {"motor 1 refused", 1, 1, 2, false, ""},
+        {"motor 2 refused", 1, 2, 2, false, ""},
     };
     for (const auto& c : cases) {
-        if (c.refuseMove)
-            instrument.onRpc(QStringLiteral("wyMoveMotor"), support::FakeInstrument::refusal("500", "stuck"));
+        instrument.onRpc(QStringLiteral("wyMoveMotor"), [&](const support::RpcCall& call) {
+            return call.params.value("motorId", 0) == c.refusedMotor ? support::FakeInstrument::refusal("500", "stuck")
+                                                                     : instrument.ok();
+        });
         ASSERT_NE(openDialog(), nullptr) << c.name;
         dialog->choosePath(1);
         dialog->choosePoint(c.point);
@@ -308,7 +312,9 @@ TEST_F(BatchDialog, AfterMovingStopsOnAnUnknownPointOrARefusedMove)
         dialog->runTest(Dialog::Road::afterMoving);
         ASSERT_TRUE(support::waitUntil([&] { return calls("getCruisePaths") == lookups + 1; })) << c.name;
         support::spinFor(100);
-        EXPECT_EQ(calls("wyMoveMotor") - moves, c.moves) << c.name << ": the second move waits for the first";
+        ASSERT_TRUE(support::waitUntil([&] { return calls("wyMoveMotor") - moves == c.moves; })) << c.name;
+        support::spinFor(50);
+        EXPECT_EQ(calls("wyMoveMotor") - moves, c.moves) << c.name;
         EXPECT_EQ(shown(), c.stays) << c.name;
         EXPECT_EQ(toast(), QString::fromUtf8(c.toast)) << c.name;
         services.clock.advance(Dialog::kSettleMs + 1);

@@ -21,6 +21,7 @@
 #include "ui/device_home/device_connection_set.h"
 #include "ui/shell/router.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
+#include "ui/target_manager/target_manage.h"
 
 #include "base/config/app_config_bloc.h"
 
@@ -48,6 +49,7 @@ protected:
 
     ~ManagerFixture() override
     {
+        delete entry.data();
         delete page.data();
         router.reset();
         support::processEvents();
@@ -102,6 +104,20 @@ protected:
 
     void setAdvanced(bool on) { services->config().switchAdvancedMode(on); }
 
+    // As the app opens it: the target-management page, which shows the M7 manager for
+    // the holder's model.
+    client::M7TargetManage* openThroughTargetManage()
+    {
+        attributes(QStringLiteral("M7"));
+        entry = new client::TargetManage(set.scope());
+        client::launch(router->pushPage(entry), QStringLiteral("push"));
+        page = entry->findChild<client::M7TargetManage*>();
+        EXPECT_NE(page.data(), nullptr);
+        EXPECT_TRUE(support::waitUntil([&] { return !pictureCameras().isEmpty(); }));
+        support::processEvents();
+        return page;
+    }
+
     client::M7TargetManage* open()
     {
         page = new client::M7TargetManage(set.scope());
@@ -149,6 +165,7 @@ protected:
     std::unique_ptr<shell::Router>& router = stage.router;
     client::DeviceConnectionSet set{*services, kDeviceId};
     QPointer<client::M7TargetManage> page;
+    QPointer<client::TargetManage> entry;  // when opened through it
 };
 
 }  // namespace m7test

@@ -5,6 +5,8 @@
 #include "manager_fixture.h"
 
 #include "ui/components/cruise_point_selector.h"
+#include "ui/components/roi_selector/multi_camera_roi_selector.h"
+#include "ui/components/roi_selector/roi_canvas_view.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/target_manager/m7/m7_targets_tab.h"
 #include "ui/target_manager/widgets/factory_tab.h"
@@ -124,6 +126,70 @@ TEST_F(ManagerFixture, FullScreenHidesTheRestAndBackLeavesItFirst)
     support::processEvents();
     EXPECT_EQ(router->depth(), depth - 1) << "then back leaves the screen";
 }
+
+// In the app the screen sits inside the target-management page: Esc leaves full
+// screen, then the page.
+TEST_F(ManagerFixture, EscapeLeavesTheScreenOpenedThroughTargetManage)
+{
+    openThroughTargetManage();
+    ASSERT_NE(page, nullptr);
+    const int depth = router->depth();
+    page->toggleFullScreen();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_FALSE(page->isFullScreen());
+    EXPECT_EQ(router->depth(), depth);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_EQ(router->depth(), depth - 1);
+    EXPECT_NE(router->currentPage(), entry.data());
+}
+
+struct FullScreenCase {
+    QSize window;
+    QRectF picture;  // painted, in the picture section's coordinates
+};
+
+class FullScreenPicture : public ManagerFixture, public testing::WithParamInterface<FullScreenCase> {};
+
+// The canvas takes the section's size: in full screen the picture fills the window
+// at its 4:3 aspect, centred along the other axis.
+TEST_P(FullScreenPicture, FillsTheWindowAtThePicturesAspect)
+{
+    window.resize(GetParam().window);
+    open();
+    page->toggleFullScreen();
+    support::processEvents();
+    QWidget* section = page->pictureSection();
+    ASSERT_EQ(section->size(), GetParam().window);
+    auto* view = page->canvas()->findChild<client::RoiCanvasView*>(QStringLiteral("roiSingleView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->painter().image());
+    const client::DisplayRect shown = view->painter().displayRect();
+    const QPointF at = view->mapTo(section, QPoint(0, 0));
+    const QRectF painted(QPointF(shown.left, shown.top) + at, QPointF(shown.right, shown.bottom) + at);
+    const QRectF& expected = GetParam().picture;
+    // Within a pixel: the box is laid out in whole pixels.
+    EXPECT_NEAR(painted.left(), expected.left(), 1);
+    EXPECT_NEAR(painted.top(), expected.top(), 1);
+    EXPECT_NEAR(painted.width(), expected.width(), 1);
+    EXPECT_NEAR(painted.height(), expected.height(), 1);
+
+    page->toggleFullScreen();
+    support::processEvents();
+    EXPECT_EQ(section->height(), client::M7TargetManage::kPictureHeight);
+    EXPECT_EQ(view->height(), client::M7TargetManage::kPictureHeight) << "back to the section's height";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FullScreenPicture,
+                         testing::Values(FullScreenCase{{900, 900}, {0, 112, 900, 675}},
+                                         FullScreenCase{{1200, 700}, {133, 0, 933, 700}},
+                                         FullScreenCase{{1000, 750}, {0, 0, 1000, 750}},
+                                         FullScreenCase{{640, 1000}, {0, 260, 640, 480}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.window.width()) + "x" +
+                                    std::to_string(info.param.window.height());
+                         });
 
 TEST_F(ManagerFixture, AnErrorTextIsToastedOnceUntilAnotherCameBetween)
 {

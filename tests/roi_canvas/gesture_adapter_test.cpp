@@ -76,8 +76,12 @@ TEST_F(GestureAdapter, MouseIsOnePointerAndAShortPressATap)
     mouse(QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {53, 62}, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, {53, 62}, Qt::NoButton);
+    // A double click's second press comes as the double click: a press and a double tap,
+    // whose release is no second tap.
     mouse(QEvent::MouseButtonDblClick, {53, 62}, Qt::LeftButton);
-    EXPECT_EQ(seen, (QStringList{"start:1@50,60", "update:1@53,62 d3,2 s1", "end:1", "tap@53,62", "double@53,62"}));
+    mouse(QEvent::MouseButtonRelease, {53, 62}, Qt::NoButton);
+    EXPECT_EQ(seen, (QStringList{"start:1@50,60", "update:1@53,62 d3,2 s1", "end:1", "tap@53,62", "start:1@53,62",
+                                 "double@53,62", "end:1"}));
 
     // Other buttons and moves without a press are not gestures.
     seen.clear();

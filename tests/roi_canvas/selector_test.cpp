@@ -3,6 +3,7 @@
 #include "ui/components/roi_selector/roi_camera_tile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -78,6 +79,22 @@ TEST_F(Selector, PlainClickSendsTheRegionExactlyAsRead)
     drag(inside, {});
     ASSERT_TRUE(waitUntil([&] { return instrument.rpcCalls("setTarget").size() == 1; }));
     EXPECT_EQ(instrument.rpcCalls("setTarget")[0].params["targets"][0]["roi"], lossy.roi.toJson());
+}
+
+// Qt turns a double click's second press into the double click itself: on the single
+// view it is still a press, so holding it and dragging moves the frame.
+TEST_F(Selector, DoubleClickOnTheSingleViewIsAPress)
+{
+    openWithTargets();
+    drag({150, 150}, {});
+    mouse(single(), QEvent::MouseButtonDblClick, {150, 150}, Qt::LeftButton);
+    mouse(single(), QEvent::MouseMove, {170, 180}, Qt::LeftButton);
+    mouse(single(), QEvent::MouseButtonRelease, {170, 180}, Qt::NoButton);
+    ASSERT_EQ(changed.size(), 2U) << "both presses end a gesture";
+    const DisplayRect moved{120, 130, 220, 230};
+    EXPECT_EQ(changed[1].front().rect, moved);
+    ASSERT_TRUE(waitUntil([&] { return instrument.rpcCalls("setTarget").size() == 2; }));
+    EXPECT_EQ(instrument.rpcCalls("setTarget")[1].params["targets"][0]["roi"], client::roiFromRect(moved).toJson());
 }
 
 TEST_F(Selector, RefusedMoveRestoresTheFrameWithAToastOnlyWhileShown)
@@ -269,6 +286,8 @@ TEST_F(Selector, SaveImageWritesTheSingleViewOnly)
     services.clock.setNow(1'767'000'000'123);
     button("roiSave")->click();
     const QString path = QDir(services.roots().documents).filePath(QStringLiteral("canvas_WY0001_1767000000123.png"));
+    // Encoded and written off the UI thread; the message comes when the file is there.
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
     EXPECT_EQ(toast(), QStringLiteral("Image Saved To: ") + path);
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(640, 480));
@@ -280,6 +299,30 @@ TEST_F(Selector, SaveImageWritesTheSingleViewOnly)
     button("roiSave")->click();
     EXPECT_EQ(toast(), QStringLiteral("Failed to save image: Failed to get image data"));
     EXPECT_EQ(QDir(services.roots().documents).entryList({QStringLiteral("canvas_*")}, QDir::Files).size(), 1);
+}
+
+// An instrument id that cannot be a name segment never reaches the file name.
+TEST_F(Selector, SaveImageOfAnUnsafeIdUsesTheFixedToken)
+{
+    support::DeviceHolders unsafe{services, QStringLiteral("/../../escape")};
+    auto factory = [this]() -> std::unique_ptr<client::RoiPictureSource> {
+        auto made = std::make_unique<roitest::FakePictureSource>(0, &sourceCalls);
+        source = made.get();
+        return made;
+    };
+    selector = new client::MultiCameraROISelector({}, unsafe.bloc, unsafe.device, *services, factory, &window);
+    window.layout()->addWidget(selector);
+    source->deliver(0);
+    support::processEvents();
+    services.clock.setNow(1'767'000'000'123);
+    button("roiSave")->click();
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    const QString path = QDir(services.roots().documents).filePath(QStringLiteral("canvas_unknown_1767000000123.png"));
+    EXPECT_EQ(toast(), QStringLiteral("Image Saved To: ") + path);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(services.roots().documents).entryList({QStringLiteral("*.png")}, QDir::Files),
+              QStringList{QFileInfo(path).fileName()});
+    delete selector.data();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The shared picture writer: names, safe folder names, temp file then rename, order
-// of writes, and refusals outside the pictures folder.
+// of writes, refusals outside the pictures folder, and Save Image's files.
 
 #include "services/picture_file_writer.h"
 #include "support/await.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,43 @@ TEST_F(WriterTest, AnUnwritableFolderFails)
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     EXPECT_TRUE(support::failureOf<PictureWriteError>(writer.write(QStringLiteral("WY0001"), 0, 1, "x")));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+struct CanvasCase {
+    const char* name;
+    QString deviceId;
+    QString file;  // in the documents folder
+};
+
+class CanvasNames : public WriterTest, public testing::WithParamInterface<CanvasCase> {};
+
+// Save Image's file: the id as one segment, or the fixed token where it cannot be one.
+TEST_P(CanvasNames, KeepTheFileInTheDocumentsFolder)
+{
+    QImage capture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    capture.fill(Qt::red);
+    const QString path = support::await(writer.writeCanvas(capture, GetParam().deviceId, 5));
+    EXPECT_EQ(path, temp.roots.documents + QLatin1Char('/') + GetParam().file);
+    EXPECT_EQ(QImage(path).pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(QDir(temp.roots.documents).entryList(QDir::Files | QDir::Hidden), QStringList{GetParam().file});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CanvasNames,
+    testing::Values(CanvasCase{"plain", QStringLiteral("WY0001"), QStringLiteral("canvas_WY0001_5.png")},
+                    CanvasCase{"separator", QStringLiteral("a/b"), QStringLiteral("canvas_a%2Fb_5.png")},
+                    CanvasCase{"empty", QString(), QStringLiteral("canvas_unknown_5.png")},
+                    CanvasCase{"dot", QStringLiteral("."), QStringLiteral("canvas_unknown_5.png")},
+                    CanvasCase{"parent", QStringLiteral(".."), QStringLiteral("canvas_unknown_5.png")},
+                    CanvasCase{"absolute", QStringLiteral("/etc/passwd"), QStringLiteral("canvas_unknown_5.png")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WriterTest, ACaptureWithoutPixelsGivesNoImageData)
+{
+    const auto failure = support::failureOf<PictureWriteError>(writer.writeCanvas(QImage(), QStringLiteral("WY0001"), 5));
+    ASSERT_TRUE(failure);
+    EXPECT_STREQ(failure->what(), client::kNoImageData);
+    EXPECT_FALSE(QFileInfo::exists(temp.roots.documents + QStringLiteral("/canvas_WY0001_5.png")));
 }
 
 }  // namespace

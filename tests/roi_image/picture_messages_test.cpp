@@ -34,6 +34,8 @@ TEST_P(GoodPicture, IsHandedOutStoredThenAnnounced)
     const qint64 ms = clock.nowMs();
     push(bytes, 1);
 
+    // Decoded off the UI thread, handed out on it.
+    ASSERT_TRUE(waitUntil([&] { return !images.isEmpty(); }));
     ASSERT_EQ(images.size(), 1);
     const client::ImageData& image = images.first();
     EXPECT_EQ(image.image.size(), QSize(64, 48));
@@ -116,9 +118,9 @@ TEST_P(BadMessages, AfterAPictureOnlyLog)
     push(jpeg(Qt::green), 0);
     ASSERT_TRUE(waitUntil([&] { return historyOf(0) == 1; }));
     pushText(GetParam().text, 0);
+    ASSERT_TRUE(waitUntil([&] { return logs.contains(QString::fromUtf8(kBadMessage)); }));
     support::spinFor(20);
     EXPECT_EQ(images.size(), 1);
-    EXPECT_TRUE(logs.contains(QString::fromUtf8(kBadMessage)));
     EXPECT_EQ(historyOf(0), 1);
 }
 
@@ -131,6 +133,33 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"onlyTheJpegHeader", QString::fromLatin1(kJpeg.left(12).toBase64())}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every listener of a stream gets the one decoding of a push; a text that cannot be
+// a picture is refused at once, from its header, before anything goes to the worker.
+TEST_F(RoiImageTest, OnePushIsDecodedOnceForEveryListener)
+{
+    make(RoiFamily::base);
+    client::RoiImageViewModel other(client::RoiFamily::m7, {stream, device, api, writer, clock});
+    QList<client::ImageData> otherImages;
+    QObject::connect(&other, &client::RoiImageViewModel::imageAdded,
+                     [&](const client::ImageData& image) { otherImages.append(image); });
+    const auto failures = [this] { return logs.texts().filter(QString::fromUtf8(kBadMessage)).size(); };
+
+    push(jpeg(Qt::red), 0);
+    push(jpeg(Qt::green), 1);
+    ASSERT_TRUE(waitUntil([&] { return images.size() == 2 && otherImages.size() == 2; }));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(images[i].isPlaceholder());
+        EXPECT_EQ(images[i].image.cacheKey(), otherImages[i].image.cacheKey()) << "the same decoding, " << i;
+    }
+    EXPECT_EQ(images[0].cameraId, 0) << "in the order pushed";
+    EXPECT_EQ(images[1].cameraId, 1);
+    ASSERT_TRUE(waitUntil([&] { return historyOf(0) == 1 && historyOf(1) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return other.history().size() == 2; }));
+
+    pushText(QStringLiteral("aGVsbG8="), 0);
+    EXPECT_EQ(failures(), 2) << "one line per listener, at once";
+}
+
 TEST_F(RoiImageTest, HistoryKeepsTheTenNewestAndEveryFile)
 {
     make(RoiFamily::base);
@@ -138,6 +167,8 @@ TEST_F(RoiImageTest, HistoryKeepsTheTenNewestAndEveryFile)
     for (int i = 0; i < 11; ++i) {
         written.prepend(pathFor(0, clock.nowMs()));
         push(jpeg(QColor(i * 20, 0, 0)), 0);
+        // Named when handed out, so each at its own time.
+        ASSERT_TRUE(waitUntil([&] { return images.size() == i + 1; }));
         clock.advance(1);
     }
     ASSERT_TRUE(waitUntil([&] { return reportedPicture(0) == written.first(); }));
@@ -204,6 +235,7 @@ TEST_P(WriteUnderWayAtTheEnd, StillStoresAndAnnounces)
     const QByteArray bytes = jpeg(Qt::darkGreen);
     push(bytes, 0);
     const QString path = pathFor(0, clock.nowMs());
+    ASSERT_TRUE(waitUntil([&] { return !images.isEmpty(); }));
     if (GetParam().destroy)
         vm.reset();
     else

@@ -91,6 +91,7 @@ TEST_F(RoiImageTest, NoPlaceholderOnceAPictureWasShown)
 {
     auto& model = make(RoiFamily::base);
     push(jpeg(Qt::red), 0);
+    ASSERT_TRUE(waitUntil([&] { return model.hasImage(); }));
     support::await(model.getLatestPicture());
     ASSERT_EQ(images.size(), 1);
     EXPECT_FALSE(images.first().isPlaceholder());

@@ -419,4 +419,17 @@ QLabel* glyphLabel(Glyph glyph, int side, const QColor& ink, QWidget* parent)
     return label;
 }
 
+void paintBusyRing(QPainter& p, const QRectF& box, const QColor& ink, qreal stroke, double turn)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const qreal inset = stroke / 2;
+    // Qt counts sixteenths of a degree, counter-clockwise from three o'clock.
+    const int start = static_cast<int>((90 - 360 * turn) * 16);
+    p.drawArc(box.adjusted(inset, inset, -inset, -inset), start, 270 * 16);
+    p.restore();
+}
+
 }  // namespace client

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPainter;
+class QRectF;
 class QWidget;
 
 namespace client {
@@ -90,5 +91,9 @@ QLabel* glyphLabel(Glyph glyph, int side, const QColor& ink, QWidget* parent);
 // `side`, with the glyphs' pen in `ink` and no brush.
 [[nodiscard]] QPixmap paintGlyph(int side, const QColor& ink, const std::function<void(QPainter&)>& draw,
                                  qreal devicePixelRatio = 2);
+
+// The busy ring every spinner of the App draws: a round-capped arc a quarter short of
+// a circle in `box`, starting at the top and turned clockwise by `turn` (0 to 1).
+void paintBusyRing(QPainter& p, const QRectF& box, const QColor& ink, qreal stroke, double turn);
 
 }  // namespace client

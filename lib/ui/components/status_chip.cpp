@@ -1,5 +1,8 @@
 #include "ui/components/status_chip.h"
 
+#include "ui/components/glyph_icon.h"
+#include "ui/components/spinner.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -9,8 +12,6 @@
 namespace client {
 namespace {
 
-constexpr qint64 kRingTurnMs = 1000;
-constexpr int kRingSpanDegrees = 270;
 constexpr qreal kRingStroke = 2;
 constexpr qreal kFillOpacity = 0.10;
 constexpr qreal kBorderOpacity = 0.30;
@@ -103,11 +104,7 @@ void StatusChip::paintEvent(QPaintEvent*)
 
     const QRectF mark(pill.left() + kPadX - 0.5, pill.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
     if (_look.isLoading) {
-        p.setPen(QPen(_look.color, kRingStroke, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        const qreal inset = kRingStroke / 2;
-        const int start = static_cast<int>(-360 * cycleValue(_ticker.elapsedMs(), kRingTurnMs) * 16);
-        p.drawArc(mark.adjusted(inset, inset, -inset, -inset), start, kRingSpanDegrees * 16);
+        paintBusyRing(p, mark, _look.color, kRingStroke, cycleValue(_ticker.elapsedMs(), Spinner::kTurnMs));
     } else {
         const QPixmap icon = tinted(_look.icon, _look.color, devicePixelRatioF());
         if (!icon.isNull())

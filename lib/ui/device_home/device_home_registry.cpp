@@ -56,10 +56,11 @@ QWidget* canvasPage(DeviceScope scope, QWidget* canvas)
     return page;
 }
 
-QList<qint64> cameraIdsOf(const DeviceScope& scope)
+// The model's cameras; `unknown` of them while the attributes are not loaded.
+QList<qint64> cameraIdsOf(const DeviceScope& scope, int unknown = 1)
 {
     const auto& attribute = scope.device.state().deviceAttribute;
-    const int cameras = DeviceSpec::getCameraCount(attribute ? attribute->model.toUpper() : QString());
+    const int cameras = attribute ? DeviceSpec::getCameraCount(attribute->model.toUpper()) : unknown;
     QList<qint64> ids;
     for (int id = 0; id < cameras; ++id)
         ids.append(id);
@@ -67,13 +68,17 @@ QList<qint64> cameraIdsOf(const DeviceScope& scope)
 }
 
 // Until the T8L manager exists: the instrument's cameras on the region canvas, where
-// targets can be picked, moved and resized.
+// targets can be picked, moved and resized. Two cameras until the attributes come;
+// the canvas follows the model's list as they change.
 QWidget* regionCanvasPage(DeviceScope scope)
 {
     MultiCameraROISelector::Config config;
-    config.cameraIds = cameraIdsOf(scope);
-    return canvasPage(scope, new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
-                                                        viewModelPictures(scope.connection, scope.device, scope.services)));
+    config.cameraIds = cameraIdsOf(scope, 2);
+    auto* canvas = new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
+                                              viewModelPictures(scope.connection, scope.device, scope.services));
+    QObject::connect(&scope.device, &WyDeviceBloc::stateChanged, canvas,
+                     [canvas, scope] { canvas->setCameraIds(cameraIdsOf(scope, 2)); });
+    return canvasPage(scope, canvas);
 }
 
 // Until the M9 manager exists: its canvas with no cruise path chosen, which shows every

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -46,29 +45,6 @@ qreal keyboardHeight()
 {
     const QInputMethod* input = QGuiApplication::inputMethod();
     return input && input->isVisible() ? input->keyboardRectangle().height() : 0;
-}
-
-// A pencil in the title row.
-QPixmap editPixmap(int side, const QColor& ink)
-{
-    constexpr qreal ratio = 2;
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ink, side / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const qreal s = side;
-    QPainterPath pencil;
-    pencil.moveTo(0.2 * s, 0.8 * s);
-    pencil.lineTo(0.25 * s, 0.6 * s);
-    pencil.lineTo(0.65 * s, 0.2 * s);
-    pencil.lineTo(0.8 * s, 0.35 * s);
-    pencil.lineTo(0.4 * s, 0.75 * s);
-    pencil.closeSubpath();
-    p.drawPath(pencil);
-    p.drawLine(QPointF(0.25 * s, 0.6 * s), QPointF(0.4 * s, 0.75 * s));
-    return pixmap;
 }
 
 // Our own label text, with the red mark of a required field.
@@ -147,7 +123,7 @@ TargetEditor::TargetEditor(AppServices& services, bool create, Target target, Ta
     _panel = new PopupWrap(QString(), _buildForm(), kPanelWidth, {}, this);
     _panel->setObjectName(QStringLiteral("targetEditorPanel"));
     _editIcon = new QLabel(_panel);
-    _editIcon->setPixmap(editPixmap(kEditIconSide, palette().color(QPalette::WindowText)));
+    _editIcon->setPixmap(glyphPixmap(Glyph::pencil, kEditIconSide, palette().color(QPalette::WindowText)));
     _editIcon->setGeometry(16, (PopupWrap::kTitleRowHeight - kEditIconSide) / 2, kEditIconSide, kEditIconSide);
     QMargins titleMargins = _panel->titleLabel()->contentsMargins();
     titleMargins.setLeft(16 + kEditIconSide + 8);

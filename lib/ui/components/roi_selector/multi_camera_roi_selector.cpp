@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "model/roi.h"
 #include "services/app_services.h"
+#include "services/picture_file_writer.h"
 #include "state/target_bloc.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/glyph_icon.h"
@@ -303,14 +304,36 @@ void MultiCameraROISelector::_pickAndSwitchImage()
 
 void MultiCameraROISelector::_saveCanvas()
 {
-    const auto& texts = l10n::AppL10n::of();
     RoiCanvasView* layer = _model.viewMode() == ViewMode::single ? _single : nullptr;
-    const CanvasSaveResult saved = saveCanvasPng(layer, _services.roots().documents, _wyDeviceBloc.state().deviceId,
-                                                 _services.clock().nowMs());
-    if (saved.path)
-        showToast(this, texts.roiImageSavedTo(*saved.path), _services.clock(), ToastKind::success);
-    else
-        showToast(this, texts.roiSaveImageFailed(saved.error), _services.clock(), ToastKind::failure);
+    std::optional<QImage> capture = captureCanvas(layer);
+    if (!capture) {
+        showToast(this, l10n::AppL10n::of().roiSaveImageFailed(QString::fromLatin1(kNoImageData)), _services.clock(),
+                  ToastKind::failure);
+        return;
+    }
+    launch(_storeCapture(this, _services, std::move(*capture), _wyDeviceBloc.state().deviceId),
+           QStringLiteral("Save Image"));
+}
+
+// Encoded and written on the picture writer's thread; the message shows when it is
+// done, while the canvas is still there.
+QCoro::Task<> MultiCameraROISelector::_storeCapture(QPointer<MultiCameraROISelector> self, AppServices& services,
+                                                    QImage capture, QString deviceId)
+{
+    const auto& texts = l10n::AppL10n::of();
+    Clock& clock = services.clock();
+    const qint64 ms = clock.nowMs();
+    QString message;
+    bool stored = false;
+    try {
+        const QString path = co_await services.pictureWriter().writeCanvas(std::move(capture), std::move(deviceId), ms);
+        message = texts.roiImageSavedTo(path);
+        stored = true;
+    } catch (const PictureWriteError& e) {
+        message = texts.roiSaveImageFailed(QString::fromUtf8(e.what()));
+    }
+    if (self)
+        showToast(self, message, clock, stored ? ToastKind::success : ToastKind::failure);
 }
 
 // Columns clamp(ceil(sqrt(n)), 1, 3), cells in the preferred size's aspect per column,

@@ -19,9 +19,12 @@
 #include "ui/components/roi_selector/roi_picture_source.h"
 #include "view_models/roi_canvas_model.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <map>
@@ -84,6 +87,8 @@ private:
     void _toggleTimestampVisibility();
     void _pickAndSwitchImage();
     void _saveCanvas();
+    static QCoro::Task<> _storeCapture(QPointer<MultiCameraROISelector> self, AppServices& services, QImage capture,
+                                       QString deviceId);
     void _normalSize();
 
     // Lays out and repaints from the model; cheap while the tiled view is hidden.

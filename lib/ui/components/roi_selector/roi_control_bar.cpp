@@ -80,6 +80,10 @@ RoiControlBar::RoiControlBar(QWidget* parent) : QWidget(parent)
 
 void RoiControlBar::present(const Shown& shown)
 {
+    // The canvas presents on every gesture step; the glyphs are drawn again only
+    // when what they show changed.
+    if (shown == _shown)
+        return;
     const bool tagsChanged = shown.cameraIds != _shown.cameraIds;
     _shown = shown;
     if (tagsChanged)

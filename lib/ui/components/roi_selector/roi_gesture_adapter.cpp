@@ -90,16 +90,23 @@ bool RoiGestureAdapter::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton || _pointers != 1)
             return false;
-        const bool tap = !_wandered;
+        // The release of a double click's second press is no tap of its own.
+        const bool tap = !_wandered && !_doubleTap;
+        _doubleTap = false;
         _end();
         if (tap)
             Q_EMIT tapped(mouse->position());
         return true;
     }
     case QEvent::MouseButtonDblClick: {
+        // Qt sends it in place of the second press: that press still starts a gesture.
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
+        if (_pointers == 0) {
+            _begin(1, mouse->position());
+            _doubleTap = true;
+        }
         Q_EMIT doubleTapped(mouse->position());
         return true;
     }

@@ -8,6 +8,7 @@
 //    mean distance from it to that distance at the start;
 //  - the trackpad's zoom gesture and Ctrl+wheel are a two-pointer pinch at the cursor
 //    (one wheel notch, one short pinch of kWheelStep).
+// A double click is a press (its second one) and a double tap.
 // A gesture's end reports the pointer count it ran with. When the count of touch
 // points rises, the running gesture ends and one with the new count starts; when it
 // falls, the gesture ends and the rest of the touch sequence is ignored, so lifting
@@ -51,6 +52,7 @@ private:
     QPointF _focal;     // last reported
     QPointF _pressAt;
     bool _wandered = false;
+    bool _doubleTap = false;  // the running press is a double click's second one
     double _spread = 0;  // mean distance of touch points from their centroid at the start
     double _zoom = 1;    // native zoom gesture, since its start
     bool _ignoreTouch = false;

@@ -5,7 +5,6 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/log.h"
-#include "instrument/live/web_socket_message_stream.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "model/device_capabilities.h"
 #include "services/latest_picture.h"
@@ -80,12 +79,13 @@ HistoryImageModel::HistoryImageModel(Links links, QObject* parent)
       _selectedMs(_links.clock.nowMs()),
       _lastCamera(_links.device.state().selectedCameraId)
 {
-    _messageSubscription = connect(&_links.messages, &WebSocketMessageStream::messageAdded, this,
-                                   [this](const WebSocketMessage& message) {
-                                       if (const auto* picture = std::get_if<ImageDataMessage>(&message))
-                                           launch(_processImageData(*picture),
-                                                  QStringLiteral("HistoryImage._processImageData"));
-                                   });
+    // Decoded once for every listener of the stream, off the UI thread.
+    PictureMessageDecoder& decoder = PictureMessageDecoder::of(_links.messages);
+    connect(&decoder, &PictureMessageDecoder::pictureDecoded, this, [this](const PushedPicture& picture) {
+        launch(_processImageData(picture), QStringLiteral("HistoryImage._processImageData"));
+    });
+    connect(&decoder, &PictureMessageDecoder::pictureFailed, this,
+            [](qint64, const QString& error) { debugLog(QStringLiteral("处理图片数据时出错: ") + error); });
     _deviceSubscription = connect(&_links.device, &WyDeviceBloc::stateChanged, this,
                                   [this](const WyDeviceState& state) { _onDeviceState(state); });
     connect(&_links.targets, &TargetBloc::stateChanged, this, [this] { Q_EMIT sourcesChanged(); });
@@ -93,7 +93,6 @@ HistoryImageModel::HistoryImageModel(Links links, QObject* parent)
 
 HistoryImageModel::~HistoryImageModel()
 {
-    disconnect(_messageSubscription);
     disconnect(_deviceSubscription);
 }
 
@@ -192,10 +191,7 @@ QCoro::Task<> HistoryImageModel::updateImage()
             co_return;
         if (!decoded.error.isEmpty())
             throw std::runtime_error(decoded.error.toStdString());
-        const QDateTime time = QDateTime::fromMSecsSinceEpoch(*chosen, Qt::LocalTime);
-        _selectedMs = *chosen;
-        _show(std::make_shared<const CanvasPicture>(std::move(decoded.image), camera, kHistorySource, time));
-        Q_EMIT selectionChanged();
+        _showShot(camera, *chosen, std::move(decoded.image));
     } catch (const Cancelled&) {
     } catch (const std::exception& e) {
         debugLog(QStringLiteral("更新图片失败: ") + errorText(e));
@@ -357,45 +353,35 @@ void HistoryImageModel::_onDeviceState(const WyDeviceState& state)
     Q_EMIT sourcesChanged();
 }
 
-QCoro::Task<> HistoryImageModel::_processImageData(ImageDataMessage message)
+QCoro::Task<> HistoryImageModel::_processImageData(PushedPicture picture)
 {
-    DecodedPicture decoded;
-    try {
-        decoded = decodePictureMessage(message.base64);
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("处理图片数据时出错: ") + errorText(e));
-        co_return;
-    }
-    // What the save needs outlives the panel; the panel itself is only touched while it exists.
     const QPointer<HistoryImageModel> self(this);
-    const QPointer<WyDeviceBloc> device(&_links.device);
-    PictureFileWriter& writer = _links.writer;
-    const qint64 camera = message.cameraId;
-    try {
-        const qint64 ms = _links.clock.nowMs();
-        QString deviceId = device->state().deviceId;
-        const QString path = co_await writer.write(std::move(deviceId), camera, ms, std::move(decoded.bytes));
-        // Announced only once the file is there, so whoever follows the holder can open it.
-        if (device) {
-            DevicePictureUpdate update{camera, path};
-            device->add(std::move(update));
-        }
-        debugLog(QStringLiteral("图像已保存到: ") + path);
-        if (!self)
-            co_return;
-        self->_addShot(camera, ms);
-        if (camera == self->selectedCamera())
-            self->setDateTime(ms);
-    } catch (const Cancelled&) {
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("保存图像到本地失败: ") + errorText(e));
-    }
+    const qint64 camera = picture.cameraId;
+    const qint64 ms = _links.clock.nowMs();
+    const std::optional<QString> path =
+        co_await storePushedPicture(_links.writer, _links.device, camera, ms, std::move(picture.bytes));
+    if (!path || !self)
+        co_return;
+    self->_addShot(camera, ms);
+    // Shown from the decoded picture: the file just written is not read back.
+    if (camera == self->selectedCamera())
+        self->_showShot(camera, ms, std::move(picture.image));
 }
 
 void HistoryImageModel::_addShot(qint64 cameraId, qint64 ms)
 {
     ShotTimes one{ms};
     mergeShotTimes(_cache[cameraId], one);
+}
+
+// Loads under way for another time are dropped when they end: the selected time
+// chooses this shot now.
+void HistoryImageModel::_showShot(qint64 cameraId, qint64 ms, QImage image)
+{
+    _selectedMs = ms;
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    _show(std::make_shared<const CanvasPicture>(std::move(image), cameraId, kHistorySource, time));
+    Q_EMIT selectionChanged();
 }
 
 void HistoryImageModel::_show(CanvasPictureRef picture)

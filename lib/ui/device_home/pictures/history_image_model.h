@@ -1,11 +1,12 @@
 #pragma once
 
 // The state and rules of the history-picture panel, without its widgets: every
-// picture the instrument pushes is stored as a file of its camera and added to that
-// camera's shot list; the shot of the selected camera at or after the selected time
-// is read and decoded off the UI thread and shown; stepping, day and shot picks move
-// the selected time; the cruise filter and the two switches decide which target
-// frames are drawn.
+// picture the instrument pushes (decoded once, off the UI thread, by the stream's
+// decoder) is stored as a file of its camera, added to that camera's shot list and,
+// for the selected camera, shown as decoded; the shot of the selected camera at or
+// after the selected time is read and decoded off the UI thread and shown; stepping,
+// day and shot picks move the selected time; the cruise filter and the two switches
+// decide which target frames are drawn.
 //
 // The holders, the live stream, the RPC client, the picture writer and the clock
 // belong to the instrument's page and outlive the model. A camera folder is listed
@@ -39,7 +40,7 @@ class TargetBloc;
 class WebSocketMessageStream;
 class WyApiClient;
 class WyDeviceBloc;
-struct ImageDataMessage;
+struct PushedPicture;
 struct Target;
 struct TargetState;
 struct WyDeviceState;
@@ -124,11 +125,12 @@ Q_SIGNALS:
 private:
     QCoro::Task<> _step(int direction);
     void _onDeviceState(const WyDeviceState& state);
-    [[nodiscard]] QCoro::Task<> _processImageData(ImageDataMessage message);
+    [[nodiscard]] QCoro::Task<> _processImageData(PushedPicture picture);
     [[nodiscard]] QCoro::Task<> _loadSampleImage();
     void _syncCruiseFilterSelection(const TargetState& targets, qint64 cameraId);
     void _addShot(qint64 cameraId, qint64 ms);
     [[nodiscard]] std::optional<qint64> _choice(qint64 cameraId) const;
+    void _showShot(qint64 cameraId, qint64 ms, QImage image);
     void _show(CanvasPictureRef picture);
 
     Links _links;
@@ -140,7 +142,6 @@ private:
     CruiseSelectionValue _cruise;
     std::map<qint64, ShotTimes> _cache;
     std::set<qint64> _scanned;
-    QMetaObject::Connection _messageSubscription;
     QMetaObject::Connection _deviceSubscription;
 };
 

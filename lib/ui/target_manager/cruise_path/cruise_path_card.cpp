@@ -51,7 +51,7 @@ QToolButton* makeDeleteButton(const QString& tip, bool enabled, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(glyphIcon(Glyph::close, kIconSide, QColor(kDeleteInk)));
+    button->setIcon(glyphIcon(Glyph::trash, kIconSide, QColor(kDeleteInk)));
     button->setToolTip(tip);
     button->setEnabled(enabled);
     return button;

@@ -12,6 +12,7 @@
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
+#include "ui/components/spinner.h"
 #include "ui/components/toast.h"
 #include "ui/target_manager/cruise_path/cruise_path_card.h"
 #include "ui/target_manager/cruise_path/cruise_path_dialogs.h"
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -37,23 +37,9 @@ constexpr qreal kMaxHeightShare = 0.85;
 constexpr int kBottomMargin = 16;  // a desktop window has no bottom safe inset
 constexpr int kCardGap = 8;
 constexpr int kRingSide = 32;
+constexpr qreal kRingStroke = 3;
 constexpr qint64 kPictureDelayMs = 3000;
 constexpr int kPictureCamera = 0;
-
-// The loading ring: a still three-quarter arc, since the sheet runs no timers.
-class LoadingRing final : public QWidget {
-public:
-    explicit LoadingRing(QWidget* parent) : QWidget(parent) { setFixedSize(kRingSide, kRingSide); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette().color(QPalette::Highlight), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, 270 * 16);
-    }
-};
 
 QWidget* stateView(QWidget* icon, QLabel*& text, const QString& message)
 {
@@ -458,7 +444,9 @@ void ViewPathPopup::_rebuild()
 
     const l10n::AppL10n& t = l10n::AppL10n::of();
     if (_isLoading) {
-        _content = stateView(new LoadingRing(nullptr), _stateText, t.cruisePathsLoading());
+        // Still: the sheet holds no timers.
+        auto* ring = new Spinner(kRingSide, palette().color(QPalette::Highlight), kRingStroke, nullptr);
+        _content = stateView(ring, _stateText, t.cruisePathsLoading());
     } else if (_paths.isEmpty()) {
         auto* icon = new QLabel;
         icon->setPixmap(glyphPixmap(Glyph::route, 40, palette().color(QPalette::PlaceholderText)));

@@ -297,16 +297,19 @@ QCoro::Task<> M7BatchDebugDialog::_run(QPointer<M7BatchDebugDialog> self, AppSer
         }
         if (shown())
             self->_close();
-        bool moved = true;
+        // Both motors are commanded, the second once the first has answered, and
+        // both are judged: a refused tilt still turns the head horizontally.
+        bool tilted = true;
+        bool panned = true;
         if (motors.contains(1)) {
             const WyMoveMotor tilt{1, point->yAngle, kMoveSpeed};
-            moved = co_await m7.wyMoveMotor(tilt);
+            tilted = co_await m7.wyMoveMotor(tilt);
         }
-        if (moved && motors.contains(2)) {
+        if (motors.contains(2)) {
             const WyMoveMotor pan{2, point->xAngle, kMoveSpeed};
-            moved = co_await m7.wyMoveMotor(pan);
+            panned = co_await m7.wyMoveMotor(pan);
         }
-        if (!moved) {
+        if (!tilted || !panned) {
             if (shown())
                 showToast(self, t.m7bFailed(), clock);
             co_return;

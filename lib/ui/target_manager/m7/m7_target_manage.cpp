@@ -31,6 +31,7 @@
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -146,12 +147,16 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     connect(escape, &QShortcut::activated, this, [this] {
         if (!isVisible() || ModalOverlay::topmost(this) || handleBack())
             return;
-        if (shell::Router* router = shell::Router::of(this))
-            router->popPage(this);
+        // The page on the router is the one holding this screen (TargetManage in the
+        // app), not necessarily the screen itself.
+        shell::Router* router = shell::Router::of(this);
+        QWidget* page = router ? router->currentPage() : nullptr;
+        if (page && (page == this || page->isAncestorOf(this)))
+            router->popPage(page);
     });
 
     _rebuildTabs();
-    _renderOperateBar(scope.device.state());
+    _renderOperateBar();
 }
 
 QString M7TargetManage::modelText() const
@@ -191,6 +196,9 @@ QWidget* M7TargetManage::_buildPictureSection()
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     RoiFamilyConfig config;
+    // The section's size; it follows every resize and full-screen change (eventFilter).
+    config.width = std::max(width(), 1);
+    config.height = kPictureHeight;
     config.onROIsChanged = [](const RegionList&) {};
     config.cruise = CruiseChoice{_cruise.pathId, _cruise.pointId};
     _canvas = makeM7RoiSelector(config, _scope.targets, _scope.device, _scope.services,
@@ -205,6 +213,7 @@ QWidget* M7TargetManage::_buildPictureSection()
     _fullScreenButton->setStyleSheet(
         QStringLiteral("QToolButton { background: rgba(0, 0, 0, 128); color: white; border-radius: 4px; }"));
     connect(_fullScreenButton, &QToolButton::clicked, this, &M7TargetManage::toggleFullScreen);
+    section->installEventFilter(this);
     return section;
 }
 
@@ -249,10 +258,16 @@ QWidget* M7TargetManage::_buildOperateBar()
     return bar;
 }
 
-void M7TargetManage::_renderOperateBar(const WyDeviceState&)
+void M7TargetManage::_renderOperateBar()
 {
+    // Every state comes here; a style sheet re-polishes the button, so only a new
+    // action changes it.
+    const m7::SecondAction action = secondAction();
+    if (action == _shownAction)
+        return;
+    _shownAction = action;
     const auto& t = l10n::AppL10n::of();
-    switch (secondAction()) {
+    switch (action) {
     case m7::SecondAction::stopMeasuring:
         _second->setText(t.m7mStopMeasuring());
         _second->setStyleSheet(QString());
@@ -423,13 +438,22 @@ void M7TargetManage::_applyFullScreen()
     _fullScreenButton->setIcon(
         glyphIcon(_fullScreen ? Glyph::exitFullScreen : Glyph::fullScreen, kToggleSide - 8, Qt::white));
     _fullScreenButton->setProperty("exitFullScreen", _fullScreen);
-    resizeEvent(nullptr);
+    _column->activate();
+    _fitPictureSection();
 }
 
-void M7TargetManage::resizeEvent(QResizeEvent* event)
+bool M7TargetManage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event)
-        QWidget::resizeEvent(event);
+    if (watched == _picture && event->type() == QEvent::Resize)
+        _fitPictureSection();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The canvas is told the section's size, so the picture takes the whole section at
+// its own aspect ratio, in full screen the whole window.
+void M7TargetManage::_fitPictureSection()
+{
+    _canvas->setPreferredSize(_picture->width(), _picture->height());
     // A desktop window has no top inset: the same 8 px in full screen.
     const int top = _fullScreen ? kToggleInset : kToggleTop;
     _fullScreenButton->move(_picture->width() - kToggleInset - kToggleSide, top);
@@ -441,7 +465,7 @@ void M7TargetManage::_onDeviceState(const WyDeviceState& state)
     // The model may come after the screen opened.
     _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
     _targetsTab->setAvailableMotors(availableMotors());
-    _renderOperateBar(state);
+    _renderOperateBar();
     if (!state.errorMessage)
         return;
     const QString text = *state.errorMessage;

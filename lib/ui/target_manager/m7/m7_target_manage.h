@@ -91,7 +91,7 @@ public:
     [[nodiscard]] M7InitializationState& initializationState() const { return *_initState; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static QCoro::Task<> _calibrationTest(QPointer<M7TargetManage> self, AppServices& services, qint64 cameraId,
@@ -101,11 +101,12 @@ private:
 
     QWidget* _buildPictureSection();
     QWidget* _buildOperateBar();
-    void _renderOperateBar(const WyDeviceState& state);
+    void _renderOperateBar();
     void _runSecondAction();
     void _rebuildTabs();
     void _showTabContent();
     void _applyFullScreen();
+    void _fitPictureSection();
     void _onDeviceState(const WyDeviceState& state);
     void _askReferencePoint(const Target& target);
     void _askDelete(const Target& target);
@@ -118,10 +119,11 @@ private:
     bool _fullScreen = false;
     int _storedTab = m7::kTargetsTab;
     bool _rebuildingTabs = false;
+    std::optional<m7::SecondAction> _shownAction;  // what the second button was last set up for
 
     QVBoxLayout* _column;
     HomeAppBar* _appBar;
-    QWidget* _picture;
+    QWidget* _picture = nullptr;
     MultiCameraROISelector* _canvas = nullptr;
     QToolButton* _fullScreenButton = nullptr;
     QWidget* _operate;

@@ -1,6 +1,6 @@
 #include "ui/target_manager/widgets/bottom_bar.h"
 
-#include "ui/components/animation_cycle.h"
+#include "ui/components/spinner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,33 +16,9 @@ constexpr int kBottomInset = 16;
 constexpr int kMaxWidth = 560;
 constexpr int kSideMargin = 16;
 constexpr int kSpinnerSide = 18;
-constexpr qint64 kSpinMs = 1000;
+constexpr qreal kSpinnerStroke = 2.2;
 const QColor kProgressBackground(0x32, 0x32, 0x32);
 const QColor kFailureBackground(0xD3, 0x2F, 0x2F);
-
-// An arc a quarter short of a circle, turned by the cycle's value.
-class Spinner final : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) { setFixedSize(kSpinnerSide, kSpinnerSide); }
-    void setValue(double value)
-    {
-        _value = value;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.drawArc(box, static_cast<int>(-_value * 360 * 16), 270 * 16);
-    }
-
-private:
-    double _value = 0;
-};
 
 }  // namespace
 
@@ -54,14 +30,8 @@ BottomBar::BottomBar(const QString& text, BottomBarKind kind, qint64 durationMs,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
-    if (kind == BottomBarKind::progress) {
-        auto* spinner = new Spinner(this);
-        _spinner = spinner;
-        _ticker = std::make_unique<AnimationTicker>(
-            clock, [spinner](qint64 elapsed) { spinner->setValue(cycleValue(elapsed, kSpinMs)); });
-        _ticker->start();
-        layout->addWidget(spinner);
-    }
+    if (kind == BottomBarKind::progress)
+        layout->addWidget(new Spinner(kSpinnerSide, Qt::white, kSpinnerStroke, &clock, this));
     _text = new QLabel(this);
     _text->setTextFormat(Qt::PlainText);
     _text->setWordWrap(true);

@@ -8,13 +8,9 @@
 
 #include <QWidget>
 
-#include <memory>
-
 class QLabel;
 
 namespace client {
-
-class AnimationTicker;
 
 enum class BottomBarKind { progress, failure };
 
@@ -37,8 +33,6 @@ private:
 
     BottomBarKind _kind;
     QLabel* _text;
-    QWidget* _spinner = nullptr;
-    std::unique_ptr<AnimationTicker> _ticker;
 };
 
 // Shows `text` at the bottom of the window of `anchor` for `durationMs`; null

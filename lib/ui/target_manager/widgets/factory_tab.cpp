@@ -249,15 +249,21 @@ void FactoryTab::_render(const WyDeviceState& state)
     const FactoryCalibration& calibration = *state.factoryCalibration;
 
     _modeButton->setText(mode ? t.factoryExitCalibration() : t.factoryEnterCalibration());
-    const QColor modeInk = mode ? kDanger : kPrimary;
-    _modeButton->setStyleSheet(outlinedSheet(modeInk));
-    _modeButton->setIcon(
-        QIcon(glyphPixmap(mode ? Glyph::lockClosed : Glyph::lockOpen, kIconSide, modeInk)));
+    // A style sheet re-polishes the button: set only when the mode turns.
+    if (_shownMode != mode) {
+        _shownMode = mode;
+        const QColor modeInk = mode ? kDanger : kPrimary;
+        _modeButton->setStyleSheet(outlinedSheet(modeInk));
+        _modeButton->setIcon(QIcon(glyphPixmap(mode ? Glyph::lockClosed : Glyph::lockOpen, kIconSide, modeInk)));
+    }
     _modeButton->setEnabled(!_busy);
 
     const bool calibrated = calibration.isCalibrated;
-    _statusIcon->setPixmap(calibrated ? glyphPixmap(Glyph::check, kIconSide, kSuccess)
-                                      : glyphPixmap(Glyph::error, kIconSide, kWarning));
+    if (_shownCalibrated != calibrated) {
+        _shownCalibrated = calibrated;
+        _statusIcon->setPixmap(calibrated ? glyphPixmap(Glyph::check, kIconSide, kSuccess)
+                                          : glyphPixmap(Glyph::error, kIconSide, kWarning));
+    }
     _status->setText(t.factoryStatus() + kFullWidthColon + (calibrated ? t.factoryCalibrated() : t.factoryUncalibrated()));
     _time->setText(t.factoryTime() + kFullWidthColon + localTime(calibration.ts));
     _time->setVisible(calibrated);

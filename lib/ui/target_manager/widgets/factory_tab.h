@@ -132,6 +132,9 @@ private:
     QList<HistoryEntry> _history;
     bool _historyShown = false;
     int _cameraCount = 0;
+    // What the mode button and the status icon were last drawn for.
+    std::optional<bool> _shownMode;
+    std::optional<bool> _shownCalibrated;
 
     QScrollArea* _scroll = nullptr;
     QPushButton* _modeButton = nullptr;

@@ -140,7 +140,9 @@ void FactoryTab::_checkAndSend()
     showBottomBar(this, t.factoryInProgress(), BottomBarKind::progress, kProgressBarMs, _clock);
     WyApiClient* api = &_api;
     const int camera = static_cast<int>(calibration.cameraId);
-    _clock.schedule(kPictureDelayMs, this, [api, camera] {
+    // Not tied to the tab: the picture is still asked when the tab has gone (the
+    // client belongs to the run).
+    _clock.schedule(kPictureDelayMs, [api, camera] {
         launch(getLatestPicture(*api, camera), QStringLiteral("factory calibration picture"));
     });
 }
