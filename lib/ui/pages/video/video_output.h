@@ -22,7 +22,6 @@ public:
     // Black in place of the renderer's pictures, from the next repaint on, until
     // unset: the media ended, so its last picture is no longer live.
     void setBlank(bool blank);
-    [[nodiscard]] bool isBlank() const { return _blank; }
 
 Q_SIGNALS:
     // The output has a context and the renderer was offered it (at the first show,

@@ -60,6 +60,7 @@ VideoPlayer::~VideoPlayer()
 {
     // The output lets go of the player's renderer before the player ends.
     delete _area.data();
+    _output = nullptr;
     _player.reset();
 }
 
