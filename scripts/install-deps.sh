@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev
   libmpv-dev libqrencode-dev libxlsxwriter-dev
   xdg-utils
+  xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk fonts-comic-neue fonts-inconsolata

@@ -27,13 +27,22 @@ public:
     virtual void detach() = 0;
 };
 
+// What a player opens.
+struct MediaSource {
+    QString url;
+    // A network stream that sends nothing for this long ends; 0 leaves it to the engine.
+    int ioTimeoutMs = 0;
+
+    bool operator==(const MediaSource&) const = default;
+};
+
 class MediaPlayer : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    // Opens `url` as the media, in place of any other, and plays it at once.
-    virtual void open(const QString& url) = 0;
+    // Opens `source` as the media, in place of any other, and plays it at once.
+    virtual void open(const MediaSource& source) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     [[nodiscard]] virtual bool playing() const = 0;
@@ -42,6 +51,10 @@ public:
 
 Q_SIGNALS:
     void playingChanged(bool playing);
+    // The media opened last stopped by itself (its end, a lost or silent stream) or
+    // could not be opened; not when open() replaces it. Nothing plays until the next
+    // open().
+    void playbackEnded();
 };
 
 class MediaPlayerFactory {
@@ -54,7 +67,7 @@ public:
 // desktop's engine is handed in.
 class SilentMediaPlayer final : public MediaPlayer {
 public:
-    void open(const QString&) override {}
+    void open(const MediaSource&) override {}
     void play() override {}
     void pause() override {}
     [[nodiscard]] bool playing() const override { return false; }

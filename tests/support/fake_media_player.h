@@ -1,12 +1,13 @@
 #pragma once
 
 // Players that record what they were asked and open nothing: no stream is opened in
-// a test. The test flips a player's playing state as an engine would.
+// a test. The test flips a player's playing state, or ends its media, as an engine
+// would.
 
 #include "services/media_player.h"
 
+#include <QList>
 #include <QPointer>
-#include <QStringList>
 
 #include <vector>
 
@@ -14,14 +15,17 @@ namespace support {
 
 class FakeMediaPlayer final : public client::MediaPlayer {
 public:
-    void open(const QString& url) override
+    explicit FakeMediaPlayer(client::VideoRenderer* pictures = nullptr) : _pictures(pictures) {}
+
+    void open(const client::MediaSource& source) override
     {
-        opened << url;
+        opened << source;
         setPlaying(true);
     }
     void play() override { setPlaying(true); }
     void pause() override { setPlaying(false); }
     [[nodiscard]] bool playing() const override { return _playing; }
+    [[nodiscard]] client::VideoRenderer* renderer() override { return _pictures; }
 
     void setPlaying(bool playing)
     {
@@ -31,9 +35,17 @@ public:
         Q_EMIT playingChanged(playing);
     }
 
-    QStringList opened;
+    // The stream stops by itself: the player goes idle, then says so.
+    void end()
+    {
+        setPlaying(false);
+        Q_EMIT playbackEnded();
+    }
+
+    QList<client::MediaSource> opened;
 
 private:
+    client::VideoRenderer* _pictures;
     bool _playing = false;
 };
 
@@ -41,7 +53,7 @@ class FakeMediaPlayers final : public client::MediaPlayerFactory {
 public:
     [[nodiscard]] std::unique_ptr<client::MediaPlayer> create() override
     {
-        auto player = std::make_unique<FakeMediaPlayer>();
+        auto player = std::make_unique<FakeMediaPlayer>(pictures);
         created.emplace_back(player.get());
         return player;
     }
@@ -49,6 +61,8 @@ public:
     // Null once a player is gone.
     [[nodiscard]] FakeMediaPlayer* last() const { return created.empty() ? nullptr : created.back().data(); }
 
+    // Where the players' pictures come from; null: players that show none.
+    client::VideoRenderer* pictures = nullptr;
     std::vector<QPointer<FakeMediaPlayer>> created;
 };
 

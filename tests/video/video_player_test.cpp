@@ -1,6 +1,6 @@
 // The video page over fake players and a fake clock: the controls' auto-hide rules,
-// play/pause following the player, refresh, full screen, and no timer left behind.
-// No stream is opened.
+// play/pause following the player, the end of a stream, the area's size, refresh,
+// full screen, and no timer left behind. No stream is opened.
 
 #include "support/await.h"
 #include "support/fake_clock.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,7 @@ protected:
     {
         window.resize(800, 600);
         new QVBoxLayout(&window);
-        page = new VideoPlayer(kStream, players, clock);
+        page = new VideoPlayer(kStream, players, network, clock);
         window.layout()->addWidget(page);
         window.show();
         support::processEvents();
@@ -43,6 +44,15 @@ protected:
     void tap() { QTest::mouseClick(page->controls(), Qt::LeftButton, {}, QPoint(40, 40)); }
     void press(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    [[nodiscard]] QStringList openedUrls() const
+    {
+        QStringList urls;
+        for (const auto& source : player().opened)
+            urls << source.url;
+        return urls;
+    }
+
+    client::SharedNetworkSettings network;
     support::FakeClock clock;
     support::FakeMediaPlayers players;
     QWidget window;
@@ -129,25 +139,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VideoPage, OpensTheStreamOnceAndPlaysAtOnce)
 {
-    EXPECT_EQ(player().opened, QStringList{kStream});
+    EXPECT_EQ(openedUrls(), QStringList{kStream});
     EXPECT_TRUE(player().playing());
     EXPECT_EQ(page->streamUrl(), kStream);
 }
 
-TEST_F(VideoPage, TheAreaIsAsWideAsThePageAndNineSixteenthsHigh)
+struct SizeRow {
+    const char* name;
+    QSize window;
+    bool capped;  // the stage is lower than 9/16 of its width
+};
+
+void PrintTo(const SizeRow& row, std::ostream* os) { *os << row.name; }
+
+class AreaSize : public VideoPage, public testing::WithParamInterface<SizeRow> {};
+
+TEST_P(AreaSize, IsNineSixteenthsOfTheWidthAtMostTheStageCentred)
 {
-    QWidget* area = page->videoArea();
-    EXPECT_EQ(area->width(), page->width());
-    EXPECT_EQ(area->height(), page->width() * 9 / 16);
-    window.resize(640, 900);
+    window.resize(GetParam().window);
     support::processEvents();
+    QWidget* area = page->videoArea();
+    const QWidget* stage = area->parentWidget();
+    const int wide = page->width() * 9 / 16;
     EXPECT_EQ(area->width(), page->width());
-    EXPECT_EQ(area->height(), page->width() * 9 / 16);
-    // The bar keeps to the bottom right corner.
+    EXPECT_EQ(wide > stage->height(), GetParam().capped) << "the row's window does not show its case";
+    EXPECT_EQ(area->height(), std::min(wide, stage->height()));
+    EXPECT_EQ(area->y(), (stage->height() - area->height()) / 2);
+    // The bar keeps to the bottom right corner, inside the window.
     const QRect bar = controls().bar()->geometry();
     EXPECT_EQ(area->width() - bar.right() - 1, VideoControls::kInset);
     EXPECT_EQ(area->height() - bar.bottom() - 1, VideoControls::kInset);
+    const QRect inWindow(controls().bar()->mapTo(&window, QPoint(0, 0)), bar.size());
+    EXPECT_TRUE(window.rect().contains(inWindow)) << "the bar lies at " << inWindow.y() << ".." << inWindow.bottom();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, AreaSize,
+                         testing::Values(SizeRow{"fourByThree", QSize(800, 600), false},
+                                         SizeRow{"tall", QSize(640, 900), false},
+                                         SizeRow{"maximisedOnSixteenByNine", QSize(1920, 1040), true},
+                                         SizeRow{"shortAndWide", QSize(1200, 320), true},
+                                         SizeRow{"wideStrip", QSize(2400, 500), true}),
+                         [](const testing::TestParamInfo<SizeRow>& info) { return std::string(info.param.name); });
 
 TEST_F(VideoPage, PlayPauseFollowsThePlayer)
 {
@@ -161,6 +193,63 @@ TEST_F(VideoPage, PlayPauseFollowsThePlayer)
     // The engine stops on its own: the button follows.
     player().setPlaying(false);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Play"));
+}
+
+enum class Before { pause, end, endThenRefresh };
+
+struct PlayRow {
+    const char* name;
+    Before before;
+    int opened;  // times the stream was opened once play was pressed
+};
+
+void PrintTo(const PlayRow& row, std::ostream* os) { *os << row.name; }
+
+class PlayPress : public VideoPage, public testing::WithParamInterface<PlayRow> {};
+
+TEST_P(PlayPress, ResumesOrOpensTheEndedStreamAgain)
+{
+    QToolButton* button = controls().playPauseButton();
+    switch (GetParam().before) {
+    case Before::pause:
+        press(button);
+        break;
+    case Before::end:
+        player().end();
+        break;
+    case Before::endThenRefresh:
+        player().end();
+        press(controls().refreshButton());
+        press(button);
+        break;
+    }
+    EXPECT_FALSE(player().playing());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Play"));
+    press(button);
+    EXPECT_TRUE(player().playing());
+    EXPECT_EQ(player().opened.size(), GetParam().opened);
+    EXPECT_EQ(openedUrls().last(), kStream);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Pause"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayPress,
+                         testing::Values(PlayRow{"afterPauseResumes", Before::pause, 1},
+                                         PlayRow{"afterTheEndReopens", Before::end, 2},
+                                         PlayRow{"afterARefreshResumes", Before::endThenRefresh, 2}),
+                         [](const testing::TestParamInfo<PlayRow>& info) { return std::string(info.param.name); });
+
+TEST_F(VideoPage, EveryOpeningCarriesTheInstrumentReplyTimeOut)
+{
+    EXPECT_EQ(player().opened.at(0).ioTimeoutMs, client::NetworkSettings{}.instrumentRequestTimeoutMs);
+    client::NetworkSettings edited = network.get();
+    edited.instrumentRequestTimeoutMs = 2500;
+    network.set(edited);
+    press(controls().refreshButton());
+    player().end();
+    press(controls().playPauseButton());
+    ASSERT_EQ(player().opened.size(), 3);
+    EXPECT_EQ(player().opened.at(1).ioTimeoutMs, 2500);
+    EXPECT_EQ(player().opened.at(2).ioTimeoutMs, 2500);
 }
 
 TEST_F(VideoPage, AHiddenBarTakesNoInputAndFadesOver200Ms)

@@ -2,6 +2,8 @@
 
 #include "base/log.h"
 
+#include <QPointer>
+
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
@@ -9,12 +11,18 @@ namespace client {
 namespace {
 
 // Nothing from the user's own mpv set-up, no key bindings or on-screen controls of
-// the engine's own, and no helper programs started for web addresses.
+// the engine's own, and no helper programs started for web addresses. RTSP goes over
+// whatever the camera offers (UDP, then TCP), not TCP alone. Frames are handed over
+// at their display time rather than early, since the render call does not wait for it.
 constexpr const char* kOptions[][2] = {
     {"config", "no"},      {"terminal", "no"},     {"vo", "libmpv"},          {"idle", "yes"},
     {"ytdl", "no"},        {"osc", "no"},          {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"}, {"keepaspect", "yes"}, {"background", "#000000"},
+    {"rtsp-transport", "lavf"}, {"video-timing-offset", "0"},
 };
+
+// Marks the replies to our loadfile commands.
+constexpr quint64 kLoadReply = 1;
 
 }  // namespace
 
@@ -51,26 +59,41 @@ MpvPlayer::~MpvPlayer()
     mpv_terminate_destroy(_mpv);
 }
 
-void MpvPlayer::open(const QString& url)
+void MpvPlayer::open(const MediaSource& source)
 {
     if (!_mpv)
         return;
-    const QByteArray target = url.toUtf8();
+    // mpv's own network time-out skips RTSP, so the demuxer gets its socket time-out
+    // (microseconds) directly; it applies to the media opened next. Requests run in
+    // the order given, so the load below sees it.
+    QByteArray demuxerOptions;
+    if (source.ioTimeoutMs > 0)
+        demuxerOptions = "timeout=" + QByteArray::number(qint64(source.ioTimeoutMs) * 1000);
+    const char* options = demuxerOptions.constData();
+    mpv_set_property_async(_mpv, 0, "demuxer-lavf-o", MPV_FORMAT_STRING, &options);
+    const QByteArray target = source.url.toUtf8();
     const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
-    mpv_command_async(_mpv, 0, command);
+    if (mpv_command_async(_mpv, kLoadReply, command) >= 0)
+        ++_loadsUnanswered;
     play();
 }
 
 void MpvPlayer::play()
 {
-    if (_mpv)
-        mpv_set_property_string(_mpv, "pause", "no");
+    _setPause(false);
 }
 
 void MpvPlayer::pause()
 {
+    _setPause(true);
+}
+
+void MpvPlayer::_setPause(bool pause)
+{
+    // Not waited for: the engine's thread may be busy opening a stream.
+    int flag = pause ? 1 : 0;
     if (_mpv)
-        mpv_set_property_string(_mpv, "pause", "yes");
+        mpv_set_property_async(_mpv, 0, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 bool MpvPlayer::attach(ProcAddress resolve, void* context, std::function<void()> frameReady)
@@ -99,9 +122,13 @@ void MpvPlayer::render(int framebuffer, int width, int height)
         return;
     mpv_opengl_fbo fbo{framebuffer, width, height, 0};
     int flip = 1;
+    // Left at 1, the call sleeps until the frame's display time, holding the UI thread
+    // at the video's frame rate.
+    int block = 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(_render, params);
@@ -132,29 +159,56 @@ void MpvPlayer::_wakeup(void* self)
 
 void MpvPlayer::_drainEvents()
 {
-    while (_mpv) {
+    // A listener may end the player (the page closes on a signal).
+    const QPointer<MpvPlayer> alive(this);
+    while (alive && _mpv) {
         mpv_event* event = mpv_wait_event(_mpv, 0);
-        if (event->event_id == MPV_EVENT_NONE)
-            break;
-        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+        switch (event->event_id) {
+        case MPV_EVENT_NONE:
+            return;
+        case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<mpv_event_property*>(event->data);
             if (property->format != MPV_FORMAT_FLAG)
-                continue;
+                break;
             const bool on = *static_cast<int*>(property->data) != 0;
             if (qstrcmp(property->name, "pause") == 0)
                 _paused = on;
             else if (qstrcmp(property->name, "idle-active") == 0)
                 _idle = on;
             _setPlaying(!_paused && !_idle);
-        } else if (event->event_id == MPV_EVENT_LOG_MESSAGE) {
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
             const auto* message = static_cast<mpv_event_log_message*>(event->data);
             debugLog(QStringLiteral("libmpv: [%1] %2")
                          .arg(QString::fromUtf8(message->prefix), QString::fromUtf8(message->text).trimmed()));
-        } else if (event->event_id == MPV_EVENT_END_FILE) {
+            break;
+        }
+        case MPV_EVENT_COMMAND_REPLY:
+            if (event->reply_userdata != kLoadReply)
+                break;
+            --_loadsUnanswered;
+            if (event->error < 0) {
+                debugLog(QStringLiteral("libmpv: the stream could not be opened: ")
+                         + QString::fromUtf8(mpv_error_string(event->error)));
+                if (_loadsUnanswered == 0)
+                    Q_EMIT playbackEnded();
+            }
+            break;
+        case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<mpv_event_end_file*>(event->data);
             if (end->reason == MPV_END_FILE_REASON_ERROR)
                 debugLog(QStringLiteral("libmpv: the stream could not be played: ")
                          + QString::fromUtf8(mpv_error_string(end->error)));
+            // A load still unanswered replaces whatever ended here; a stop is such a
+            // replacement (we never stop otherwise).
+            const bool byItself = end->reason == MPV_END_FILE_REASON_EOF || end->reason == MPV_END_FILE_REASON_ERROR;
+            if (byItself && _loadsUnanswered == 0)
+                Q_EMIT playbackEnded();
+            break;
+        }
+        default:
+            break;
         }
     }
 }

@@ -17,7 +17,7 @@ public:
     MpvPlayer();
     ~MpvPlayer() override;
 
-    void open(const QString& url) override;
+    void open(const MediaSource& source) override;
     void play() override;
     void pause() override;
     [[nodiscard]] bool playing() const override { return _playing; }
@@ -31,6 +31,7 @@ private:
     static void _wakeup(void* self);
     static void _renderUpdate(void* self);
     void _drainEvents();
+    void _setPause(bool pause);
     void _setPlaying(bool playing);
 
     mpv_handle* _mpv = nullptr;
@@ -39,6 +40,8 @@ private:
     bool _paused = false;
     bool _idle = true;
     bool _playing = false;
+    // Our loadfile commands the engine has yet to take up.
+    int _loadsUnanswered = 0;
 };
 
 // Builds MpvPlayers; lives for the whole run.

@@ -58,8 +58,8 @@ VideoControls::VideoControls(MediaPlayer& player, Clock& clock, Actions actions,
         interact();
         if (_player.playing())
             _player.pause();
-        else
-            _player.play();
+        else if (_actions.play)
+            _actions.play();
     });
     connect(_fullScreen, &QToolButton::clicked, this, [this] {
         interact();

@@ -27,6 +27,8 @@ public:
     static constexpr int kInset = 16;
 
     struct Actions {
+        // The play half of play/pause: what "play" means when the player is not playing.
+        std::function<void()> play;
         std::function<void()> refresh;
         std::function<void()> toggleFullScreen;
     };

@@ -48,9 +48,17 @@ void VideoOutput::initializeGL()
     Q_EMIT rendererReady(_attached);
 }
 
+void VideoOutput::setBlank(bool blank)
+{
+    if (blank == _blank)
+        return;
+    _blank = blank;
+    update();
+}
+
 void VideoOutput::paintGL()
 {
-    if (_attached) {
+    if (_attached && !_blank) {
         const qreal ratio = devicePixelRatioF();
         _renderer.render(static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * ratio),
                          static_cast<int>(height() * ratio));

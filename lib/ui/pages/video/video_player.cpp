@@ -10,10 +10,13 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace client {
 
-VideoPlayer::VideoPlayer(QString streamUrl, MediaPlayerFactory& players, Clock& clock, QWidget* parent)
-    : QWidget(parent), _streamUrl(std::move(streamUrl)), _player(players.create())
+VideoPlayer::VideoPlayer(QString streamUrl, MediaPlayerFactory& players, const SharedNetworkSettings& network,
+                         Clock& clock, QWidget* parent)
+    : QWidget(parent), _streamUrl(std::move(streamUrl)), _network(network), _player(players.create())
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
@@ -34,35 +37,55 @@ VideoPlayer::VideoPlayer(QString streamUrl, MediaPlayerFactory& players, Clock& 
     _area->installEventFilter(this);
     auto* areaLayout = new QVBoxLayout(_area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    VideoOutput* output = nullptr;
     if (VideoRenderer* renderer = _player->renderer()) {
-        output = new VideoOutput(*renderer, _area);
-        areaLayout->addWidget(output);
+        _output = new VideoOutput(*renderer, _area);
+        areaLayout->addWidget(_output);
         // The engine picks its video output when the media opens, so the stream opens
         // once the picture has somewhere to go; a new context (full screen and back)
         // takes the stream again.
-        connect(output, &VideoOutput::rendererReady, this, [this] { refresh(); });
+        connect(_output, &VideoOutput::rendererReady, this, [this] { refresh(); });
     } else {
         areaLayout->addStretch(1);
     }
-    _controls = new VideoControls(*_player, clock,
-                                  VideoControls::Actions{[this] { refresh(); }, [this] { toggleFullScreen(); }},
-                                  _area);
+    connect(_player.get(), &MediaPlayer::playbackEnded, this, &VideoPlayer::_ended);
+    _controls = new VideoControls(
+        *_player, clock,
+        VideoControls::Actions{[this] { play(); }, [this] { refresh(); }, [this] { toggleFullScreen(); }}, _area);
     _placeArea();
-    if (!output)
-        _player->open(_streamUrl);
+    if (!_output)
+        refresh();
 }
 
 VideoPlayer::~VideoPlayer()
 {
     // The output lets go of the player's renderer before the player ends.
     delete _area.data();
+    _output = nullptr;
     _player.reset();
 }
 
 void VideoPlayer::refresh()
 {
-    _player->open(_streamUrl);
+    _hasEnded = false;
+    if (_output)
+        _output->setBlank(false);
+    _player->open(MediaSource{_streamUrl, _network.get().instrumentRequestTimeoutMs});
+}
+
+void VideoPlayer::play()
+{
+    if (_hasEnded)
+        refresh();
+    else
+        _player->play();
+}
+
+void VideoPlayer::_ended()
+{
+    _hasEnded = true;
+    // Nothing new comes to repaint the last picture away.
+    if (_output)
+        _output->setBlank(true);
 }
 
 void VideoPlayer::toggleFullScreen()
@@ -87,8 +110,10 @@ void VideoPlayer::_placeArea()
 {
     if (!_area || _fullScreen)
         return;
+    // Capped at the stage in a window wider than 16:9, so the controls stay in reach;
+    // the engine keeps the picture's aspect inside.
     const int width = _stage->width();
-    const int height = width * 9 / 16;
+    const int height = std::min(width * 9 / 16, _stage->height());
     _area->setGeometry(0, (_stage->height() - height) / 2, width, height);
 }
 

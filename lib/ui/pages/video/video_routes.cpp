@@ -23,7 +23,8 @@ std::vector<shell::Route> videoRoutes(AppServices& services)
         // Read when the page opens, so an edited setting is used at once.
         shell::Route{QStringLiteral("wy_device_video"),
                      [&services](const shell::RouteState&) -> QWidget* {
-                         return new VideoPlayer(videoStreamUrl(services), services.mediaPlayers(), services.clock());
+                         return new VideoPlayer(videoStreamUrl(services), services.mediaPlayers(),
+                                                services.network(), services.clock());
                      },
                      {}, false, {}},
     };
