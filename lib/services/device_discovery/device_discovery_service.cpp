@@ -367,11 +367,13 @@ QCoro::Task<> DeviceDiscoveryService::updateDeviceName(QString deviceId, QString
 }
 
 QCoro::Task<> DeviceDiscoveryService::saveDeviceAndUpdate(QString deviceId, QString name, bool updateName,
-                                                          std::optional<QString> ipAddress)
+                                                          std::optional<QString> ipAddress, std::optional<quint16> port)
 {
     const bool updateLastSeen = _firstSighting(deviceId);
     WyDeviceRepository::SaveOptions options;
     options.ipAddress = ipAddress;
+    if (port)
+        options.port = *port;
     auto saving = _repository.saveDevice(deviceId, std::nullopt, name, updateLastSeen, updateName, options);
     co_await std::move(saving);
     co_await loadSavedDevices();
