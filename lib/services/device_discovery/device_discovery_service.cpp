@@ -219,8 +219,14 @@ QCoro::Task<> DeviceDiscoveryService::loadSavedDevices()
         QList<DiscoveredDevice> devices;
         devices.reserve(rows.size());
         for (const QVariantMap& row : rows) {
-            if (auto device = savedRecord(row, now))
-                devices.append(std::move(*device));
+            // One row the list cannot show must not hide the others.
+            try {
+                if (auto device = savedRecord(row, now))
+                    devices.append(std::move(*device));
+            } catch (const std::exception& e) {
+                warnLog(QStringLiteral("加载保存的设备失败: 跳过 ") + row.value(QStringLiteral("id")).toString()
+                        + QStringLiteral(": ") + errorText(e));
+            }
         }
         Q_EMIT devicesLoaded(devices);
     } catch (const Cancelled&) {
