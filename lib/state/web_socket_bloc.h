@@ -13,9 +13,10 @@
 //
 // Checks run one at a time: a tick arriving during a running check does nothing; a
 // caller of performHeartbeatCheck() then waits for that check's end instead, so the
-// home screen asks its first requests once a way has been chosen. Every probe is bounded (the local one by kProbeConnectTimeoutMs
-// and kProbeReplyTimeoutMs on the clock, the cloud ones by the cloud client's
-// time-outs), so a hung peer only delays the next check.
+// home screen asks its first requests once a way has been chosen. Every probe is
+// bounded (the local one by kProbeConnectTimeoutMs and kProbeReplyTimeoutMs on the
+// clock, the cloud ones by the cloud client's time-outs), so a hung peer only delays
+// the next check.
 //
 // close() (or destruction) stops the timer and the connectivity listener, disposes
 // of the connection, takes the local address from the RPC client and closes
