@@ -302,6 +302,8 @@ TEST_P(EachResponder, TheFirstPassEndsBeforeTheFirstTick)
     ASSERT_EQ(emitted.size(), 1);
     clock.advance(8000 - 3000 - client::MdnsClient::kSharedQuietMs);
     EXPECT_TRUE(support::waitUntil([&] { return responder.queryCount() == 2; })) << "the tick found the pass running";
+    support::await(source.stop());
+    ASSERT_TRUE(support::waitUntil([&] { return !source.isBusy(); }));
 }
 
 // A cache that heard only some instruments does not stop the query: the pointers the
