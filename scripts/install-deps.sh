@@ -10,7 +10,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev
   libmpv-dev libqrencode-dev libxlsxwriter-dev
-  xdg-utils
+  xdg-utils iproute2
   xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   clang-14 libclang-rt-14-dev

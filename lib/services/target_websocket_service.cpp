@@ -42,6 +42,9 @@ void TargetWebSocketService::_onMessage(const WebSocketMessage& message)
         debugLog(QStringLiteral("TargetEventWebSocketService: _handleTargetCalcRefPointResult: [")
                  + result->successfulTargetIds.join(QStringLiteral(", ")) + QLatin1Char(']'));
         _targets.add(TargetInitializeSucceededEvent{result->successfulTargetIds});
+    } else if (std::holds_alternative<TargetsUpdateMessage>(message)) {
+        // The push names no list worth keeping: the instrument is asked for its own.
+        _targets.add(RequestTargets{});
     } else if (const auto* error = std::get_if<RefPointCalcErrorMessage>(&message)) {
         // Joined, not arg()-filled: the instrument's text may hold "%1".
         const QString tail = QStringLiteral("msg=") + orNull(error->msg) + QStringLiteral(", ts=")

@@ -2,7 +2,8 @@
 
 // Feeds the target holder from the connection holder's live stream: the
 // instrument's reference-point results reach TargetBloc as initialisation
-// successes; its calibration and reference-point notices only go to the debug log.
+// successes, its targets-update push as a targets request; its calibration and
+// reference-point notices only go to the debug log.
 // Other kinds are ignored. Both holders outlive the service; dispose() (or
 // destruction) stops it. UI thread only.
 

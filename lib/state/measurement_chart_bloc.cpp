@@ -99,8 +99,13 @@ void MeasurementChartBloc::_on(EnvironmentalUpdateData event)
         debugLog(QStringLiteral("EnvironmentalUpdateData skipped: ") + describeError(e));
         return;
     }
+    // Extended in place, as the displacement lists are, and bounded the same way.
+    QList<EnvstatusRow> readings = std::exchange(_state.envChartData, {});
+    if (readings.size() >= kMaxLivePoints)
+        readings.erase(readings.begin(), readings.end() - (kMaxLivePoints - 1));
+    readings.append(row);
     MeasurementChartState next = _state;
-    next.envChartData.append(row);
+    next.envChartData = std::move(readings);
     _emit(std::move(next));
 }
 

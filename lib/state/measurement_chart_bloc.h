@@ -6,7 +6,8 @@
 //
 // Every new state is announced, even one holding the same data, so the charts
 // rebuild on each reading. A live buffer keeps the newest kMaxLivePoints points of
-// its target; the buffers are extended in place when no one else holds them.
+// its target, the environment buffer as many readings; the buffers are extended in
+// place when no one else holds them.
 //
 // A query starts a history load that runs while later events are handled. Only the
 // load of the newest query may fill historyData: a load overtaken by another query

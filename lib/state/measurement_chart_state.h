@@ -44,7 +44,7 @@ struct ChartHistory {
 struct MeasurementChartState final {
     // Oldest first, at most MeasurementChartBloc::kMaxLivePoints per target.
     QMap<QString, QList<DisplacementPoint>> chartData;
-    // Oldest first, unbounded: the views clear them. ts is the reading's own.
+    // Oldest first, at most MeasurementChartBloc::kMaxLivePoints. ts is the reading's own.
     QList<EnvstatusRow> envChartData;
     ChartQueryData1 chartQuery;
     ChartHistory historyData;

@@ -67,13 +67,19 @@ void TargetBloc::add(TargetEvent event)
     _dispatch(event, [this](auto&& e) { return _on(std::forward<decltype(e)>(e)); });
 }
 
+void TargetBloc::_showInstrumentList(const QList<Target>& targets)
+{
+    ++_instrumentLists;
+    TargetState next = state();
+    next.targets = TargetState::wrap(targets);
+    _emit(std::move(next));
+}
+
 QCoro::Task<> TargetBloc::_reload()
 {
     try {
         const QList<Target> targets = co_await _wait(_repository.loadTargets());
-        TargetState next = state();
-        next.targets = TargetState::wrap(targets);
-        _emit(std::move(next));
+        _showInstrumentList(targets);
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
@@ -93,9 +99,15 @@ void TargetBloc::_emitReplaced(const QString& targetId, const SameObject<Target>
 
 QCoro::Task<> TargetBloc::_on(LoadTargetsFromCache)
 {
+    const quint64 listsBefore = _instrumentLists;
     const auto cached = co_await _wait(_repository.getTargetsCache());
     if (!cached)
         co_return;
+    // A slow cache read must not put its older list over the instrument's.
+    if (_instrumentLists != listsBefore) {
+        debugLog(QStringLiteral("LoadTargetsFromCache: the instrument's list came first, the cache is left out"));
+        co_return;
+    }
     TargetState next = state();
     next.targets = TargetState::wrap(*cached);
     _emit(std::move(next));
@@ -108,9 +120,7 @@ QCoro::Task<> TargetBloc::_on(RequestTargets)
     _emit(std::move(loading));
     try {
         const QList<Target> targets = co_await _wait(_repository.loadTargets());
-        TargetState next = state();
-        next.targets = TargetState::wrap(targets);
-        _emit(std::move(next));
+        _showInstrumentList(targets);
         debugLog(QStringLiteral("加载标靶成功: %1个标靶").arg(targets.size()));
     } catch (const Cancelled&) {
         throw;

@@ -4,7 +4,8 @@
 // a target shows at once and is undone when the instrument refuses; a rollback
 // touches only the targets of its own id, so changes made meanwhile stay. After a
 // create or change the list is reloaded from the instrument. A delete waits for the
-// instrument. UI thread only; see bloc.h for how events run.
+// instrument. The cached list is shown only until the instrument's first comes,
+// whichever read ends first. UI thread only; see bloc.h for how events run.
 
 #include "state/bloc.h"
 #include "state/target_event.h"
@@ -47,12 +48,16 @@ private:
 
     // Loads the list from the instrument and shows it; a failure is only logged.
     QCoro::Task<> _reload();
+    // Shows a list the instrument gave.
+    void _showInstrumentList(const QList<Target>& targets);
     // The current list with every target of the id replaced by `target`.
     void _emitReplaced(const QString& targetId, const SameObject<Target>& target);
 
     TargetRepository& _repository;
     WyApiClient& _api;
     Clock& _clock;
+    // Lists shown from the instrument so far; a cache read that ends after one is dropped.
+    quint64 _instrumentLists = 0;
 };
 
 }  // namespace client

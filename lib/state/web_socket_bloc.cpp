@@ -48,7 +48,12 @@ void WebSocketBloc::add(WebSocketEvent event)
 
 void WebSocketBloc::_tick()
 {
-    launch(performHeartbeatCheck(), QStringLiteral("performHeartbeatCheck"));
+    launch(_runCheck(), QStringLiteral("performHeartbeatCheck"));
+}
+
+bool WebSocketBloc::hasRoute() const
+{
+    return !_links.api.baseUrl().isEmpty() || dynamic_cast<const PlatformWebsocket*>(_connection.get()) != nullptr;
 }
 
 WebsocketConnectStatus WebSocketBloc::getStatus() const
@@ -63,6 +68,25 @@ WebsocketConnectStatus WebSocketBloc::getStatus() const
 }
 
 QCoro::Task<> WebSocketBloc::performHeartbeatCheck()
+{
+    if (isClosed())
+        co_return;
+    if (!_busy) {
+        co_await _runCheck();
+        co_return;
+    }
+    if (!_checkEnd)
+        _checkEnd = new QObject(this);
+    const QPointer<WebSocketBloc> self(this);
+    try {
+        co_await _links.clock.sleep(kRunningCheckWaitMs, _checkEnd.data());
+    } catch (const Cancelled&) {
+        if (!self)
+            throw;  // the holder itself is gone
+    }
+}
+
+QCoro::Task<> WebSocketBloc::_runCheck()
 {
     if (_busy || isClosed())
         co_return;
@@ -82,6 +106,7 @@ QCoro::Task<> WebSocketBloc::performHeartbeatCheck()
     if (!self)
         throw Cancelled();
     _busy = false;
+    delete _checkEnd.data();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -11,10 +11,12 @@
 // over. Every live message is passed on on messageStream(); status pushes also go to
 // the instrument holder.
 //
-// Checks run one at a time: a tick or a caller arriving during a running check
-// returns at once. Every probe is bounded (the local one by kProbeConnectTimeoutMs
-// and kProbeReplyTimeoutMs on the clock, the cloud ones by the cloud client's
-// time-outs), so a hung peer only delays the next check.
+// Checks run one at a time: a tick arriving during a running check does nothing; a
+// caller of performHeartbeatCheck() then waits for that check's end instead, so the
+// home screen asks its first requests once a way has been chosen. Every probe is
+// bounded (the local one by kProbeConnectTimeoutMs and kProbeReplyTimeoutMs on the
+// clock, the cloud ones by the cloud client's time-outs), so a hung peer only delays
+// the next check.
 //
 // close() (or destruction) stops the timer and the connectivity listener, disposes
 // of the connection, takes the local address from the RPC client and closes
@@ -34,6 +36,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -64,6 +67,9 @@ public:
     static constexpr int kProbeConnectTimeoutMs = 4800;
     // Waiting for the instrument's answer once connected.
     static constexpr int kProbeReplyTimeoutMs = 4800;
+    // The longest a caller waits for a running check (its probes are bounded well
+    // below this); past it the caller goes on.
+    static constexpr qint64 kRunningCheckWaitMs = 60000;
 
     // What the holder works with; all of it outlives the holder.
     struct Links {
@@ -88,8 +94,9 @@ public:
 
     void add(WebSocketEvent event);
 
-    // Returns at once while a check runs. Throws only an unexpected failure of a
-    // branch (reading the saved row, say); Cancelled when the holder is destroyed.
+    // One check, or, while one runs, the end of that one (no second check starts).
+    // Throws only an unexpected failure of a branch it ran (reading the saved row,
+    // say); Cancelled when the holder is destroyed.
     [[nodiscard]] QCoro::Task<> performHeartbeatCheck();
 
     [[nodiscard]] WebSocketMessageStream& messageStream() { return _messages; }
@@ -98,6 +105,9 @@ public:
     [[nodiscard]] WebsocketConnectStatus getStatus() const;
     // Whether a heartbeat check is running now.
     [[nodiscard]] bool isChecking() const { return _busy; }
+    // Whether the checks have found a way to the instrument: its local address is
+    // verified or the cloud stream is current.
+    [[nodiscard]] bool hasRoute() const;
 
     // The local address the checks use; replaced from the saved row when it changes.
     [[nodiscard]] const QString& ipAddress() const { return _ipAddress; }
@@ -117,6 +127,8 @@ private:
     void _onClosed();
     void _onConnectivity(const app::ConnectivityList& kinds);
     void _tick();
+    // One check unless one runs already (then nothing).
+    [[nodiscard]] QCoro::Task<> _runCheck();
 
     // The three branches, by the current connection.
     [[nodiscard]] QCoro::Task<> _checkWithoutConnection();
@@ -156,6 +168,9 @@ private:
     QList<QMetaObject::Connection> _listening;
     Timer _heartbeat;
     bool _busy = false;
+    // Callers waiting for the running check sleep with this child as their owner;
+    // the check's end deletes it to wake them all.
+    QPointer<QObject> _checkEnd;
     std::optional<bool> _lastWifi;
     std::optional<app::ConnectivityList> _lastReport;
     QString _ipAddress;

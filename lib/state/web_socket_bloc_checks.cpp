@@ -9,6 +9,7 @@
 #include "cloud/model/entity_data_query.h"
 #include "cloud/service/entity_query_service.h"
 #include "cloud/thingsboard_client.h"
+#include "instrument/instrument_address.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/rpc_relay.h"
 #include "instrument/rpc/wy_api_client.h"
@@ -64,10 +65,10 @@ QCoro::Task<WebSocketBloc::LocalResult> WebSocketBloc::_updateAttributesViaDevic
 
 QCoro::Task<WebSocketBloc::LocalResult> WebSocketBloc::_probeLocal()
 {
-    const QString base = QStringLiteral("http://%1:%2").arg(_ipAddress).arg(_port);
+    const QString base = instrumentUrl(QStringLiteral("http"), _ipAddress, _port).toString();
     OutgoingRequest request;
     request.method = "POST";
-    request.url = QUrl(base + QStringLiteral("/api/rpc"));
+    request.url = instrumentUrl(QStringLiteral("http"), _ipAddress, _port, QStringLiteral("/api/rpc"));
     request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
     request.body = getAttributeRequest();
     HttpPolicy policy = instrumentPolicy(_links.settings.get());

@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using client::Json;
@@ -77,6 +81,29 @@ TEST_F(TargetBlocTest, CacheThenInstrumentAndEqualStatesAreNotAnnounced)
     bloc->add(client::TargetSelected{QStringLiteral("2")});
     EXPECT_EQ(states.size(), before + 1);
     EXPECT_EQ(state().selectedTargetId, QStringLiteral("2"));
+}
+
+// The screen starts both at once; a cache read that ends after the instrument's
+// answer (its file was slow to open, say) must not put the older list back.
+TEST_F(TargetBlocTest, ACacheReadEndingAfterTheInstrumentsListIsLeftOut)
+{
+    seedCache(Json::array({targetJson("1", "cached")}));
+    instrument.targets = Json::array({targetJson("1", "live"), targetJson("2", "live")});
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    auto blocking = store.database(QString::fromLatin1(kDevice)).run([gate](client::SqliteConnection&) {
+        while (!gate->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    });
+    bloc->add(client::LoadTargetsFromCache{});
+    bloc->add(client::RequestTargets{});
+    ASSERT_TRUE(waitUntil([&] { return shown(state()) == QStringList{"1:live", "2:live"}; }));
+    gate->store(true);
+    (void)support::await(std::move(blocking));
+    (void)support::await(store.database(QString::fromLatin1(kDevice)).query(QStringLiteral("SELECT 1")));
+    support::processEvents();
+    EXPECT_EQ(shown(state()), (QStringList{"1:live", "2:live"}));
+    EXPECT_TRUE(logs.contains("LoadTargetsFromCache: the instrument's list came first"));
 }
 
 TEST_F(TargetBlocTest, CreateShowsAtOnceThenTheInstrumentsList)

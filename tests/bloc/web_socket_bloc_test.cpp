@@ -50,13 +50,16 @@ protected:
     }
 };
 
-TEST_F(HeartbeatRules, TheFirstCheckStartsAtCreationAndTheHomeScreensCallReturnsAtOnce)
+// The home screen's call waits for the check the holder started, and starts none.
+TEST_F(HeartbeatRules, TheFirstCheckStartsAtCreationAndTheHomeScreensCallWaitsForIt)
 {
     saveRow(true);
     start();
     EXPECT_TRUE(bloc->isChecking());
-    support::await(bloc->performHeartbeatCheck(), 200);
-    EXPECT_TRUE(bloc->isChecking());
+    support::await(bloc->performHeartbeatCheck());
+    EXPECT_FALSE(bloc->isChecking());
+    EXPECT_TRUE(bloc->hasRoute());
+    EXPECT_EQ(localChecks(), 1);
     settle();
     EXPECT_EQ(localChecks(), 1);
     EXPECT_EQ(status(), WebsocketConnectStatus::device);

@@ -158,6 +158,18 @@ TEST_F(LiveServices, AReferencePointResultReachesTheTargetHolder)
     EXPECT_TRUE(states.isEmpty());
 }
 
+// The push says the list changed, not how: the holder asks the instrument.
+TEST_F(LiveServices, ATargetsUpdateAsksTheInstrumentForItsTargets)
+{
+    send(client::TargetsUpdateMessage{});
+    ASSERT_FALSE(targetStates.isEmpty());
+    EXPECT_TRUE(targetStates.first().isLoading);
+    EXPECT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("加载标靶失败: ")); }))
+        << "no way to the instrument here";
+    EXPECT_TRUE(support::waitUntil([&] { return !targets.state().isLoading; }));
+    EXPECT_TRUE(states.isEmpty());
+}
+
 struct IgnoredCase {
     const char* name;
     WebSocketMessage message;
@@ -179,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(IgnoredCase{"status", client::DeviceStatusMessage{QStringLiteral("1")}},
                     IgnoredCase{"picture", client::ImageDataMessage{QStringLiteral("AAAA"), 1}},
                     IgnoredCase{"motorAngle", client::MotorAngleMessage{Json{{"motor1Angle", 12.5}}}},
-                    IgnoredCase{"targetsUpdate", client::TargetsUpdateMessage{}},
                     IgnoredCase{"resourceStatus", client::ResourceStatusMessage{}},
                     IgnoredCase{"unknown", client::UnknownMessage{}},
                     IgnoredCase{"factoryCalibration", client::FactoryCalibrationMessage{0, true, kBase}},

@@ -161,6 +161,19 @@ TEST_F(LiveChart, EnvironmentReadingsAreAppendedAndEachClearEmptiesOnlyItsOwn)
     EXPECT_EQ(states.size(), 6) << "every state is announced, an equal one too";
 }
 
+TEST_F(LiveChart, TheEnvironmentBufferKeepsTheNewestReadingsOnly)
+{
+    for (qsizetype i = 0; i < kCap; ++i)
+        bloc->add(EnvironmentalUpdateData{environment(kBase + i, 20)});
+    const MeasurementChartState kept = bloc->state();
+    bloc->add(EnvironmentalUpdateData{environment(kBase + kCap, 25)});
+    const auto& readings = bloc->state().envChartData;
+    ASSERT_EQ(readings.size(), kCap);
+    EXPECT_EQ(readings.first().ts, kBase + 1) << "the oldest went";
+    EXPECT_EQ(readings.last().value(QStringLiteral("outSideTemp")), 25.0);
+    EXPECT_EQ(kept.envChartData.last().ts, kBase + kCap - 1) << "a state a listener kept stays as it was";
+}
+
 TEST_F(ChartFixture, StartsWithTheLiveTenMinutesBeforeItsCreation)
 {
     EXPECT_EQ(bloc->state().chartQuery, ChartQueryData1::initial(services.clock.now()));

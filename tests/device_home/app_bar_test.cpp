@@ -33,11 +33,11 @@ protected:
     {
         instrument.onHttp("GET", QStringLiteral("/api/cloud/status"), std::move(response));
     }
-    // The poll the bar starts when it is made asks before the heartbeat has chosen the
-    // local address, so it goes to no address and fails.
+    // The poll the bar starts when it is made waits for the heartbeat's local address,
+    // then asks the instrument there.
     void firstPollEnded()
     {
-        ASSERT_TRUE(support::waitUntil([&] { return !bar().cloudPoll().loading && bar().cloudPoll().lastFailed; }));
+        ASSERT_TRUE(support::waitUntil([&] { return cloudPolls() == 1 && !bar().cloudPoll().loading; }));
     }
     // The next poll and its end.
     void nextPoll()
@@ -89,6 +89,15 @@ TEST_F(AppBar, ConnectionIconAndDialogNameTheTransport)
     EXPECT_TRUE(support::waitUntil([&] { return topPopup() == nullptr; }));
 }
 
+TEST_F(AppBar, TheFirstPollReachesTheInstrument)
+{
+    answerCloud(instrument.ok(client::Json{{"cloud1", true}}));
+    openLinked();
+    firstPollEnded();
+    EXPECT_FALSE(bar().cloudPoll().lastFailed);
+    EXPECT_EQ(cloudText(), QStringLiteral("Cloud: Connected"));
+}
+
 TEST_F(AppBar, CloudLinkTextsFollowThePolls)
 {
     answerCloud(support::FakeResponse::text("down", 500));
@@ -121,7 +130,7 @@ TEST_F(AppBar, ASlowPollHoldsBackTheNextOne)
     services.clock.advance(client::HomeAppBar::kCloudPollMs);
     support::spinFor(100);
     EXPECT_EQ(cloudPolls(), before + 1) << "one request at a time";
-    EXPECT_EQ(cloudText(), QStringLiteral("Cloud: Loading")) << "running, the flags never read";
+    EXPECT_EQ(cloudText(), QStringLiteral("Cloud: Disconnected")) << "running, the flags last read stay";
 }
 
 }  // namespace

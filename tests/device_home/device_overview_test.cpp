@@ -27,12 +27,54 @@ TEST_F(HomeScreen, OpensOnTheSavedAddressAndThenAsksTheInstrument)
     EXPECT_EQ(page->tabBar()->count(), 2);
     EXPECT_EQ(page->tabBar()->tabText(0), QStringLiteral("Overview"));
     EXPECT_EQ(page->tabBar()->tabText(1), QStringLiteral("Settings"));
-    // The targets are asked for without waiting for the first check, which has not
-    // chosen a way to the instrument yet; the heartbeat brings the attributes.
-    ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("当前加载的标靶集所属设备Id: WY0001")); }));
+    // The targets and attributes are asked for once the first check has found the
+    // instrument at its address.
+    ASSERT_TRUE(support::waitUntil([&] { return calls("getTargets") == 1; }));
+    EXPECT_TRUE(linked());
     ASSERT_TRUE(support::waitUntil([&] { return set().device()->state().deviceAttribute.has_value(); }));
     EXPECT_EQ(set().device()->state().deviceAttribute->model, QStringLiteral("M7"));
-    EXPECT_TRUE(linked());
+}
+
+// A first opening: nothing cached, so what the list shows is what the instrument
+// answered to the screen's own request.
+TEST_F(HomeScreen, TheFirstOpeningShowsTheInstrumentsTargets)
+{
+    instrument.targets = client::Json::array({client::Target::create(QStringLiteral("North"),
+                                                                     client::DisplayRect{10, 10, 60, 60},
+                                                                     QStringLiteral("T1"))
+                                                  .convertToJson()});
+    saveRow();
+    open();
+    ASSERT_TRUE(ready());
+    EXPECT_TRUE(set().targets()->state().targets.isEmpty()) << "nothing cached";
+    ASSERT_TRUE(support::waitUntil([&] { return set().targets()->state().targets.size() == 1; }));
+    EXPECT_EQ(set().targets()->state().targets.first()->targetId, QStringLiteral("T1"));
+    EXPECT_EQ(calls("getTargets"), 1);
+    const auto failed = logs.texts().filter(QStringLiteral("加载标靶失败"));
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
+}
+
+// Unreachable at first: nothing is asked until a check finds a way; then once.
+TEST_F(HomeScreen, AnInstrumentFoundLaterIsAskedAtTheFirstConnection)
+{
+    saveRow();
+    unreachable();
+    open();
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(support::waitUntil([&] { return calls("getAttribute") >= 1 && !set().connection()->isChecking(); }));
+    EXPECT_EQ(calls("getTargets"), 0) << "asked with no way to the instrument";
+
+    instrument.onRpc(QStringLiteral("getAttribute"), [this](const support::RpcCall&) {
+        return instrument.ok({{"client", instrument.clientAttributes}, {"shared", instrument.sharedAttributes}});
+    });
+    instrument.onRpc(QStringLiteral("getTargets"), [this](const support::RpcCall&) {
+        return instrument.ok({{"targets", instrument.targets}});
+    });
+    services.clock.advance(client::WebSocketBloc::kHeartbeatIntervalMs);
+    ASSERT_TRUE(support::waitUntil([&] { return calls("getTargets") == 1; }));
+    services.clock.advance(client::WebSocketBloc::kHeartbeatIntervalMs * 2);
+    support::spinFor(100);
+    EXPECT_EQ(calls("getTargets"), 1) << "asked once per page";
 }
 
 TEST_F(HomeScreen, WithoutSavedRowUsesTheHotspotAddressOfTheSettings)
@@ -200,9 +242,10 @@ TEST_F(HomeScreen, UnreachableInstrumentStillShowsTheTabsAndFailsQuietly)
     unreachable();
     open();
     ASSERT_TRUE(ready());
-    ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("loadTargets: ")); }));
+    ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("无可用连接方式")); }));
     EXPECT_TRUE(api().baseUrl().isEmpty());
     EXPECT_EQ(page->tabViews()->count(), 2);
+    EXPECT_TRUE(toast().isEmpty());
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Minutes, Shutdown,
                                          ShutdownCase{"zero", "0", 0, "successful"},
                                          ShutdownCase{"five", "5", 300, "successful"},
                                          ShutdownCase{"notANumber", "soon", std::nullopt, "failed"},
-                                         ShutdownCase{"fraction", "1.5", std::nullopt, "failed"}),
+                                         ShutdownCase{"fraction", "1.5", std::nullopt, "failed"},
+                                         ShutdownCase{"negative", "-5", std::nullopt, "failed"}),
                          [](const testing::TestParamInfo<ShutdownCase>& info) { return std::string(info.param.name); });
 
 struct RestartCase {

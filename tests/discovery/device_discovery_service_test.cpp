@@ -169,17 +169,19 @@ TEST_F(ServiceTest, TheListPutsPinsFirstThenLastSeenThenCreation)
     EXPECT_FALSE(lists.last()[2].pinTime);
 }
 
-TEST_F(ServiceTest, AnEmptyTableEmitsAnEmptyListAndAnUnreadableOneLogs)
+TEST_F(ServiceTest, AnEmptyTableEmitsAnEmptyListAndAnUnreadableRowIsSkipped)
 {
     await(service->loadSavedDevices());
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(lists[0].isEmpty());
 
     saveRow(QStringLiteral("WY01"), QStringLiteral("a"), kT0);
-    await(database.database().execute(QStringLiteral("UPDATE devices SET port = 'eighty'")));
+    saveRow(QStringLiteral("WY02"), QStringLiteral("b"), kT0);
+    await(database.database().execute(QStringLiteral("UPDATE devices SET port = 'eighty' WHERE device_id = 'WY01'")));
     await(service->loadSavedDevices());
-    EXPECT_EQ(lists.size(), 1);
-    EXPECT_TRUE(logs.contains(QStringLiteral("加载保存的设备失败: port")));
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lastIds(), QStringList{"WY02"});
+    EXPECT_TRUE(logs.contains(QStringLiteral("加载保存的设备失败: 跳过 WY01: port")));
 }
 
 // ---- the page's edits ------------------------------------------------------------------

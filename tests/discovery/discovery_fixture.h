@@ -45,9 +45,17 @@ private:
     std::shared_ptr<support::detail::AwaitState<T>> _state;
 };
 
+using Mode = support::FakeMdnsResponder::Mode;
+
+inline std::string modeName(Mode mode)
+{
+    return mode == Mode::bare ? "bare" : "standard";
+}
+
 class DiscoveryTest : public testing::Test {
 protected:
-    DiscoveryTest()
+    // The responder answers as an instrument does (bare) or as a standard responder.
+    explicit DiscoveryTest(Mode mode = Mode::bare) : responder(mode)
     {
         client::NetworkSettings s;
         s.mdnsGroup = QHostAddress(QHostAddress::LocalHost);

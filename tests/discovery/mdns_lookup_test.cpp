@@ -15,10 +15,18 @@ using client::Json;
 using client::MdnsLookup;
 using support::FakeMdnsResponder;
 using support::FakeResponse;
+using discoverytest::Mode;
 
 class MdnsLookupTest : public discoverytest::DiscoveryTest {
 protected:
-    MdnsLookupTest() { listen(source); }
+    explicit MdnsLookupTest(Mode mode) : DiscoveryTest(mode) { listen(source); }
+
+    void useWindow(int ms)
+    {
+        client::NetworkSettings s = settings.get();
+        s.mdnsLookupWindowMs = ms;
+        settings.set(s);
+    }
 
     void runFirstPass()
     {
@@ -35,6 +43,30 @@ protected:
     MdnsLookup source{clock, settings, transport};
 };
 
+// The same pass against an instrument's own responder and against a standard one.
+class EachResponder : public MdnsLookupTest, public testing::WithParamInterface<Mode> {
+protected:
+    EachResponder() : MdnsLookupTest(GetParam()) {}
+};
+
+class BareResponder : public MdnsLookupTest {
+protected:
+    BareResponder() : MdnsLookupTest(Mode::bare) {}
+};
+
+class StandardResponder : public MdnsLookupTest {
+protected:
+    StandardResponder() : MdnsLookupTest(Mode::standard) {}
+};
+
+const auto kModes = testing::Values(Mode::bare, Mode::standard);
+
+template <typename Row>
+std::string caseName(const testing::TestParamInfo<std::tuple<Mode, Row>>& info)
+{
+    return discoverytest::modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
 QStringList describe(const QList<DiscoveredDevice>& devices)
 {
     QStringList out;
@@ -45,7 +77,7 @@ QStringList describe(const QList<DiscoveredDevice>& devices)
     return out;
 }
 
-TEST_F(MdnsLookupTest, ReportsOneInstrumentPerAddressAndTextRecord)
+TEST_P(EachResponder, ReportsOneInstrumentPerAddressAndTextRecord)
 {
     FakeMdnsResponder::Instrument two = wy({{"deviceId=WY0001", "deviceModel=P4", "deviceName=North", "path=/"},
                                             {"deviceId=WY0001", "deviceModel=P4", "deviceName=South"}});
@@ -64,12 +96,14 @@ TEST_F(MdnsLookupTest, ReportsOneInstrumentPerAddressAndTextRecord)
         QStringLiteral("mdns发现设备,deviceId:WY0001,deviceModel:P4,path:null,deviceName:South,ip:127.0.0.1")));
 }
 
-TEST_F(MdnsLookupTest, LooksUpPointerServiceAddressAndTextOneAfterTheOther)
+// Both names of the service in one query; then each record of the one instance.
+TEST_P(EachResponder, LooksUpPointerServiceAddressAndTextOneAfterTheOther)
 {
     responder.withAdditionals = false;
     responder.addInstrument(wy({{"deviceId=WY0001"}}));
     runFirstPass();
-    EXPECT_EQ(takeQuestions(), (QStringList{"_wydevice._tcp 12", "WY0001._wydevice._tcp.local 33", "wy0001.local 1",
+    EXPECT_EQ(takeQuestions(), (QStringList{"_wydevice._tcp 12", "_wydevice._tcp.local 12",
+                                            "WY0001._wydevice._tcp.local 33", "wy0001.local 1",
                                             "WY0001._wydevice._tcp.local 16"}));
     ASSERT_EQ(emitted.size(), 1);
     EXPECT_EQ(describe(emitted[0]), QStringList{"WY0001|WY0001|127.0.0.1:9999|-"});
@@ -82,20 +116,24 @@ struct TextRow {
     const char* logLine;
 };
 
-class TextRecords : public MdnsLookupTest, public testing::WithParamInterface<TextRow> {};
+class TextRecords : public MdnsLookupTest, public testing::WithParamInterface<std::tuple<Mode, TextRow>> {
+protected:
+    TextRecords() : MdnsLookupTest(std::get<0>(GetParam())) {}
+    [[nodiscard]] static const TextRow& row() { return std::get<1>(GetParam()); }
+};
 
 TEST_P(TextRecords, NameTheInstrument)
 {
-    responder.addInstrument(wy({GetParam().strings}));
+    responder.addInstrument(wy({row().strings}));
     runFirstPass();
     ASSERT_EQ(emitted.size(), 1);
-    EXPECT_EQ(describe(emitted[0]), QStringList{QString::fromUtf8(GetParam().reported)});
-    EXPECT_TRUE(logs.texts().contains(QString::fromUtf8(GetParam().logLine))) << logs.joined().toStdString();
+    EXPECT_EQ(describe(emitted[0]), QStringList{QString::fromUtf8(row().reported)});
+    EXPECT_TRUE(logs.texts().contains(QString::fromUtf8(row().logLine))) << logs.joined().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextRecords,
-    testing::Values(
+    testing::Combine(kModes, testing::Values(
         TextRow{"everyKey", {"deviceId=WY0001", "deviceModel=M7", "deviceName=Dam 3", "path=/api"},
                 "WY0001|Dam 3|127.0.0.1:9999|M7",
                 "mdns发现设备,deviceId:WY0001,deviceModel:M7,path:/api,deviceName:Dam 3,ip:127.0.0.1"},
@@ -106,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"emptyModelIsKept", {"deviceId=WY0001", "deviceModel="}, "WY0001|WY0001|127.0.0.1:9999|",
                 "mdns发现设备,deviceId:WY0001,deviceModel:,path:null,deviceName:WY0001,ip:127.0.0.1"},
         TextRow{"valueWithEquals", {"deviceId=WY=1", "deviceName=a=b"}, "WY=1|a=b|127.0.0.1:9999|-",
-                "mdns发现设备,deviceId:WY=1,deviceModel:null,path:null,deviceName:a=b,ip:127.0.0.1"}),
-    [](const testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
+                "mdns发现设备,deviceId:WY=1,deviceModel:null,path:null,deviceName:a=b,ip:127.0.0.1"})),
+    caseName<TextRow>);
 
 struct FallbackRow {
     const char* name;
@@ -117,11 +155,14 @@ struct FallbackRow {
     const char* logLine;       // a line that must be logged, or ""
 };
 
-class IdFallback : public MdnsLookupTest, public testing::WithParamInterface<FallbackRow> {};
+class IdFallback : public MdnsLookupTest, public testing::WithParamInterface<std::tuple<Mode, FallbackRow>> {
+protected:
+    IdFallback() : MdnsLookupTest(std::get<0>(GetParam())) {}
+};
 
 TEST_P(IdFallback, AsksTheInstrumentForAMissingId)
 {
-    const FallbackRow& row = GetParam();
+    const FallbackRow& row = std::get<1>(GetParam());
     if (!row.body.is_null())
         instrument.onHttp("GET", QStringLiteral("/api/attribute"), FakeResponse::json(row.body, row.status));
     responder.addInstrument(wy({{"deviceModel=P4", "path=/"}}, instrument.port()));
@@ -148,7 +189,7 @@ const Json kNoId = {{"code", "200"}, {"data", {{"client", {{"deviceName", "X"}}}
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, IdFallback,
-    testing::Values(
+    testing::Combine(kModes, testing::Values(
         // The id only: name and model stay as the TXT record had them.
         FallbackRow{"idFromTheInstrument", nullptr, 200, "WY0001||127.0.0.1:%1|P4", ""},
         FallbackRow{"noIdInTheReply", kNoId, 200, "", ""},
@@ -160,10 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "mdns HTTP fallback 失败: key \"data\": expected object, got string"},
         FallbackRow{"bodyNotAnObject", Json::array({1}), 200, "",
                     "mdns HTTP fallback 失败: reply: expected object, got array"},
-        FallbackRow{"idNotAcceptable", {{"data", {{"client", {{"deviceId", "WY\n01"}}}}}}, 200, "", ""}),
-    [](const testing::TestParamInfo<FallbackRow>& info) { return std::string(info.param.name); });
+        FallbackRow{"idNotAcceptable", {{"data", {{"client", {{"deviceId", "WY\n01"}}}}}}, 200, "", ""})),
+    caseName<FallbackRow>);
 
-TEST_F(MdnsLookupTest, AnInstrumentAnsweringWhatIsNotJsonIsLeftOut)
+TEST_P(EachResponder, AnInstrumentAnsweringWhatIsNotJsonIsLeftOut)
 {
     instrument.onHttp("GET", QStringLiteral("/api/attribute"), FakeResponse::text("<html>", 200, "text/html"));
     responder.addInstrument(wy({{"deviceModel=P4"}}, instrument.port()));
@@ -172,7 +213,7 @@ TEST_F(MdnsLookupTest, AnInstrumentAnsweringWhatIsNotJsonIsLeftOut)
     EXPECT_TRUE(logs.contains(QStringLiteral("mdns HTTP fallback 失败: not JSON")));
 }
 
-TEST_F(MdnsLookupTest, ASilentInstrumentIsGivenUpAtTheProbeTimeout)
+TEST_P(EachResponder, ASilentInstrumentIsGivenUpAtTheProbeTimeout)
 {
     instrument.onHttp("GET", QStringLiteral("/api/attribute"), FakeResponse::hang());
     responder.addInstrument(wy({{"deviceModel=P4"}}, instrument.port()));
@@ -189,7 +230,7 @@ TEST_F(MdnsLookupTest, ASilentInstrumentIsGivenUpAtTheProbeTimeout)
     EXPECT_EQ(logs.texts().filter(QStringLiteral("mdns HTTP fallback 失败: ")).size(), 1);
 }
 
-TEST_F(MdnsLookupTest, APassThatFindsNothingEmitsNothing)
+TEST_P(EachResponder, APassThatFindsNothingEmitsNothing)
 {
     responder.addInstrument(wy({{"deviceModel=P4"}}, 9));  // no id, and nobody at its port
     runFirstPass();
@@ -198,14 +239,14 @@ TEST_F(MdnsLookupTest, APassThatFindsNothingEmitsNothing)
     EXPECT_FALSE(logs.contains(QStringLiteral("mDNS discovery error")));
 }
 
-TEST_F(MdnsLookupTest, APassWithoutAnyAnswerEmitsNothing)
+TEST_P(EachResponder, APassWithoutAnyAnswerEmitsNothing)
 {
     runFirstPass();
     EXPECT_TRUE(emitted.isEmpty());
-    EXPECT_EQ(takeQuestions(), QStringList{"_wydevice._tcp 12"});
+    EXPECT_EQ(takeQuestions(), (QStringList{"_wydevice._tcp 12", "_wydevice._tcp.local 12"}));
 }
 
-TEST_F(MdnsLookupTest, APassStoppedHalfwayEmitsWhatItFoundBefore)
+TEST_F(BareResponder, APassStoppedHalfwayEmitsWhatItFoundBefore)
 {
     responder.withAdditionals = false;
     responder.addInstrument(wy({{"deviceId=WY0001"}}));
@@ -227,19 +268,83 @@ TEST_F(MdnsLookupTest, APassStoppedHalfwayEmitsWhatItFoundBefore)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(MdnsLookupTest, PassesRepeatEveryEightSecondsWithANewQuery)
+// Every pass asks for the pointers again, with what it holds as known answers; the
+// rest comes from the cache.
+TEST_P(EachResponder, PassesRepeatEveryEightSecondsWithANewQuery)
 {
     responder.addInstrument(wy({{"deviceId=WY0001"}}));
     runFirstPass();
     clock.advance(8000 - 3000 - discoverytest::kWindowMs - 1);
     EXPECT_EQ(responder.queryCount(), 1);
-    // The pointer is cached now: the next pass asks nothing and reports at once.
+    EXPECT_EQ(emitted.size(), 1);
     clock.advance(1);
-    EXPECT_EQ(emitted.size(), 2);
-    EXPECT_EQ(responder.queryCount(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return responder.queryCount() == 2; }));
+    EXPECT_EQ(takeQuestions().mid(2), (QStringList{"_wydevice._tcp 12", "_wydevice._tcp.local 12"}));
+    EXPECT_EQ(responder.knownAnswers().size(), 1);
+    finishPass(source);
+    ASSERT_EQ(emitted.size(), 2);
+    EXPECT_EQ(describe(emitted[1]), QStringList{"WY0001|WY0001|127.0.0.1:9999|-"});
+    EXPECT_EQ(responder.queryCount(), 2);
 }
 
-TEST_F(MdnsLookupTest, StopWithinThreeSecondsLeavesTheFirstPassNothingToDo)
+// With the whole 5 s window, a pass whose answers came ends a second after the last
+// one, long before the next tick.
+TEST_P(EachResponder, TheFirstPassEndsBeforeTheFirstTick)
+{
+    useWindow(5000);
+    responder.addInstrument(wy({{"deviceId=WY0001"}}));
+    support::await(source.start());
+    clock.advance(3000);
+    ASSERT_TRUE(support::waitUntil([&] { return responder.queryCount() == 1; }));
+    support::spinFor(50);
+    clock.advance(client::MdnsClient::kSharedQuietMs);
+    ASSERT_TRUE(support::waitUntil([&] { return !source.isBusy(); }));
+    ASSERT_EQ(emitted.size(), 1);
+    clock.advance(8000 - 3000 - client::MdnsClient::kSharedQuietMs);
+    EXPECT_TRUE(support::waitUntil([&] { return responder.queryCount() == 2; })) << "the tick found the pass running";
+    support::await(source.stop());
+    ASSERT_TRUE(support::waitUntil([&] { return !source.isBusy(); }));
+}
+
+// A cache that heard only some instruments does not stop the query: the pointers the
+// responder leaves out as known and the new ones make up the pass.
+TEST_P(EachResponder, APassFindsNewInstrumentsBesideTheKnownOnes)
+{
+    responder.addInstrument(wy({{"deviceId=WY0001"}}));
+    runFirstPass();
+    ASSERT_EQ(emitted.size(), 1);
+    responder.addInstrument({"WY0002", "wy0002", 9998, {{127, 0, 0, 2}}, {{"deviceId=WY0002"}}});
+    clock.advance(8000 - 3000 - discoverytest::kWindowMs);
+    ASSERT_TRUE(support::waitUntil([&] { return source.isBusy(); }));
+    finishPass(source);
+    ASSERT_EQ(emitted.size(), 2);
+    EXPECT_EQ(describe(emitted[1]),
+              (QStringList{"WY0001|WY0001|127.0.0.1:9999|-", "WY0002|WY0002|127.0.0.2:9998|-"}));
+}
+
+// Twenty instruments whose records each need a query: every such lookup ends at its
+// owner's answer, so the pass takes the pointer lookup's time and no more.
+TEST_F(StandardResponder, APassOverTwentyInstrumentsStaysShort)
+{
+    useWindow(5000);
+    responder.withAdditionals = false;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string id = QStringLiteral("WY%1").arg(i, 4, 10, QLatin1Char('0')).toStdString();
+        responder.addInstrument({id, QString::fromStdString(id).toLower().toStdString(), 9999,
+                                 {{127, 0, 0, static_cast<std::uint8_t>(i)}}, {{"deviceId=" + id}}});
+    }
+    support::await(source.start());
+    clock.advance(3000);
+    ASSERT_TRUE(support::waitUntil([&] { return responder.queryCount() == 1; }));
+    support::spinFor(50);
+    clock.advance(client::MdnsClient::kSharedQuietMs);
+    ASSERT_TRUE(support::waitUntil([&] { return !source.isBusy(); }, 10000));
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_EQ(emitted[0].size(), 20);
+    EXPECT_EQ(responder.queryCount(), 1 + 20 * 3);
+}
+
+TEST_F(BareResponder, StopWithinThreeSecondsLeavesTheFirstPassNothingToDo)
 {
     responder.addInstrument(wy({{"deviceId=WY0001"}}));
     support::await(source.start());
@@ -252,7 +357,7 @@ TEST_F(MdnsLookupTest, StopWithinThreeSecondsLeavesTheFirstPassNothingToDo)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(MdnsLookupTest, AStartThatCannotListenFailsAndSchedulesNothing)
+TEST_F(BareResponder, AStartThatCannotListenFailsAndSchedulesNothing)
 {
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
@@ -263,7 +368,7 @@ TEST_F(MdnsLookupTest, AStartThatCannotListenFailsAndSchedulesNothing)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(MdnsLookupTest, OffInTheSettingsItStartsNothing)
+TEST_F(BareResponder, OffInTheSettingsItStartsNothing)
 {
     client::NetworkSettings s = settings.get();
     s.mdnsEnabled = false;
@@ -274,7 +379,7 @@ TEST_F(MdnsLookupTest, OffInTheSettingsItStartsNothing)
     EXPECT_EQ(responder.queryCount(), 0);
 }
 
-TEST_F(MdnsLookupTest, DisposedDuringAPassItEmitsNothing)
+TEST_P(EachResponder, DisposedDuringAPassItEmitsNothing)
 {
     responder.addInstrument(wy({{"deviceId=WY0001"}}));
     support::await(source.start());
@@ -285,7 +390,7 @@ TEST_F(MdnsLookupTest, DisposedDuringAPassItEmitsNothing)
     EXPECT_TRUE(logs.contains(QStringLiteral("mdns发现设备,deviceId:WY0001")));
 }
 
-TEST_F(MdnsLookupTest, DestroyedDuringAPassItEndsQuietly)
+TEST_P(EachResponder, DestroyedDuringAPassItEndsQuietly)
 {
     auto doomed = std::make_unique<MdnsLookup>(clock, settings, transport);
     listen(*doomed);
@@ -301,5 +406,8 @@ TEST_F(MdnsLookupTest, DestroyedDuringAPassItEndsQuietly)
     EXPECT_TRUE(logs.texts().isEmpty()) << logs.joined().toStdString();
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Responders, EachResponder, kModes,
+                         [](const testing::TestParamInfo<Mode>& info) { return discoverytest::modeName(info.param); });
 
 }  // namespace

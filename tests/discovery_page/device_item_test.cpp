@@ -305,6 +305,9 @@ TEST_P(Delete, TheBoxRemovesOnlyThatInstrumentsFoldersForAPlainId)
     confirm->findChild<QCheckBox*>(QStringLiteral("deviceDeleteData"))->setChecked(r.tick);
     confirm->confirmButton()->click();
     EXPECT_EQ(deletes, 1);
+    // The page's list drops the card as soon as the row is gone, before the folders.
+    delete card;
+    card = nullptr;
     if (r.foldersGone) {
         EXPECT_TRUE(support::waitUntil([&] { return !toast().isEmpty(); }));
         EXPECT_EQ(toast(), QStringLiteral("Device and related data have been deleted"));

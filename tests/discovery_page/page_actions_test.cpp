@@ -251,6 +251,7 @@ struct AddRow {
     const char* storedId;
     const char* storedName;
     const char* storedIp;  // null: the hotspot default
+    int storedPort = 0;    // 0: the hotspot default
 };
 
 class AddEntry : public ManualAdd, public testing::WithParamInterface<AddRow> {};
@@ -269,7 +270,8 @@ TEST_P(AddEntry, StoresTheTrimmedEntry)
     EXPECT_EQ(saved.value(QStringLiteral("name")).toString(), QString::fromUtf8(r.storedName));
     EXPECT_EQ(saved.value(QStringLiteral("ip_address")).toString(),
               r.storedIp ? QString::fromUtf8(r.storedIp) : services->network().get().hotspotHost);
-    EXPECT_EQ(saved.value(QStringLiteral("port")).toInt(), services->network().get().hotspotPort);
+    EXPECT_EQ(saved.value(QStringLiteral("port")).toInt(),
+              r.storedPort ? r.storedPort : services->network().get().hotspotPort);
     EXPECT_TRUE(support::waitUntil([&] { return router->depth() == 1; }));
     EXPECT_EQ(toast(), QStringLiteral("successful"));
 }
@@ -279,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AddRow{"all_fields", "SN1", "Tunnel", "127.0.0.7", "SN1", "Tunnel", "127.0.0.7"},
                     AddRow{"trimmed", "  SN2 ", " Dam  ", " 127.0.0.8 ", "SN2", "Dam", "127.0.0.8"},
                     AddRow{"blank_name_is_manual", "SN3", "   ", "", "SN3", "SN3(manual)", nullptr},
-                    AddRow{"any_other_address_text", "SN4", "", "not-an-ip", "SN4", "SN4(manual)", "not-an-ip"}),
+                    AddRow{"host_name", "SN4", "", "pier-4.local", "SN4", "SN4(manual)", "pier-4.local"},
+                    AddRow{"with_port", "SN5", "", "127.0.0.1:18080", "SN5", "SN5(manual)", "127.0.0.1", 18080},
+                    AddRow{"highest_port", "SN6", "", "wy6:65535", "SN6", "SN6(manual)", "wy6", 65535}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ManualAdd, AnExistingIdIsRenamedAndMoved)
@@ -320,14 +324,25 @@ TEST_P(Refused, NothingIsSaved)
     EXPECT_TRUE(page->cards().isEmpty());
 }
 
-constexpr const char* kIpError = "The IP address cannot contain \"/\", \"@\" or \"?\"";
+constexpr const char* kIpError = "Enter an IPv4 address or a host name, optionally followed by \":\" and a port";
+constexpr const char* kPortError = "The port must be a whole number from 1 to 65535";
 INSTANTIATE_TEST_SUITE_P(
     Rows, Refused,
     testing::Values(RefusedRow{"empty_id", "", "", false, "Device ID/Serial Number cannot be empty", ""},
                     RefusedRow{"blank_id", "   ", "", true, "Device ID/Serial Number cannot be empty", ""},
-                    RefusedRow{"path_in_address", "SN1", "127.0.0.1/x", true, "", kIpError},
-                    RefusedRow{"user_in_address", "SN1", "me@127.0.0.1", true, "", kIpError},
-                    RefusedRow{"query_in_address", "SN1", "127.0.0.1?a=b", true, "", kIpError}),
+                    RefusedRow{"fragment", "SN1", "127.0.0.1#x", true, "", kIpError},
+                    RefusedRow{"part_too_big", "SN1", "999.1.1.1", true, "", kIpError},
+                    RefusedRow{"three_parts", "SN1", "10.1.1", true, "", kIpError},
+                    RefusedRow{"blank_inside", "SN1", "127.0.0 .1", true, "", kIpError},
+                    RefusedRow{"path", "SN1", "127.0.0.1/x", true, "", kIpError},
+                    RefusedRow{"user", "SN1", "me@127.0.0.1", true, "", kIpError},
+                    RefusedRow{"query", "SN1", "127.0.0.1?a=b", true, "", kIpError},
+                    RefusedRow{"ipv6", "SN1", "::1", true, "", kIpError},
+                    RefusedRow{"hyphen_edge", "SN1", "-wy.local", true, "", kIpError},
+                    RefusedRow{"port_zero", "SN1", "127.0.0.1:0", true, "", kPortError},
+                    RefusedRow{"port_too_big", "SN1", "127.0.0.1:65536", true, "", kPortError},
+                    RefusedRow{"port_missing", "SN1", "wy.local:", true, "", kPortError},
+                    RefusedRow{"port_not_a_number", "SN1", "wy.local:http", true, "", kPortError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "ui/components/modal_overlay.h"
 #include "ui/device_home/device_connection_set.h"
 #include "ui/device_home/device_overview.h"
+#include "ui/device_home/measurement/measurement_start_panel.h"
+#include "ui/device_home/measurement_tab/measurement_tab.h"
 #include "ui/discovery/device_discovery_page.h"
 #include "ui/discovery/device_discovery_routes.h"
 #include "ui/discovery/device_item.h"
@@ -36,6 +38,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -47,6 +50,7 @@ namespace e2e {
 
 inline const QString kDeviceId = QStringLiteral("WY0001");
 inline const QString kHotspotId = QStringLiteral("HOT0001");
+inline const QString kFirstTarget = QStringLiteral("A");
 inline constexpr int kLookupWindowMs = 500;
 
 class EndToEnd : public testing::Test {
@@ -72,7 +76,11 @@ protected:
         targets.push_back(client::Target::create(QStringLiteral("tA"), client::DisplayRect{100, 100, 200, 200},
                                                  QStringLiteral("A"))
                               .convertToJson());
+        targets.push_back(client::Target::create(QStringLiteral("tB"), client::DisplayRect{300, 100, 400, 200},
+                                                 QStringLiteral("B"))
+                              .convertToJson());
         instrument.targets = targets;
+        instrument.measureLive(services.clock);
         responder.addInstrument({"WY0001", "wy0001", instrument.port(), {{127, 0, 0, 1}},
                                  {{"deviceId=WY0001", "deviceModel=T8D", "deviceName=Pier"}}});
 
@@ -147,7 +155,8 @@ protected:
     }
 
     // Step 2: the card opens the home screen, whose first heartbeat links the client
-    // to the instrument's local address and opens its live stream.
+    // to the instrument's local address and opens its live stream; the screen then
+    // asks for the targets, and the chart takes the first one 1500 ms after opening.
     void openInstrument()
     {
         client::DeviceItem* card = list->card(kDeviceId);
@@ -157,30 +166,37 @@ protected:
         home = qobject_cast<client::DeviceOverview*>(router->currentPage());
         ASSERT_NE(home, nullptr);
         ASSERT_TRUE(support::waitUntil([&] { return home->appBar() != nullptr; })) << "the tabs never showed";
-        ASSERT_TRUE(advanceUntil(
-            [&] {
-                return connection()->state().phase == client::WebSocketPhase::connected &&
-                       connection()->getStatus() == client::WebsocketConnectStatus::device;
-            },
-            500, 40))
-            << "phase " << client::webSocketPhaseName(connection()->state().phase).toStdString();
-        // The screen's first target request goes out before the first check has chosen
-        // a way to the instrument and fails; asked again now, they come over the link.
-        ASSERT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 1; }));
-        set().targets()->add(client::RequestTargets{});
-        ASSERT_TRUE(support::waitUntil([&] { return set().targets()->state().targets.size() == 1; }))
-            << "the instrument's targets never arrived";
+        ASSERT_TRUE(support::waitUntil([&] {
+            return connection()->state().phase == client::WebSocketPhase::connected &&
+                   connection()->getStatus() == client::WebsocketConnectStatus::device;
+        })) << "phase " << client::webSocketPhaseName(connection()->state().phase).toStdString();
         ASSERT_EQ(services->instrument().baseUrl(), instrument.baseUrl());
         ASSERT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 1; }));
+        ASSERT_TRUE(support::waitUntil([&] { return set().targets()->state().targets.size() == 2; }))
+            << "the instrument's targets never arrived";
+        services.clock.advance(client::MeasurementTab::kFirstTargetDelayMs);
+        ASSERT_TRUE(support::waitUntil([&] { return set().chart()->state().chartQuery.targetId() == kFirstTarget; }))
+            << "the chart took no target";
     }
 
-    // The user picks target "A" in the chart's query row.
-    void pickTarget()
+    // Step 3: the start button opens the measurement panel, whose Start starts the
+    // instrument measuring.
+    void startMeasuring()
     {
-        client::ChartQueryData1::Changes pick;
-        pick.targetId = QStringLiteral("A");
-        set().chart()->add(client::UpdateChartQuery{set().chart()->state().chartQuery.copyWith(pick), kDeviceId});
-        ASSERT_TRUE(support::waitUntil([&] { return set().chart()->state().chartQuery.targetId() == QStringLiteral("A"); }));
+        auto* tab = home->findChild<client::MeasurementTab*>();
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(support::waitUntil([&] { return tab->startStopButton()->text() == QStringLiteral("Measurement"); }))
+            << tab->startStopButton()->text().toStdString();
+        tab->startStopButton()->click();
+        client::MeasurementStartPanel* panel = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            panel = window.findChild<client::MeasurementStartPanel*>();
+            return panel && panel->isVisible();
+        })) << "the start panel never opened";
+        panel->actionButton()->click();
+        ASSERT_TRUE(support::waitUntil([&] { return instrument.measuringByHand; })) << "the instrument was not started";
+        ASSERT_TRUE(support::waitUntil([&] { return tab->startStopButton()->text() == QStringLiteral("Stop"); }))
+            << "the instrument's status never showed";
     }
 
     [[nodiscard]] client::DeviceConnectionSet& set() { return home->connectionSet(); }

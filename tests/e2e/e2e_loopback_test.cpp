@@ -1,7 +1,7 @@
 // One instrument from discovery to closing its screen, every peer a loopback fake:
 // found by multicast DNS and beside it one found by the hotspot probe, opened on its
-// local address, its pushed displacements charted and its pushed picture stored and
-// shown, the cloud relay taken while another instrument answers at its address and
+// local address, started from the start button and its first target's readings
+// charted, its pushed picture stored and shown, the cloud relay taken while another instrument answers at its address and
 // left after two failed cloud polls, and a clean close. Each test walks the steps
 // before its own.
 
@@ -61,28 +61,43 @@ TEST_F(EndToEnd, OpensTheFoundInstrumentOnItsLocalAddress)
     EXPECT_EQ(instrument.ws().openedUrls().last().path(), QStringLiteral("/ws"));
 }
 
-TEST_F(EndToEnd, ChartsPushedDisplacementsAndStoresAndShowsAPushedPicture)
+// The road of a new user: nothing cached, the instrument found, opened, started; the
+// chart shows what the instrument measures for its first target.
+TEST_F(EndToEnd, ChartsTheFirstTargetsLiveReadingsAfterTheStartButton)
 {
     ASSERT_NO_FATAL_FAILURE(discover());
     ASSERT_NO_FATAL_FAILURE(openInstrument());
+    ASSERT_NO_FATAL_FAILURE(startMeasuring());
+    const qint64 started = services.clock.nowMs();
 
     auto* tab = home->findChild<client::MeasurementTab*>();
-    ASSERT_NE(tab, nullptr);
-    ASSERT_NO_FATAL_FAILURE(pickTarget());
-    const qint64 ts = services.clock.nowMs() - 1000;
-    client::Json readings = client::Json::array();
-    readings.push_back(client::Json{{"targetId", "A"}, {"ts", ts}, {"sigmaX", 1.5}, {"sigmaY", 2.5}});
-    instrument.ws().pushDisplacements(readings);
-    const auto charted = [&] {
-        for (const QXYSeries* line : tab->dataView()->chart()->lines()) {
-            for (const QPointF& point : line->points()) {
-                if (qFuzzyCompare(point.y(), 1.5))
-                    return true;
-            }
-        }
-        return false;
+    const auto drawn = [&] {
+        QList<QPointF> points;
+        for (const QXYSeries* line : tab->dataView()->chart()->lines())
+            points << line->points();
+        return points;
     };
-    EXPECT_TRUE(support::waitUntil(charted)) << "the pushed reading never reached the chart";
+    EXPECT_TRUE(drawn().isEmpty()) << "drawn before the instrument measured";
+    services.clock.advance(support::FakeLiveReadings::kReadingMs);
+    ASSERT_TRUE(support::waitUntil([&] { return !drawn().isEmpty(); })) << "no live reading reached the chart";
+
+    // The first point is the first target's reading of the first second measured: its
+    // X and Y lines.
+    const QList<QPointF> points = drawn();
+    ASSERT_EQ(points.size(), 2);
+    const auto at = static_cast<qint64>(points.first().x());
+    EXPECT_GT(at, started - support::FakeLiveReadings::kReadingMs);
+    EXPECT_LE(at, services.clock.nowMs());
+    const client::Json reading = support::FakeLiveReadings::displacement(kFirstTarget, 0, at);
+    EXPECT_DOUBLE_EQ(points[0].y(), reading["sigmaX"].get<double>());
+    EXPECT_DOUBLE_EQ(points[1].y(), reading["sigmaY"].get<double>());
+    EXPECT_EQ(set().chart()->state().chartData.value(kFirstTarget).size(), 1);
+}
+
+TEST_F(EndToEnd, StoresAndShowsAPushedPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(openInstrument());
 
     home->toPath(client::device_home::kViewImage);
     auto* view = qobject_cast<client::ViewImage*>(router->currentPage());
@@ -142,8 +157,7 @@ TEST_F(EndToEnd, ClosingStopsTheSyncClosesTheFilesAndStayedOnLoopback)
     const client::AppPaths paths(services.roots());
     const QString folder = paths.getDatabasePath(kDeviceId);
     // The history charts read the instrument's telemetry and environment files; this
-    // run's history query has not reached them yet, so read them the same way.
-    ASSERT_NO_FATAL_FAILURE(pickTarget());
+    // run's live query has not reached them, so read them the same way.
     (void)support::await(client::TelemetryRepository(paths).database(kDeviceId).query(QStringLiteral("SELECT 1")));
     (void)support::await(client::EnvstatusRepository(paths).database(kDeviceId).query(QStringLiteral("SELECT 1")));
     ASSERT_FALSE(openFilesUnder(folder).filter(QStringLiteral("telemetry.db")).isEmpty());

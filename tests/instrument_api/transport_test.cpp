@@ -145,29 +145,41 @@ TEST_F(ApiTest, RebootIsRelayedWhileCloudStatusNeedsTheLocalLink)
     EXPECT_TRUE(instrument.http().requests().isEmpty());
 }
 
-TEST_F(ApiTest, PlainRequestsWaitForABaseAddress)
+// The URL is made after the wait, from the address the wait brought.
+TEST_F(ApiTest, PlainRequestsWaitForABaseAddressAndGoWhereItPoints)
 {
     api.rebase(QString());
-    const QString url = instrument.baseUrl() + QStringLiteral("/api/cloud/status");
-    auto waiting = api.get(url);
-    clock.advance(client::WyApiClient::kBaseUrlWaitMs - 1);
-    EXPECT_TRUE(instrument.http().requests().isEmpty());
-    clock.advance(1);
-    support::await(std::move(waiting));
-    EXPECT_EQ(instrument.http().requests().size(), 1);
-
-    auto woken = api.get(url);
+    const QString path = QStringLiteral("/api/cloud/status");
+    auto woken = api.get(path);
     EXPECT_EQ(clock.pendingTimers(), 1u);
-    api.rebase(QString());  // any change ends the wait, also to empty
+    api.rebase(instrument.baseUrl());
     support::await(std::move(woken));
-    EXPECT_EQ(instrument.http().requests().size(), 2);
+    ASSERT_EQ(instrument.http().requests().size(), 1);
+    EXPECT_EQ(instrument.http().requests()[0].path, path);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+
+    // Any change ends the wait, also one to no address: the request then has nowhere
+    // to go.
+    api.rebase(QString());
+    auto ended = api.get(path);
+    api.rebase(QString());
+    const auto failure = failureOf<TransportError>(std::move(ended));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), TransportError::Kind::badAddress);
+
+    auto timedOut = api.get(path);
+    clock.advance(client::WyApiClient::kBaseUrlWaitMs - 1);
+    support::processEvents();
+    EXPECT_FALSE(timedOut.isReady());
+    clock.advance(1);
+    EXPECT_TRUE(failureOf<TransportError>(std::move(timedOut)));
+    EXPECT_EQ(instrument.http().requests().size(), 1);
 }
 
 TEST_F(ApiTest, ADestroyedClientsBaseAddressWaitEndsWithoutTouchingIt)
 {
     auto owned = std::make_unique<client::WyApiClient>(transport, sharedSettings, clock, &relay);
-    auto waiting = owned->get(instrument.baseUrl() + QStringLiteral("/api/cloud/status"));
+    auto waiting = owned->get(QStringLiteral("/api/cloud/status"));
     EXPECT_EQ(clock.pendingTimers(), 1u);
     owned.reset();
     EXPECT_TRUE(failureOf<client::Cancelled>(std::move(waiting)));

@@ -43,6 +43,12 @@ FakeInstrument::FakeInstrument(QString deviceId, QString model)
     _installHttp();
 }
 
+FakeLiveReadings& FakeInstrument::measureLive(client::Clock& clock)
+{
+    _live = std::make_unique<FakeLiveReadings>(*this, clock);
+    return *_live;
+}
+
 QString FakeInstrument::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(port());

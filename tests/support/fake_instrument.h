@@ -9,6 +9,7 @@
 // (text "200" or number 200) and another device id.
 
 #include "support/fake_http_server.h"
+#include "support/fake_instrument_live.h"
 #include "support/fake_instrument_ws.h"
 
 #include <QList>
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace support {
 
@@ -41,6 +43,10 @@ public:
     [[nodiscard]] FakeHttpServer& http() { return _http; }
     // The live stream "/ws" on the same port.
     [[nodiscard]] FakeInstrumentWs& ws() { return _ws; }
+    // From now on, measuring pushes live readings on "/ws" on `clock` (which outlives
+    // the instrument); without it measuring only changes the status.
+    FakeLiveReadings& measureLive(client::Clock& clock);
+    [[nodiscard]] FakeLiveReadings* live() const { return _live.get(); }
 
     // A handler replaces the canned answer of one method; unknown methods are refused.
     void onRpc(const QString& method, RpcHandler handler);
@@ -76,6 +82,8 @@ public:
     client::Json cruisePaths;       // list served by getCruisePaths; the cruise-path calls change it
     // Added to the delay of every answer to a method ("*": to every method).
     QMap<QString, int> rpcDelayMs;
+    // Set by "startMeasurement", cleared by "wyStopMeasure".
+    bool measuringByHand = false;
 
     [[nodiscard]] const QList<RpcCall>& rpcCalls() const { return _calls; }
     [[nodiscard]] QList<RpcCall> rpcCalls(const QString& method) const;
@@ -94,6 +102,7 @@ private:
 
     FakeHttpServer _http;
     FakeInstrumentWs _ws{_http};
+    std::unique_ptr<FakeLiveReadings> _live;
     CodeStyle _codeStyle = CodeStyle::text;
     QMap<QString, RpcHandler> _handlers;
     QMap<QString, RpcHandler> _cannedHandlers;

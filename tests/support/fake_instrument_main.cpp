@@ -1,11 +1,15 @@
 // quorvane-fake-instrument --port N [--device-id ID] [--model MODEL] [--history-targets A,B]
-//                          [--name NAME] [--announce] [--slow METHOD=MS ...]
+//                          [--name NAME] [--announce | --announce-local] [--slow METHOD=MS ...]
 //                          [--cruise-paths N] [--push-pictures MS]
 // Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
-// (add it by address 127.0.0.1 and port N); its stored readings are a week of one a
-// minute per history target, up to the start. With --announce it also answers
-// multicast DNS queries sent to 127.0.0.1 on the port it prints (point the app's mDNS
-// group there). Each --slow makes the answers to one RPC method ("*": every method)
+// (add it by address 127.0.0.1:N); its stored readings are a week of one a minute per
+// history target, up to the start. While it measures (from a start until a stop, and
+// inside the windows of a stored schedule) it pushes a displacement reading per
+// target every second and an environment reading every 10 s on "/ws". With
+// --announce it also answers multicast DNS queries sent to 127.0.0.1 on the port it
+// prints (point the app's mDNS group there) as the instruments do, under the bare
+// "_wydevice._tcp"; --announce-local answers as a standard responder, only names
+// under "local". Each --slow makes the answers to one RPC method ("*": every method)
 // wait that many milliseconds longer. --cruise-paths N puts the targets on camera 0,
 // dealt over paths 1..N at point 1 (as on a pan/tilt model); --push-pictures MS sends
 // a drawn picture per camera on "/ws" every MS milliseconds.
@@ -58,7 +62,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvane-fake-instrument"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A fake Quorvane instrument on 127.0.0.1"));
+    parser.setApplicationDescription(QStringLiteral(
+        "A fake Quorvane instrument on 127.0.0.1. While it measures (after startMeasurement until wyStopMeasure,\n"
+        "and inside the windows of a stored, enabled schedule) it pushes on /ws one displacement reading per\n"
+        "target every second (a slow drift with noise, sigma included) and an environment reading every 10 s."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on."), QStringLiteral("N"));
     const QCommandLineOption id(QStringLiteral("device-id"), QStringLiteral("Instrument id."), QStringLiteral("ID"),
@@ -70,8 +77,12 @@ int main(int argc, char** argv)
                                             QStringLiteral("IDS"), QStringLiteral("T1,T2"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Name announced by mDNS."),
                                   QStringLiteral("NAME"));
-    const QCommandLineOption announce(QStringLiteral("announce"),
-                                      QStringLiteral("Answer mDNS queries on 127.0.0.1 for this instrument."));
+    const QCommandLineOption announce(
+        QStringLiteral("announce"),
+        QStringLiteral("Answer mDNS queries on 127.0.0.1 for this instrument, as instruments do (bare _wydevice._tcp)."));
+    const QCommandLineOption announceLocal(
+        QStringLiteral("announce-local"),
+        QStringLiteral("Answer mDNS queries on 127.0.0.1 as a standard responder: only names under \"local\"."));
     const QCommandLineOption slow(QStringLiteral("slow"),
                                   QStringLiteral("Answer METHOD (* for every method) MS milliseconds later; repeatable."),
                                   QStringLiteral("METHOD=MS"));
@@ -81,7 +92,7 @@ int main(int argc, char** argv)
     const QCommandLineOption pushPictures(QStringLiteral("push-pictures"),
                                           QStringLiteral("Push a picture per camera on /ws every MS milliseconds."),
                                           QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({port, id, model, historyTargets, name, announce, slow, cruisePaths, pushPictures});
+    parser.addOptions({port, id, model, historyTargets, name, announce, announceLocal, slow, cruisePaths, pushPictures});
     parser.process(app);
 
     bool valid = false;
@@ -165,8 +176,10 @@ int main(int argc, char** argv)
     });
     std::printf("fake instrument %s listening on http://127.0.0.1:%d\n", qPrintable(parser.value(id)), portNumber);
     std::unique_ptr<support::FakeMdnsResponder> responder;
-    if (parser.isSet(announce)) {
-        responder = std::make_unique<support::FakeMdnsResponder>();
+    if (parser.isSet(announce) || parser.isSet(announceLocal)) {
+        const bool standard = parser.isSet(announceLocal);
+        responder = std::make_unique<support::FakeMdnsResponder>(standard ? support::FakeMdnsResponder::Mode::standard
+                                                                           : support::FakeMdnsResponder::Mode::bare);
         const std::string deviceId = parser.value(id).toStdString();
         support::FakeMdnsResponder::Instrument advertised;
         advertised.instance = deviceId;
@@ -177,9 +190,11 @@ int main(int argc, char** argv)
             texts.push_back("deviceName=" + parser.value(name).toStdString());
         advertised.texts = {texts};
         responder->addInstrument(advertised);
-        std::printf("mdns responder on 127.0.0.1:%d\n", responder->port());
+        std::printf("mdns responder on 127.0.0.1:%d%s\n", responder->port(),
+                    standard ? " (standard: names under \"local\" only)" : "");
     }
     std::fflush(stdout);
+    instrument.measureLive(client::Clock::system());
     // The instrument's clock follows this machine's, so the app sees no drift.
     QTimer clock;
     auto tick = [&] {

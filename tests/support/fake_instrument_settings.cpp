@@ -40,22 +40,32 @@ void FakeInstrument::_installCannedSettings()
         schedule = c.params.value("schedule", Json::object());
         scheduleStatus["configured"] = true;
         scheduleStatus["enabled"] = schedule.value("enabled", true);
+        if (_live)
+            _live->follow();
         return scheduleReply();
     });
     h.insert(QStringLiteral("clearMeasureSchedule"), [this, scheduleReply](const RpcCall&) {
         schedule = Json::object();
         scheduleStatus["configured"] = false;
         scheduleStatus["enabled"] = false;
+        if (_live)
+            _live->follow();
         return scheduleReply();
     });
     h.insert(QStringLiteral("startMeasurement"), [this](const RpcCall&) {
+        measuringByHand = true;
         sharedAttributes["wyDeviceStatus"] = "1";  // measuring
         scheduleStatus["measuring"] = true;
+        if (_live)
+            _live->follow();
         return ok();
     });
     h.insert(QStringLiteral("wyStopMeasure"), [this](const RpcCall&) {
+        measuringByHand = false;
         sharedAttributes["wyDeviceStatus"] = "2";  // idle
         scheduleStatus["measuring"] = false;
+        if (_live)
+            _live->follow();
         return ok();
     });
     h.insert(QStringLiteral("wake"), [this](const RpcCall&) { return ok({{"success", true}}); });

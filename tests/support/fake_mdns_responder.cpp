@@ -1,9 +1,9 @@
 #include "support/fake_mdns_responder.h"
 
 #include <QNetworkDatagram>
+#include <QVariant>
 
 #include <algorithm>
-
 #include <stdexcept>
 
 namespace support {
@@ -27,12 +27,52 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+bool underLocal(const DnsName& name)
+{
+    if (name.labels.empty())
+        return false;
+    std::string last = name.labels.back();
+    std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return std::tolower(c); });
+    return last == "local";
+}
+
+bool sameRecord(const ResourceRecord& a, const ResourceRecord& b)
+{
+    return a.type == b.type && a.data == b.data && a.name.sameAs(b.name);
+}
+
+bool answers(const Question& q, const ResourceRecord& r)
+{
+    return (q.type == r.type || q.type == static_cast<std::uint16_t>(RecordType::any)) && q.name.sameAs(r.name);
+}
+
+void addOnce(std::vector<ResourceRecord>& into, const ResourceRecord& r)
+{
+    if (std::none_of(into.begin(), into.end(), [&](const ResourceRecord& held) { return sameRecord(held, r); }))
+        into.push_back(r);
+}
+
 }  // namespace
 
-FakeMdnsResponder::FakeMdnsResponder()
+FakeMdnsResponder::FakeMdnsResponder(Mode mode) : _mode(mode)
 {
     if (!_socket.bind(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the fake mDNS responder cannot listen on loopback");
+    connect(&_socket, &QUdpSocket::readyRead, this, &FakeMdnsResponder::_read);
+}
+
+FakeMdnsResponder::FakeMdnsResponder(Mode mode, const QHostAddress& group, quint16 port, const QNetworkInterface& iface,
+                                     bool exclusive)
+    : _mode(mode), _group(group)
+{
+    const auto sharing = exclusive ? QAbstractSocket::DontShareAddress
+                                   : QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+    if (!_socket.bind(QHostAddress::AnyIPv4, port, sharing))
+        throw std::runtime_error("the fake mDNS responder cannot listen: " + _socket.errorString().toStdString());
+    _socket.setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(255));
+    if (!_socket.joinMulticastGroup(group, iface))
+        throw std::runtime_error("the fake mDNS responder cannot join the group: " + _socket.errorString().toStdString());
+    _socket.setMulticastInterface(iface);
     connect(&_socket, &QUdpSocket::readyRead, this, &FakeMdnsResponder::_read);
 }
 
@@ -63,14 +103,20 @@ void FakeMdnsResponder::add(ResourceRecord r)
 
 void FakeMdnsResponder::addInstrument(const Instrument& instrument)
 {
+    const bool standard = _mode == Mode::standard;
     const std::string instance = instrument.instance + "._wydevice._tcp.local";
     const std::string host = instrument.host + ".local";
-    add(ptr("_wydevice._tcp", instance));
-    add(srv(instance, host, instrument.port));
+    // Unique records carry the cache-flush bit where standard responders set it.
+    auto unique = [standard](ResourceRecord r) {
+        r.cacheFlush = standard;
+        return r;
+    };
+    add(ptr(standard ? "_wydevice._tcp.local" : "_wydevice._tcp", instance));
+    add(unique(srv(instance, host, instrument.port)));
     for (const auto& address : instrument.addresses)
-        add(a(host, address));
+        add(unique(a(host, address)));
     for (const auto& strings : instrument.texts)
-        add(txt(instance, strings));
+        add(unique(txt(instance, strings)));
 }
 
 void FakeMdnsResponder::_read()
@@ -89,13 +135,26 @@ void FakeMdnsResponder::_read()
         }
         if (query.isResponse())
             continue;
+        ++_queries;
         _questions.append(QList<Question>(query.questions.begin(), query.questions.end()));
-        if (!silent)
-            _answer(query, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+        _knownAnswers.append(QList<ResourceRecord>(query.answers.begin(), query.answers.end()));
+        if (silent)
+            continue;
+        const Message response = _mode == Mode::bare ? _bareAnswer(query) : _standardAnswer(query);
+        if (response.answers.empty())
+            continue;
+        const auto senderPort = static_cast<quint16>(datagram.senderPort());
+        const bool unicast = _group.isNull() || senderPort != port() ||
+                             std::any_of(query.questions.begin(), query.questions.end(),
+                                         [](const Question& q) { return q.unicastResponse; });
+        if (unicast)
+            _send(response, datagram.senderAddress(), senderPort);
+        else
+            _send(response, _group, port());
     }
 }
 
-void FakeMdnsResponder::_answer(const Message& query, const QHostAddress& to, quint16 port)
+Message FakeMdnsResponder::_bareAnswer(const Message& query) const
 {
     Message response;
     response.id = query.id;
@@ -108,8 +167,63 @@ void FakeMdnsResponder::_answer(const Message& query, const QHostAddress& to, qu
         else if (withAdditionals)
             response.additionals.push_back(r);
     }
-    if (response.answers.empty())
-        return;
+    return response;
+}
+
+Message FakeMdnsResponder::_standardAnswer(const Message& query) const
+{
+    Message response;
+    response.flags = kFlagResponse | kFlagAuthoritative;
+    const auto knownEnough = [&](const ResourceRecord& r) {
+        return std::any_of(query.answers.begin(), query.answers.end(), [&](const ResourceRecord& known) {
+            return sameRecord(known, r) && known.ttl * 2 >= r.ttl;
+        });
+    };
+    for (const auto& q : query.questions) {
+        if (!underLocal(q.name))
+            continue;
+        for (const auto& r : _records) {
+            if (answers(q, r) && !knownEnough(r))
+                addOnce(response.answers, r);
+        }
+    }
+    if (!withAdditionals)
+        return response;
+    const auto recordsOf = [&](const DnsName& name, RecordType type) {
+        std::vector<ResourceRecord> out;
+        for (const auto& r : _records) {
+            if (r.is(type) && r.name.sameAs(name))
+                out.push_back(r);
+        }
+        return out;
+    };
+    std::vector<ResourceRecord> extra;
+    const auto addHost = [&](const SrvData& srv) {
+        for (const auto& address : recordsOf(srv.target, RecordType::a))
+            addOnce(extra, address);
+    };
+    for (const auto& answer : response.answers) {
+        if (const auto* pointer = std::get_if<PtrData>(&answer.data)) {
+            for (const auto& service : recordsOf(pointer->target, RecordType::srv)) {
+                addOnce(extra, service);
+                addHost(std::get<SrvData>(service.data));
+            }
+            for (const auto& text : recordsOf(pointer->target, RecordType::txt))
+                addOnce(extra, text);
+        } else if (const auto* service = std::get_if<SrvData>(&answer.data)) {
+            addHost(*service);
+        }
+    }
+    for (const auto& r : extra) {
+        if (std::none_of(response.answers.begin(), response.answers.end(),
+                         [&](const ResourceRecord& held) { return sameRecord(held, r); }))
+            response.additionals.push_back(r);
+    }
+    return response;
+}
+
+void FakeMdnsResponder::_send(const Message& response, const QHostAddress& to, quint16 port)
+{
     const QByteArray bytes = bytesOf(encodeMessage(response));
     for (int i = 0; i < (answerTwice ? 2 : 1); ++i) {
         if (!noiseBefore.isEmpty())

@@ -2,12 +2,18 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -49,10 +55,35 @@ bool allowed(const sockaddr* addr, std::string* description)
     return addr->sa_family != AF_PACKET;
 }
 
-bool refuse(const sockaddr* addr)
+// The inodes of the namespaces the tests made.
+std::vector<ino_t>& allowedNamespaces()
+{
+    static std::vector<ino_t> v;
+    return v;
+}
+
+bool inAllowedNamespace(int fd)
+{
+    {
+        std::lock_guard lock(violationsMutex());
+        if (allowedNamespaces().empty())
+            return false;
+    }
+    const int ns = ioctl(fd, SIOCGSKNS);
+    if (ns < 0)
+        return false;
+    struct stat st {};
+    const bool known = fstat(ns, &st) == 0;
+    close(ns);
+    std::lock_guard lock(violationsMutex());
+    const auto& allowed = allowedNamespaces();
+    return known && std::find(allowed.begin(), allowed.end(), st.st_ino) != allowed.end();
+}
+
+bool refuse(int fd, const sockaddr* addr)
 {
     std::string description;
-    if (allowed(addr, &description))
+    if (allowed(addr, &description) || inAllowedNamespace(fd))
         return false;
     {
         std::lock_guard lock(violationsMutex());
@@ -81,6 +112,16 @@ std::vector<std::string> takeLoopbackViolations()
     return out;
 }
 
+bool allowNetworkNamespace(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    std::lock_guard lock(violationsMutex());
+    allowedNamespaces().push_back(st.st_ino);
+    return true;
+}
+
 }  // namespace support
 
 extern "C" {
@@ -88,7 +129,7 @@ extern "C" {
 int connect(int fd, const sockaddr* addr, socklen_t len)
 {
     static auto real = next<int (*)(int, const sockaddr*, socklen_t)>("connect");
-    if (refuse(addr))
+    if (refuse(fd, addr))
         return -1;
     return real(fd, addr, len);
 }
@@ -96,7 +137,7 @@ int connect(int fd, const sockaddr* addr, socklen_t len)
 ssize_t sendto(int fd, const void* buf, size_t n, int flags, const sockaddr* addr, socklen_t len)
 {
     static auto real = next<ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t)>("sendto");
-    if (refuse(addr))
+    if (refuse(fd, addr))
         return -1;
     return real(fd, buf, n, flags, addr, len);
 }
@@ -104,7 +145,7 @@ ssize_t sendto(int fd, const void* buf, size_t n, int flags, const sockaddr* add
 ssize_t sendmsg(int fd, const msghdr* msg, int flags)
 {
     static auto real = next<ssize_t (*)(int, const msghdr*, int)>("sendmsg");
-    if (msg && refuse(static_cast<const sockaddr*>(msg->msg_name)))
+    if (msg && refuse(fd, static_cast<const sockaddr*>(msg->msg_name)))
         return -1;
     return real(fd, msg, flags);
 }
@@ -113,7 +154,7 @@ int sendmmsg(int fd, mmsghdr* msgs, unsigned int n, int flags)
 {
     static auto real = next<int (*)(int, mmsghdr*, unsigned int, int)>("sendmmsg");
     for (unsigned int i = 0; i < n; ++i) {
-        if (refuse(static_cast<const sockaddr*>(msgs[i].msg_hdr.msg_name)))
+        if (refuse(fd, static_cast<const sockaddr*>(msgs[i].msg_hdr.msg_name)))
             return -1;
     }
     return real(fd, msgs, n, flags);

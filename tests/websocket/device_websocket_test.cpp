@@ -180,6 +180,42 @@ TEST_F(DeviceWebsocketTest, FramesSentDuringTheIdCheckArriveOnceTheIdMatches)
     EXPECT_TRUE(recorder->messages[0] == client::WebSocketMessage(client::DeviceStatusMessage{"4"}));
 }
 
+// Frames past the cap that came during the check are dropped; the peer's close is
+// not, or the stream would never end.
+TEST_F(DeviceWebsocketTest, DuringTheIdCheckFramesPastTheCapGoButTheCloseIsKept)
+{
+    instrument.onHttp("GET", QStringLiteral("/api/attribute"),
+                      instrument.ok({{"client", instrument.clientAttributes}}).held());
+    auto connecting = socket->connect();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.http().requestsTo(QStringLiteral("/api/attribute")).isEmpty(); }));
+    const int sent = client::DeviceWebsocket::kMaxPendingEvents + 6;
+    for (int i = 0; i < sent; ++i)
+        instrument.ws().pushStatus(QString::number(i % 5));
+    instrument.ws().close();
+    ASSERT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 0; }));
+    support::spinFor(100);
+    EXPECT_EQ(recorder->ends, 0);
+
+    instrument.http().releaseHeld();
+    support::await(std::move(connecting));
+    EXPECT_EQ(recorder->messages.size(), client::DeviceWebsocket::kMaxPendingEvents);
+    EXPECT_EQ(recorder->ends, 1);
+}
+
+TEST_F(DeviceWebsocketTest, AnIdCheckWithoutAnswerEndsAtItsLimit)
+{
+    instrument.onHttp("GET", QStringLiteral("/api/attribute"), support::FakeResponse::hang());
+    auto connecting = socket->connect();
+    ASSERT_TRUE(support::waitUntil([&] { return !instrument.http().requestsTo(QStringLiteral("/api/attribute")).isEmpty(); }));
+    services.clock.advance(client::DeviceWebsocket::kIdentityConnectTimeoutMs - 1);
+    support::processEvents();
+    EXPECT_FALSE(connecting.isReady());
+    services.clock.advance(1);
+    const auto failure = support::failureOf<client::TransportError>(std::move(connecting));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), client::TransportError::Kind::timeout);
+}
+
 TEST_F(DeviceWebsocketTest, AFailedIdCheckFailsWithTheTransportErrorAndLeavesTheSocketToDispose)
 {
     instrument.onHttp("GET", QStringLiteral("/api/attribute"), support::FakeResponse::text("busy", 503));

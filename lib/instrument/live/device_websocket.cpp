@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/net/http_transport.h"
 #include "base/text_form.h"
+#include "instrument/instrument_address.h"
 #include "instrument/live/live_socket_error.h"
 #include "model/reported_device_id.h"
 
@@ -42,7 +43,7 @@ DeviceWebsocket::~DeviceWebsocket() = default;
 
 QString DeviceWebsocket::url() const
 {
-    return QStringLiteral("ws://%1:%2/ws").arg(_device.ipAddress.value_or(QString())).arg(_device.port.value_or(0));
+    return _address(QStringLiteral("ws"), QStringLiteral("/ws")).toString();
 }
 
 QCoro::Task<> DeviceWebsocket::connect()
@@ -72,7 +73,7 @@ QCoro::Task<> DeviceWebsocket::connect()
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), wake,
                      [settle, socket](QAbstractSocket::SocketError) { settle(false, socket->errorString()); });
     QObject::connect(socket, &QWebSocket::disconnected, wake, [settle, socket] { settle(false, socket->errorString()); });
-    const QUrl target(address);
+    const QUrl target = _address(QStringLiteral("ws"), QStringLiteral("/ws"));
     socket->open(target);
     bool timedOut = false;
     try {
@@ -91,11 +92,12 @@ QCoro::Task<> DeviceWebsocket::connect()
     }
 
     OutgoingRequest request;
-    request.url = QUrl(QStringLiteral("http://%1:%2/api/attribute")
-                           .arg(_device.ipAddress.value_or(QString()))
-                           .arg(_device.port.value_or(0)));
+    request.url = _address(QStringLiteral("http"), QStringLiteral("/api/attribute"));
     HttpPolicy policy = instrumentPolicy(_settings.get());
     policy.connectTimeoutMs = kIdentityConnectTimeoutMs;
+    // A GET without a body gives no sign of its connection, so only the reply time-out
+    // could end one that never connects: it is held to the same limit.
+    policy.replyTimeoutMs = kIdentityConnectTimeoutMs;
     const HttpReply reply = co_await _transport.send(std::move(request), policy, socket);
     if (_socket != guard)
         throw Cancelled();  // disconnected meanwhile; the socket is only waiting for its deletion
@@ -112,6 +114,11 @@ QCoro::Task<> DeviceWebsocket::connect()
     _subscribe();
 }
 
+QUrl DeviceWebsocket::_address(const QString& scheme, const QString& path) const
+{
+    return instrumentUrl(scheme, _device.ipAddress.value_or(QString()), _device.port.value_or(0), path);
+}
+
 void DeviceWebsocket::_listen(QWebSocket* socket)
 {
     QObject* context = _context.get();
@@ -122,18 +129,20 @@ void DeviceWebsocket::_listen(QWebSocket* socket)
     });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), context, [this, socket](QAbstractSocket::SocketError) {
         const QString error = socket->errorString();
-        _deliver([this, error] { _onError(error); });
+        _deliver([this, error] { _onError(error); }, true);
     });
-    QObject::connect(socket, &QWebSocket::disconnected, context, [this] { _deliver([this] { _stream->close(); }); });
+    QObject::connect(socket, &QWebSocket::disconnected, context, [this] { _deliver([this] { _stream->close(); }, true); });
 }
 
-void DeviceWebsocket::_deliver(std::function<void()> event)
+void DeviceWebsocket::_deliver(std::function<void()> event, bool ending)
 {
     if (_subscribed) {
         event();
         return;
     }
-    if (_pending.size() < kMaxPendingEvents)
+    // Frames past the cap go; an error or the close never does, or the stream would
+    // never end.
+    if (ending || _pending.size() < kMaxPendingEvents)
         _pending.append(std::move(event));
 }
 

@@ -4,7 +4,8 @@
 // saved row, used only once "/api/attribute" at the same address names the saved
 // instrument. Each text frame becomes one message on messageStream().
 //
-// connect() opens the socket (4800 ms, on the injected clock), checks the id, then
+// connect() opens the socket (4800 ms, on the injected clock), checks the id (a GET
+// that ends after 4800 ms without an answer, connecting included), then
 // hands on every frame, including those that came during the check. A frame that
 // cannot be read is dropped and reported to the unreadable-frame sink (by default
 // the console, as the app's handler of uncaught errors prints); the connection
@@ -24,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -42,7 +44,8 @@ public:
     static constexpr int kIdentityConnectTimeoutMs = 4800;
     // Larger than any picture frame the instrument sends (about 150 KB).
     static constexpr qint64 kMaxIncomingMessageBytes = 8 * 1024 * 1024;
-    // Events kept while the id is checked; later ones are dropped.
+    // Frames kept while the id is checked; later ones are dropped (an error or the
+    // close is always kept).
     static constexpr int kMaxPendingEvents = 64;
 
     using UnreadableFrameSink = std::function<void(const QString& error)>;
@@ -71,8 +74,11 @@ public:
 
 private:
     void _listen(QWebSocket* socket);
-    // Runs now once subscribed, else keeps it for the subscription.
-    void _deliver(std::function<void()> event);
+    // The row's address with that scheme and path.
+    [[nodiscard]] QUrl _address(const QString& scheme, const QString& path) const;
+    // Runs now once subscribed, else keeps it for the subscription; `ending` for the
+    // error and the close.
+    void _deliver(std::function<void()> event, bool ending = false);
     void _subscribe();
     void _onText(const QString& text);
     void _onError(const QString& error);

@@ -75,18 +75,18 @@ QCoro::Task<HttpReply> WyApiClient::_send(QByteArray verb, QUrl url, QByteArray 
     co_return reply;
 }
 
-QCoro::Task<HttpReply> WyApiClient::get(QString url)
+QCoro::Task<HttpReply> WyApiClient::get(QString path)
 {
     co_await tryWaitBaseUrlUpdateOnce();
-    const QUrl target(url);
+    const QUrl target = _localUrl(path);
     HttpReply reply = co_await _send(QByteArrayLiteral("GET"), target, QByteArray());
     co_return reply;
 }
 
-QCoro::Task<HttpReply> WyApiClient::post(QString url, Json data)
+QCoro::Task<HttpReply> WyApiClient::post(QString path, Json data)
 {
     co_await tryWaitBaseUrlUpdateOnce();
-    const QUrl target(url);
+    const QUrl target = _localUrl(path);
     const QByteArray body = json::dump(data);
     HttpReply reply = co_await _send(QByteArrayLiteral("POST"), target, body);
     co_return reply;
@@ -105,7 +105,7 @@ QCoro::Task<HttpReply> WyApiClient::_sendRpc(Json request, QByteArray jsonText)
         if (!_baseUrl.isEmpty()) {
             localLeg = true;
             traceLog(QStringLiteral("尝试通过本地网络连接发送rpc"));
-            const QUrl target(_baseUrl + QStringLiteral("/api/rpc"));
+            const QUrl target = _localUrl(QStringLiteral("/api/rpc"));
             HttpReply reply = co_await _send(QByteArrayLiteral("POST"), target, jsonText);
             co_return reply;
         }
@@ -147,9 +147,9 @@ QCoro::Task<HttpReply> WyApiClient::_exchange(RpcMethod method, Json params)
     co_return reply;
 }
 
-QCoro::Task<HttpReply> WyApiClient::_postAccepted(QString url, Json data)
+QCoro::Task<HttpReply> WyApiClient::_postAccepted(QString path, Json data)
 {
-    HttpReply reply = co_await post(url, data);
+    HttpReply reply = co_await post(path, data);
     if (isExplicitRefusal(reply)) {
         logRefused(data, reply);
         throw RpcRefusedError(std::move(reply));
@@ -157,9 +157,11 @@ QCoro::Task<HttpReply> WyApiClient::_postAccepted(QString url, Json data)
     co_return reply;
 }
 
-QString WyApiClient::_localUrl(const char* path) const
+QUrl WyApiClient::_localUrl(const QString& path) const
 {
-    return _baseUrl + QLatin1String(path);
+    QUrl url(_baseUrl);
+    url.setPath(path);
+    return url;
 }
 
 }  // namespace client

@@ -79,10 +79,12 @@ public:
     // Completes at once when baseUrl is set; else at the next rebase or after 4800 ms.
     [[nodiscard]] QCoro::Task<> tryWaitBaseUrlUpdateOnce();
 
-    // Plain requests on a full URL the caller built (as a rule from baseUrl), after
-    // tryWaitBaseUrlUpdateOnce. Local only, never relayed, not logged here.
-    [[nodiscard]] QCoro::Task<HttpReply> get(QString url);
-    [[nodiscard]] QCoro::Task<HttpReply> post(QString url, Json data);
+    // Plain requests for one of the instrument's own resources ("/api/cloud/status"):
+    // after tryWaitBaseUrlUpdateOnce, to `path` at the baseUrl of that moment (with
+    // none still, the request fails as a bad address). Local only, never relayed, not
+    // logged here.
+    [[nodiscard]] QCoro::Task<HttpReply> get(QString path);
+    [[nodiscard]] QCoro::Task<HttpReply> post(QString path, Json data);
 
     // One RPC request map, sent unchanged; returns the reply of whichever leg carried
     // it. The reply's code is not judged here.
@@ -169,8 +171,9 @@ private:
     [[nodiscard]] QCoro::Task<HttpReply> _send(QByteArray verb, QUrl url, QByteArray body);
     // A write whose reply the callers take as done: an explicit refusal throws
     // RpcRefusedError instead of passing for success.
-    [[nodiscard]] QCoro::Task<HttpReply> _postAccepted(QString url, Json data);
-    [[nodiscard]] QString _localUrl(const char* path) const;
+    [[nodiscard]] QCoro::Task<HttpReply> _postAccepted(QString path, Json data);
+    // `path` at baseUrl; a relative URL while there is none.
+    [[nodiscard]] QUrl _localUrl(const QString& path) const;
 
     HttpTransport& _transport;
     const SharedNetworkSettings& _settings;

@@ -10,7 +10,7 @@ namespace client {
 
 QCoro::Task<HttpReply> WyApiClient::getDeviceProfile()
 {
-    return get(_localUrl("/api/device_profile"));
+    return get(QStringLiteral("/api/device_profile"));
 }
 
 QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> model)
@@ -40,28 +40,28 @@ QCoro::Task<HttpReply> WyApiClient::setDeviceProfile(std::optional<QString> mode
         if (json::hasValue(profile, own))
             body[own] = profile[own];
     }
-    const QString url = _localUrl("/api/device_profile");
-    HttpReply reply = co_await _postAccepted(url, std::move(body));
+    const QString path = QStringLiteral("/api/device_profile");
+    HttpReply reply = co_await _postAccepted(path, std::move(body));
     co_return reply;
 }
 
 QCoro::Task<CloudConnectionStatus> WyApiClient::getCloudStatus()
 {
-    const QString url = _localUrl("/api/cloud/status");
-    const HttpReply reply = co_await get(url);
+    const QString path = QStringLiteral("/api/cloud/status");
+    const HttpReply reply = co_await get(path);
     co_return CloudConnectionStatus::fromJson(rpc_shape::dataOrEmpty(reply));
 }
 
 QCoro::Task<CloudConnectionSettingsModel> WyApiClient::getCloudConfig()
 {
-    const QString url = _localUrl("/api/config/cloud");
-    const HttpReply reply = co_await get(url);
+    const QString path = QStringLiteral("/api/config/cloud");
+    const HttpReply reply = co_await get(path);
     co_return CloudConnectionSettingsModel::fromJson(rpc_shape::dataOrEmpty(reply), newPlatformBrokerHost());
 }
 
 QCoro::Task<HttpReply> WyApiClient::setCloudConfig(CloudConnectionSettingsUpdate update)
 {
-    return _postAccepted(_localUrl("/api/config/cloud"), update.toJson());
+    return _postAccepted(QStringLiteral("/api/config/cloud"), update.toJson());
 }
 
 QCoro::Task<HttpReply> WyApiClient::shutdown(int duration)

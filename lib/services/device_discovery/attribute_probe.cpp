@@ -3,6 +3,7 @@
 #include "base/net/http_policy.h"
 #include "base/net/http_transport.h"
 #include "base/network_settings.h"
+#include "instrument/instrument_address.h"
 
 #include <utility>
 
@@ -10,12 +11,7 @@ namespace client {
 
 QUrl attributeUrl(const QString& host, int port)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host, QUrl::StrictMode);
-    url.setPort(port);
-    url.setPath(QStringLiteral("/api/attribute"));
-    return url;
+    return instrumentUrl(QStringLiteral("http"), host, port, QStringLiteral("/api/attribute"));
 }
 
 QCoro::Task<HttpReply> getAttributes(HttpTransport& transport, const NetworkSettings& settings, QUrl url,

@@ -219,8 +219,14 @@ QCoro::Task<> DeviceDiscoveryService::loadSavedDevices()
         QList<DiscoveredDevice> devices;
         devices.reserve(rows.size());
         for (const QVariantMap& row : rows) {
-            if (auto device = savedRecord(row, now))
-                devices.append(std::move(*device));
+            // One row the list cannot show must not hide the others.
+            try {
+                if (auto device = savedRecord(row, now))
+                    devices.append(std::move(*device));
+            } catch (const std::exception& e) {
+                warnLog(QStringLiteral("加载保存的设备失败: 跳过 ") + row.value(QStringLiteral("id")).toString()
+                        + QStringLiteral(": ") + errorText(e));
+            }
         }
         Q_EMIT devicesLoaded(devices);
     } catch (const Cancelled&) {
@@ -367,11 +373,13 @@ QCoro::Task<> DeviceDiscoveryService::updateDeviceName(QString deviceId, QString
 }
 
 QCoro::Task<> DeviceDiscoveryService::saveDeviceAndUpdate(QString deviceId, QString name, bool updateName,
-                                                          std::optional<QString> ipAddress)
+                                                          std::optional<QString> ipAddress, std::optional<quint16> port)
 {
     const bool updateLastSeen = _firstSighting(deviceId);
     WyDeviceRepository::SaveOptions options;
     options.ipAddress = ipAddress;
+    if (port)
+        options.port = *port;
     auto saving = _repository.saveDevice(deviceId, std::nullopt, name, updateLastSeen, updateName, options);
     co_await std::move(saving);
     co_await loadSavedDevices();

@@ -95,8 +95,10 @@ public:
     [[nodiscard]] QCoro::Task<> updateDevicePin(QString deviceId, bool pinned);
     [[nodiscard]] QCoro::Task<> removeDevice(QString deviceId);
     [[nodiscard]] QCoro::Task<> updateDeviceName(QString deviceId, QString name);
+    // A manual add; without a port a new row gets the default one, a known row keeps its.
     [[nodiscard]] QCoro::Task<> saveDeviceAndUpdate(QString deviceId, QString name, bool updateName,
-                                                    std::optional<QString> ipAddress = std::nullopt);
+                                                    std::optional<QString> ipAddress = std::nullopt,
+                                                    std::optional<quint16> port = std::nullopt);
 
 Q_SIGNALS:
     // The whole saved table, after every reload.

@@ -444,8 +444,14 @@ std::vector<std::uint8_t> encodeMessage(const Message& m)
 
 Message queryMessage(const DnsName& name, RecordType type)
 {
+    return queryMessage({Question{name, static_cast<std::uint16_t>(type), kClassIn, false}});
+}
+
+Message queryMessage(std::vector<Question> questions, std::vector<ResourceRecord> knownAnswers)
+{
     Message m;
-    m.questions.push_back({name, static_cast<std::uint16_t>(type), kClassIn, false});
+    m.questions = std::move(questions);
+    m.answers = std::move(knownAnswers);
     return m;
 }
 

@@ -130,5 +130,8 @@ struct Message {
 
 // A one-question query as a multicast DNS querier sends it (id 0, no flags).
 [[nodiscard]] Message queryMessage(const DnsName& name, RecordType type);
+// A query of several questions; `knownAnswers` go in its answer section, so
+// responders leave out what the querier already holds.
+[[nodiscard]] Message queryMessage(std::vector<Question> questions, std::vector<ResourceRecord> knownAnswers = {});
 
 }  // namespace client::dns

@@ -9,6 +9,7 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,7 +19,10 @@ namespace {
 constexpr qint64 kFirstPassMs = 3000;
 constexpr qint64 kPassPeriodMs = 8000;
 
+// The bare name, as the instruments' own responders answer it, and the same name
+// under "local", the only one standard responders answer (RFC 6762).
 const char* const kService = "_wydevice._tcp";
+const char* const kLocalService = "_wydevice._tcp.local";
 
 QString ipv4Text(const std::array<std::uint8_t, 4>& bytes)
 {
@@ -106,14 +110,19 @@ QCoro::Task<> MdnsLookup::_browse(std::shared_ptr<MdnsClient> client, const Life
         if (!self)
             throw Cancelled();
     };
-    const dns::DnsName service = dns::DnsName::fromText(kService);
-    const std::vector<dns::ResourceRecord> pointers = co_await client->lookup(dns::RecordType::ptr, service);
+    std::vector<dns::DnsName> services{dns::DnsName::fromText(kService), dns::DnsName::fromText(kLocalService)};
+    const std::vector<dns::ResourceRecord> pointers = co_await client->lookup(dns::RecordType::ptr, std::move(services));
     stayAlive();
+    std::vector<dns::DnsName> followed;
     for (const auto& pointer : pointers) {
         const auto* ptr = std::get_if<dns::PtrData>(&pointer.data);
         if (!ptr)
             continue;
         const dns::DnsName instance = ptr->target;
+        // Both names may point at the same instance.
+        if (std::any_of(followed.begin(), followed.end(), [&](const dns::DnsName& n) { return n.sameAs(instance); }))
+            continue;
+        followed.push_back(instance);
         const std::vector<dns::ResourceRecord> services = co_await client->lookup(dns::RecordType::srv, instance);
         stayAlive();
         for (const auto& serviceRecord : services) {

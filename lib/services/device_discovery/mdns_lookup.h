@@ -1,7 +1,9 @@
 #pragma once
 
-// Finds instruments by their multicast DNS service "_wydevice._tcp": each pass looks
-// up its PTR records, then for each instance its SRV, the SRV host's A and the
+// Finds instruments by their multicast DNS service: each pass looks up the PTR
+// records of "_wydevice._tcp" and of "_wydevice._tcp.local" in one query (the
+// instruments' own responders answer the bare name, standard ones only names under
+// "local"), then for each instance named by either its SRV, the SRV host's A and the
 // instance's TXT records, one lookup after the other, and reports one instrument per
 // address and TXT record. A TXT record without a device id makes it ask the
 // instrument at that address ("/api/attribute"); an instrument still without an id,

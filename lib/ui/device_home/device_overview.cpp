@@ -79,11 +79,18 @@ QCoro::Task<> DeviceOverview::_initializeDevice(QPointer<DeviceOverview> self)
         self->_showContent();
         set.targets()->add(LoadTargetsFromCache{});
         set.device()->add(LoadDeviceAttributesFromCache{});
+        // Waits for the check the holder started on creation, so the requests below
+        // find the way it chose; without one they wait for the first connection.
         co_await set.connection()->performHeartbeatCheck();
         if (!self)
             co_return;
-        set.targets()->add(RequestTargets{});
-        set.device()->add(LoadDeviceAttributes{});
+        if (set.connection()->hasRoute())
+            self->_askInstrument();
+        else
+            connect(set.connection(), &WebSocketBloc::stateChanged, self, [page = self.data()](const WebSocketState& s) {
+                if (s.phase == WebSocketPhase::connected)
+                    page->_askInstrument();
+            });
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
@@ -123,6 +130,15 @@ QCoro::Task<> DeviceOverview::_deviceTimeCheck(QPointer<DeviceOverview> self)
         if (self && warnings < kClockDriftWarnings)
             co_await clock.sleep(kClockCheckRetryMs, self);
     }
+}
+
+void DeviceOverview::_askInstrument()
+{
+    if (_askedInstrument)
+        return;
+    _askedInstrument = true;
+    _set->targets()->add(RequestTargets{});
+    _set->device()->add(LoadDeviceAttributes{});
 }
 
 void DeviceOverview::_showContent()
@@ -212,6 +228,7 @@ void DeviceOverview::toPath(const QString& key)
         return;
     }
     QWidget* page = (*build)(_set->scope());
+    _subPages.removeIf([](const QPointer<QWidget>& open) { return open.isNull(); });
     _subPages << QPointer<QWidget>(page);
     launch(router->pushPage(page), QStringLiteral("DeviceOverview._toPath"));
 }

@@ -4,9 +4,10 @@
 // for as long as it is open: made after the saved row is read (its address, else
 // the hotspot address of the settings), closed when the page goes. It shows the
 // loading view until the set exists, then the app bar over the Overview and
-// Settings tabs; it checks the instrument's clock, reports changes of the live
-// connection after its first 5 s, clears the instrument holder's error texts and
-// opens the sub-pages by key.
+// Settings tabs; it asks the instrument for its targets and attributes once the
+// first heartbeat check has found a way to it (or at the first connection), checks
+// the instrument's clock, reports changes of the live connection after its first
+// 5 s, clears the instrument holder's error texts and opens the sub-pages by key.
 //
 // Every step after a wait first checks that the page is still open and otherwise
 // does nothing more. UI thread only.
@@ -65,6 +66,8 @@ protected:
 private:
     static QCoro::Task<> _initializeDevice(QPointer<DeviceOverview> self);
     static QCoro::Task<> _deviceTimeCheck(QPointer<DeviceOverview> self);
+    // The instrument's targets and attributes, once per page.
+    void _askInstrument();
     void _showContent();
     void _onConnectionState(const WebSocketState& next);
     void _onDeviceState();
@@ -74,6 +77,7 @@ private:
     QString _deviceId;
     qint64 _createdAt;
     bool _initialized = false;
+    bool _askedInstrument = false;
     std::unique_ptr<DeviceConnectionSet> _set;
     WebSocketState _lastConnectionState;
     QStackedLayout* _stack;

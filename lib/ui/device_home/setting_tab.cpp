@@ -239,8 +239,8 @@ void SettingTab::_close()
                   Clock& clock = _scope.services.clock();
                   bool isNumber = false;
                   const qint64 seconds = qint64(input->text().trimmed().toInt(&isNumber)) * 60;
-                  if (!isNumber || seconds > std::numeric_limits<int>::max()
-                      || seconds < std::numeric_limits<int>::min()) {
+                  // A time before now is no shutdown time: nothing is sent.
+                  if (!isNumber || seconds < 0 || seconds > std::numeric_limits<int>::max()) {
                       showToast(this, l10n::AppL10n::of().operationFailed(), clock, ToastKind::failure);
                       closePopup(input);
                       return;

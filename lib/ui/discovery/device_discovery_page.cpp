@@ -307,7 +307,7 @@ QCoro::Task<> DeviceDiscoveryPage::_addDevicePage()
 void DeviceDiscoveryPage::_saveManualDevice(const DeviceSaveItem& item)
 {
     const QString name = item.name.value_or(item.deviceId + QStringLiteral("(manual)"));
-    launch(_service->saveDeviceAndUpdate(item.deviceId, name, true, item.ipAddress),
+    launch(_service->saveDeviceAndUpdate(item.deviceId, name, true, item.ipAddress, item.port),
            QStringLiteral("DeviceDiscoveryPage.saveDeviceAndUpdate"));
 }
 

@@ -493,8 +493,11 @@ void DeviceItem::confirmDelete()
             const QString id = card->_device.id;
             if (card->_actions.onDelete)
                 card->_actions.onDelete();
+            // The removed row takes the card away, long before a large folder is
+            // gone: the result shows over the window instead.
             if (card && withData->isChecked() && isPlainFolderName(id))
-                launch(card->_deleteData(id), QStringLiteral("DeviceItem._confirmDeleteDevice"));
+                launch(_deleteData(QPointer<QWidget>(card->window()), card->_services, id),
+                       QStringLiteral("DeviceItem._confirmDeleteDevice"));
         }
         closePopup(body);
     });
@@ -502,10 +505,9 @@ void DeviceItem::confirmDelete()
     showPopup(this, popup);
 }
 
-QCoro::Task<> DeviceItem::_deleteData(QString id)
+QCoro::Task<> DeviceItem::_deleteData(QPointer<QWidget> anchor, AppServices& services, QString id)
 {
-    const LifeGuard self(this);
-    const AppPaths paths(_services.roots());
+    const AppPaths paths(services.roots());
     QFuture<std::optional<QString>> removing = QtConcurrent::run([paths, id]() -> std::optional<QString> {
         try {
             if (paths.removeDeviceData(id))
@@ -516,14 +518,14 @@ QCoro::Task<> DeviceItem::_deleteData(QString id)
         }
     });
     const std::optional<QString> failure = co_await removing;
-    if (!self)
+    if (!anchor)
         co_return;
     if (failure) {
         const QString reason = failure->isEmpty() ? l10n::AppL10n::of().discoveryDataNotDeleted() : *failure;
-        showToast(this, l10n::AppL10n::of().discoveryDataDeleteFailed(reason), _services.clock(), ToastKind::failure);
+        showToast(anchor, l10n::AppL10n::of().discoveryDataDeleteFailed(reason), services.clock(), ToastKind::failure);
     }
     else
-        showToast(this, l10nText(&l10n::AppL10n::discoveryDataDeleted), _services.clock(), ToastKind::success);
+        showToast(anchor, l10nText(&l10n::AppL10n::discoveryDataDeleted), services.clock(), ToastKind::success);
 }
 
 }  // namespace client

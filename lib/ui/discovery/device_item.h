@@ -14,6 +14,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -86,7 +87,8 @@ private:
     [[nodiscard]] QCoro::Task<bool> _probeOnce();
     [[nodiscard]] QCoro::Task<> _checkOnline(quint64 generation);
     [[nodiscard]] QCoro::Task<> _loadFocalLengths();
-    [[nodiscard]] QCoro::Task<> _deleteData(QString id);
+    // Deletes the instrument's folders and tells the result over `anchor`'s window.
+    [[nodiscard]] static QCoro::Task<> _deleteData(QPointer<QWidget> anchor, AppServices& services, QString id);
 
     DiscoveredDevice _device;
     DeviceItemActions _actions;

@@ -2,6 +2,7 @@
 
 #include "base/l10n/gen/app_l10n.h"
 #include "base/user_text.h"
+#include "instrument/instrument_address.h"
 #include "ui/components/app_bar.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/toast.h"
@@ -49,12 +50,6 @@ QLabel* newError(QWidget* parent, const char* name)
 }
 
 }  // namespace
-
-bool isAcceptableAddress(const QString& trimmedAddress)
-{
-    return !trimmedAddress.contains(QLatin1Char('/')) && !trimmedAddress.contains(QLatin1Char('@'))
-        && !trimmedAddress.contains(QLatin1Char('?'));
-}
 
 DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
     : QWidget(parent), _onSave(std::move(onSave)), _clock(clock)
@@ -137,9 +132,13 @@ void DeviceSave::_validate()
     const bool idMissing = _idEdited && _id->text().trimmed().isEmpty();
     _idError->setText(idMissing ? texts.discoveryIdError() : QString());
     _idError->setVisible(idMissing);
-    const bool badAddress = !isAcceptableAddress(_ip->text().trimmed());
-    _ipError->setText(badAddress ? texts.discoveryIpError() : QString());
-    _ipError->setVisible(badAddress);
+    const QString address = _ip->text().trimmed();
+    const std::optional<AddressProblem> problem =
+        address.isEmpty() ? std::nullopt : parseInstrumentAddress(address).problem;
+    _ipError->setText(!problem                         ? QString()
+                      : *problem == AddressProblem::port ? texts.discoveryPortError()
+                                                         : texts.discoveryIpError());
+    _ipError->setVisible(problem.has_value());
 }
 
 void DeviceSave::_refreshButton()
@@ -166,8 +165,11 @@ void DeviceSave::save()
         if (!name.isEmpty())
             item.name = name;
         const QString address = _ip->text().trimmed();
-        if (!address.isEmpty())
-            item.ipAddress = address;
+        if (!address.isEmpty()) {
+            const InstrumentAddress parsed = parseInstrumentAddress(address).address.value();
+            item.ipAddress = parsed.host;
+            item.port = parsed.port;
+        }
         _onSave(item);
         Q_EMIT saved(item);
         showToast(this, l10n::AppL10n::of().discoveryAddDone(), _clock, ToastKind::success, kMessageMs);

@@ -1,10 +1,10 @@
 #pragma once
 
-// The manual add form: an instrument id (required), a name and an IP address, both
+// The manual add form: an instrument id (required), a name and an address, both
 // optional. It stores nothing itself: Add hands the trimmed entry to the opener's
-// callback, shows "successful" and closes the page. An address holding "/", "@" or
-// "?" is refused under its field, since it would put a path, user or query into the
-// instrument's URL.
+// callback, shows "successful" and closes the page. The address is an IPv4 address
+// or a host name, optionally with ":" and a port (an instrument on another port than
+// the default); anything else is refused with its reason under the field.
 
 #include <QString>
 #include <QWidget>
@@ -24,13 +24,11 @@ class Clock;
 struct DeviceSaveItem {
     QString deviceId;                  // trimmed, never empty
     std::optional<QString> name;       // trimmed; none when empty
-    std::optional<QString> ipAddress;  // trimmed; none when empty
+    std::optional<QString> ipAddress;  // the host of the address; none when it is empty
+    std::optional<quint16> port;       // when the address named one
 
     bool operator==(const DeviceSaveItem&) const = default;
 };
-
-// True for an address the form lets through.
-[[nodiscard]] bool isAcceptableAddress(const QString& trimmedAddress);
 
 class DeviceSave final : public QWidget {
     Q_OBJECT
