@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace wydata {
@@ -24,12 +25,6 @@ void appendNumber(std::string& out, double value)
 CsvSheetWriter::CsvSheetWriter(int fd, std::string path) : _fd(fd), _path(std::move(path))
 {
     _buffer.reserve(kFlushBytes + 4096);
-}
-
-CsvSheetWriter::~CsvSheetWriter()
-{
-    if (_fd >= 0)
-        ::close(_fd);
 }
 
 void CsvSheetWriter::appendText(std::string& out, std::string_view text)
@@ -96,16 +91,16 @@ void CsvSheetWriter::_flush()
         data += written;
         left -= static_cast<std::size_t>(written);
     }
+    // The disk starts on each chunk at once, so the flush before the rename finds
+    // little left to write.
+    (void)::sync_file_range(_fd, _written, static_cast<off64_t>(_buffer.size()), SYNC_FILE_RANGE_WRITE);
+    _written += static_cast<std::int64_t>(_buffer.size());
     _buffer.clear();
 }
 
 void CsvSheetWriter::close()
 {
     _flush();
-    const int fd = _fd;
-    _fd = -1;
-    if (::close(fd) != 0)
-        throw JobFailure("cannot write " + _path + ": " + std::strerror(errno));
 }
 
 }  // namespace wydata

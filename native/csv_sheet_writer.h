@@ -8,15 +8,16 @@
 #include "export_columns.h"
 #include "local_time.h"
 
+#include <cstdint>
 #include <string>
 
 namespace wydata {
 
 class CsvSheetWriter final : public SheetWriter {
 public:
-    // Takes over `fd`, a file open for writing; `path` names it in failures.
+    // Writes to `fd`, a file open for writing that stays the caller's; `path` names
+    // it in failures.
     CsvSheetWriter(int fd, std::string path);
-    ~CsvSheetWriter() override;
 
     void header(const ExportColumns& columns) override;
     void row(std::string_view targetId, const DisplacementValues& row) override;
@@ -30,6 +31,7 @@ private:
 
     int _fd;
     std::string _path;
+    std::int64_t _written = 0;
     std::string _buffer;
     std::vector<int> _valueIndexes;
     // The last target's field, made once per target rather than per row.

@@ -1,10 +1,13 @@
 #pragma once
 
-// The file an export writes first: ".<name>.part" beside its target, made only when
-// no file of that name exists, so two exports never share one. It becomes the target
-// by a rename that refuses to replace a file, so an export never overwrites one,
-// even when the name was taken while it wrote. Unless it became the target, it is
-// removed when dropped.
+// The file an export writes first: ".<name>.part" beside its target. Its writer
+// holds an advisory lock (flock) on it from its making to its end, so a part file
+// nobody holds locked is stale, left by an export that was killed or crashed: it is
+// removed, never written into. It becomes the target by a rename that refuses to
+// replace a file, so an export never overwrites one, even when the name was taken
+// while it wrote; before the rename the file, and after it the folder, reach the
+// disk, so a file reported complete survives a power loss. Unless it became the
+// target, it is removed when dropped.
 
 #include <filesystem>
 #include <string>
@@ -13,7 +16,9 @@ namespace wydata {
 
 class PartFile {
 public:
-    // Throws JobFailure when the target exists already or the part file cannot be made.
+    // Makes the target's folder when missing, then the part file, replacing a stale
+    // one. Throws JobFailure when the target exists already, a live export holds the
+    // part file, or it cannot be made.
     explicit PartFile(const std::filesystem::path& target);
     ~PartFile();
     PartFile(const PartFile&) = delete;
@@ -21,10 +26,11 @@ public:
 
     [[nodiscard]] const std::filesystem::path& path() const { return _part; }
 
-    // The part file made, open for writing; the caller closes it. -1 once taken.
-    [[nodiscard]] int takeDescriptor();
+    // The part file, open for writing and locked; it stays ours to close.
+    [[nodiscard]] int descriptor() const { return _fd; }
 
-    // Renames the part file to the target; throws JobFailure when the target exists.
+    // Flushes the file to the disk, renames it to the target and flushes the folder.
+    // Throws JobFailure when the target exists or the disk refuses.
     void commit();
 
 private:
@@ -33,5 +39,9 @@ private:
     int _fd = -1;
     bool _committed = false;
 };
+
+// Removes the stale part files directly in `folder`; one in use, and everything
+// else, stays. Never fails.
+void removeStaleParts(const std::filesystem::path& folder);
 
 }  // namespace wydata

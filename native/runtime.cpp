@@ -2,6 +2,7 @@
 
 #include "export_job.h"
 #include "job_failure.h"
+#include "part_file.h"
 #include "native_bridge/compact_codec/compact_codec.h"
 #include "native_bridge/signals/export_command.h"
 #include "native_bridge/signals/export_progress.h"
@@ -15,10 +16,10 @@
 namespace wydata {
 namespace {
 
-// A batch ends at whichever comes first; each ends with a progress message, and a
-// stop waits for no more than one.
-constexpr std::int64_t kBatchRows = 2000;
-constexpr std::chrono::milliseconds kBatchTime{100};
+// An export works in slices, so a stop waits for no more than one; progress goes
+// out at most this often, however fast the rows go.
+constexpr std::chrono::milliseconds kSliceTime{50};
+constexpr std::chrono::milliseconds kProgressEvery{100};
 
 using bindings::ExportProgress;
 using bindings::ExportState;
@@ -52,6 +53,13 @@ Runtime& Runtime::instance()
 {
     static Runtime runtime;
     return runtime;
+}
+
+// Made before anything can run short of memory, so a lost command can still be told.
+Runtime::Runtime()
+    : _lostExport(bindings::compactSerialize(exportFailed("the library ran out of memory and lost the command"))),
+      _lostSync(bindings::compactSerialize(syncFailed("the library ran out of memory and lost the command")))
+{
 }
 
 Runtime::~Runtime()
@@ -93,6 +101,22 @@ void Runtime::prepare(WydataPost post, std::int64_t port)
 void Runtime::start()
 {
     _loop.start();
+    // What exports of an earlier run left, killed or crashed, would block their names.
+    _loop.post([this] {
+        const std::string documents = _roots().documents;
+        if (!documents.empty())
+            removeStaleParts(documents);
+    });
+}
+
+void Runtime::exportLost()
+{
+    _post("ExportProgress", _lostExport);
+}
+
+void Runtime::syncLost()
+{
+    _post("SyncProgress", _lostSync);
 }
 
 void Runtime::_post(const char* name, const std::vector<std::uint8_t>& message)
@@ -157,6 +181,7 @@ void Runtime::_onExport(const bindings::ExportCommand& command)
     }
     _post(ExportProgress{.state = ExportState::running, .total = _export->total(), .done = 0});
     _exportPosted = 0;
+    _exportPostedAt = std::chrono::steady_clock::now();
     _loop.post([this, generation = ++_exportGeneration] { _exportStep(generation); });
 }
 
@@ -166,7 +191,7 @@ void Runtime::_exportStep(std::uint64_t generation)
         return;
     ExportJob& job = *_export;
     try {
-        if (job.step(kBatchRows, kBatchTime)) {
+        if (job.step(kSliceTime)) {
             job.finish();
             _endExport(ExportProgress{.state = ExportState::finished, .total = job.total(), .done = job.done()});
             return;
@@ -175,8 +200,10 @@ void Runtime::_exportStep(std::uint64_t generation)
         _endExport(exportFailed(textOf(std::current_exception()), job.total(), job.done()));
         return;
     }
-    if (job.done() != _exportPosted) {
+    const auto now = std::chrono::steady_clock::now();
+    if (job.done() != _exportPosted && now - _exportPostedAt >= kProgressEvery) {
         _exportPosted = job.done();
+        _exportPostedAt = now;
         _post(ExportProgress{.state = ExportState::running, .total = job.total(), .done = job.done()});
     }
     _loop.post([this, generation] { _exportStep(generation); });

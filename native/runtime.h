@@ -5,12 +5,14 @@
 // queued; everything else, every database connection and every reply included, runs
 // on the worker, so replies keep the order of the commands. One export and one sync
 // run at a time; a stop while nothing runs posts nothing, since a late `stopped`
-// would reach the next dialog.
+// would reach the next dialog. At start the stale part files of the documents
+// folder go.
 
 #include "job_roots.h"
 #include "worker_loop.h"
 #include "wydata.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,9 +49,13 @@ public:
     void start();
     void exportCommand(std::span<const std::uint8_t> message);
     void syncCommand(std::span<const std::uint8_t> message);
+    // A command that could not even be queued: `failed` for its kind, from the
+    // caller's thread, with a message made in advance.
+    void exportLost();
+    void syncLost();
 
 private:
-    Runtime() = default;
+    Runtime();
 
     void _onExport(const bindings::ExportCommand& command);
     void _exportStep(std::uint64_t generation);
@@ -63,17 +69,22 @@ private:
     void _post(const bindings::SyncProgress& progress);
     [[nodiscard]] JobRoots _roots();
 
-    std::mutex _mutex;  // guards the three below, set from the App's thread
+    std::mutex _mutex;  // guards the four below, set from the App's thread
     WydataPost _postTo = nullptr;
     std::int64_t _port = 0;
     JobRoots _jobRoots;
     int _syncTimeoutMs = kDefaultSyncTimeoutMs;
+
+    // The `failed` messages of lost commands, encoded.
+    const std::vector<std::uint8_t> _lostExport;
+    const std::vector<std::uint8_t> _lostSync;
 
     WorkerLoop _loop;
     // Worker thread only.
     std::unique_ptr<ExportJob> _export;
     std::uint64_t _exportGeneration = 0;
     std::int64_t _exportPosted = 0;  // the `done` of the last progress posted
+    std::chrono::steady_clock::time_point _exportPostedAt;
     std::unique_ptr<SyncJob> _sync;
     std::uint64_t _syncGeneration = 0;
 };

@@ -21,7 +21,8 @@ class XlsxSheetWriter final : public SheetWriter {
 public:
     static constexpr std::uint32_t kSheetRows = 1048576;
 
-    // Writes the workbook to `path`, replacing what is there.
+    // Writes the workbook to `path`, replacing what is there; its temporary files go
+    // to the same folder.
     explicit XlsxSheetWriter(const std::string& path, std::uint32_t rowsPerSheet = kSheetRows);
     ~XlsxSheetWriter() override;
 
@@ -34,6 +35,7 @@ private:
     void _check(int error, const char* what) const;
 
     std::string _path;
+    std::string _tmpdir;
     std::uint32_t _rowsPerSheet;
     lxw_workbook* _workbook = nullptr;
     lxw_worksheet* _sheet = nullptr;
