@@ -204,7 +204,7 @@ TEST(NativeBridgeStart, AMissingLibraryIsOneLineAndSendsFailUntilOneIsLoaded)
     NativeSignals nativeSignals;
     support::ConsoleCapture console;
     const QString path = dir.filePath(QStringLiteral("libwydata.so"));
-    EXPECT_NO_THROW(support::await(initializeNative(nativeSignals.table(), path, nullptr)));
+    EXPECT_NO_THROW(support::await(initializeNative(nativeSignals.table(), path, nullptr, {})));
     EXPECT_EQ(console.take(), QStringLiteral("native data library not found: %1\n").arg(path));
     EXPECT_TRUE(nativeSignals.table().contains(kNativeOutSignal));
     try {

@@ -59,7 +59,7 @@ void NativeLibraryTest::startBridge(const bindings::NativeRoots& libraryRoots)
     auto library = bindings::NativeLibrary::open(QCoreApplication::applicationDirPath() + QStringLiteral("/libwydata.so"));
     bridge = std::make_unique<bindings::NativeBridge>(std::move(library), nativeSignals->table(),
                                                       [this](const QString& error) { uncaught.append(error); });
-    bridge->start(libraryRoots);
+    bridge->start({.roots = libraryRoots});
 }
 
 QString NativeLibraryTest::makeDatabase(const QString& deviceId, const std::vector<Row>& rows)

@@ -12,7 +12,6 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include <dlfcn.h>
 
 namespace native_test {
 namespace {
@@ -232,17 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Sync, ARequestPastItsTimeOutFails)
 {
-    using SetTimeout = void (*)(int32_t);
-    void* library = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libwydata.so")).toUtf8().constData(),
-                           RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(library, nullptr);
-    const auto setTimeout = reinterpret_cast<SetTimeout>(dlsym(library, "wydata_set_sync_timeout"));
-    ASSERT_NE(setTimeout, nullptr);
-    setTimeout(300);
+    bridge->setSyncTimeout(300);
     history.failRequest(0, instrument.ok(Json{{"records", Json::array()}}).delayed(3000));
     sync(syncRequest());
-    setTimeout(0);
-    dlclose(library);
+    bridge->setSyncTimeout(0);
     ASSERT_EQ(last().state, SyncState::failed);
     EXPECT_EQ(last().error, "http://127.0.0.1:" + std::to_string(instrument.port()) + "/api/rpc: timed out after 300 ms");
 }
