@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 namespace native_test {
 namespace {
 
@@ -202,6 +205,73 @@ INSTANTIATE_TEST_SUITE_P(
                         return withPaths(t, db, f.documentsFile(QStringLiteral("taken.csv")));
                     },
                     "%o already exists"}),
+    [](const auto& info) { return info.param.name; });
+
+// Overwrites the bytes at `offset` of a database file with ones SQLite cannot read.
+void spoil(const QString& file, qint64 offset, qint64 length)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    f.write(QByteArray(length, '\xFF'));
+}
+
+// Spoils the middle leaf page of the table and of the index holding the values, so
+// the counting (over the key) works and the reading of the rows fails half-way.
+void spoilRowPages(const QString& file)
+{
+    qint64 pageSize = 0;
+    std::vector<qint64> pages;
+    {
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE, 5000);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        pageSize = db.execAndGet("PRAGMA page_size").getInt64();
+        for (const char* name : {"displacement", "displacement_target_values"}) {
+            SQLite::Statement leaves(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno");
+            leaves.bind(1, name);
+            std::vector<qint64> of;
+            while (leaves.executeStep())
+                of.push_back(leaves.getColumn(0).getInt64());
+            ASSERT_GT(of.size(), 2u) << name;
+            pages.push_back(of[of.size() / 2]);
+        }
+    }
+    for (const qint64 page : pages)
+        spoil(file, (page - 1) * pageSize, pageSize);
+}
+
+struct DatabaseFaultCase {
+    std::string name;
+    std::function<void(const QString& file)> spoil;
+    bool partWritten;  // the fault comes after the part file was made
+    std::string error;
+};
+
+void PrintTo(const DatabaseFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportDatabaseFaults : public NativeLibraryTest, public testing::WithParamInterface<DatabaseFaultCase> {};
+
+TEST_P(ExportDatabaseFaults, FailAndLeaveNoFile)
+{
+    const QString db = makeBigDatabase(QStringLiteral("dev"), 2, 20000);
+    GetParam().spoil(db + QStringLiteral("/telemetry.db"));
+    send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("dev.csv")), {"t0", "t1"})}));
+    ASSERT_TRUE(waitForEnds());
+    support::processEvents();
+
+    const auto& last = exportPosts.back();
+    EXPECT_EQ(last.state, ExportState::failed);
+    EXPECT_EQ(last.error.value_or(""), GetParam().error);
+    EXPECT_EQ(exportPosts.front().state == ExportState::running, GetParam().partWritten);
+    EXPECT_TRUE(documents(temp.roots.documents).isEmpty()) << documents(temp.roots.documents).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportDatabaseFaults,
+    testing::Values(DatabaseFaultCase{"not_a_database", [](const QString& f) { spoil(f, 0, 16); }, false,
+                                      "database error: file is not a database"},
+                    DatabaseFaultCase{"rows_unreadable", spoilRowPages, true,
+                                      "database error: database disk image is malformed"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ExportJobs, WithoutRootsEveryJobFails)
