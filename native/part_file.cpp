@@ -14,6 +14,7 @@ namespace wydata {
 namespace {
 
 constexpr int kMakeAttempts = 4;
+constexpr std::int64_t kFlushEvery = 32 << 20;
 
 std::string errnoText(int error)
 {
@@ -97,6 +98,29 @@ PartFile::~PartFile()
     if (!_committed && namesFile(_fd, _part))
         ::unlink(_part.c_str());
     ::close(_fd);
+}
+
+void PartFile::append(std::string_view bytes)
+{
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(_fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw JobFailure("cannot write " + _part.string() + ": " + errnoText(errno));
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    // The disk starts on each piece at once, and every kFlushEvery bytes what it got
+    // so far is flushed, so the flush before the rename finds little left to do.
+    (void)::sync_file_range(_fd, _written, static_cast<off64_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    const auto before = _written;
+    _written += static_cast<std::int64_t>(bytes.size());
+    if (before / kFlushEvery != _written / kFlushEvery)
+        (void)::fdatasync(_fd);
 }
 
 void PartFile::commit()

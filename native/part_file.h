@@ -9,8 +9,10 @@
 // disk, so a file reported complete survives a power loss. Unless it became the
 // target, it is removed when dropped.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace wydata {
 
@@ -26,8 +28,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& path() const { return _part; }
 
-    // The part file, open for writing and locked; it stays ours to close.
-    [[nodiscard]] int descriptor() const { return _fd; }
+    // Writes all of `bytes` at the end. Throws JobFailure.
+    void append(std::string_view bytes);
 
     // Flushes the file to the disk, renames it to the target and flushes the folder.
     // Throws JobFailure when the target exists or the disk refuses.
@@ -36,7 +38,8 @@ public:
 private:
     std::filesystem::path _target;
     std::filesystem::path _part;
-    int _fd = -1;
+    int _fd = -1;  // open for writing and locked while it lives
+    std::int64_t _written = 0;
     bool _committed = false;
 };
 

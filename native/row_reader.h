@@ -22,16 +22,11 @@
 
 namespace wydata {
 
-struct ReadRow {
-    std::uint32_t target = 0;  // its place in the target list
-    DisplacementValues values;
-};
-
 class RowReader {
 public:
     using Batch = std::vector<ReadRow>;
     static constexpr std::size_t kBatchRows = 4096;
-    static constexpr std::size_t kBatchesAhead = 4;
+    static constexpr std::size_t kBatchesAhead = 8;
 
     // Starts reading at once.
     RowReader(sqlite3* db, std::vector<std::string> targetIds, std::int64_t start, std::int64_t end);

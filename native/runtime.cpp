@@ -26,9 +26,9 @@ using bindings::ExportState;
 using bindings::SyncProgress;
 using bindings::SyncState;
 
-ExportProgress exportFailed(std::string text, std::int64_t total = 0, std::int64_t done = 0)
+ExportProgress exportFailed(std::string text)
 {
-    return ExportProgress{.state = ExportState::failed, .total = total, .done = done, .error = std::move(text)};
+    return ExportProgress{.state = ExportState::failed, .error = std::move(text)};
 }
 
 SyncProgress syncFailed(std::string text)
@@ -166,7 +166,7 @@ void Runtime::_onExport(const bindings::ExportCommand& command)
 {
     if (std::holds_alternative<bindings::ExportCommandStop>(command.value)) {
         if (_export)
-            _endExport(ExportProgress{.state = ExportState::stopped, .total = _export->total(), .done = _export->done()});
+            _endExport(_exportProgress(ExportState::stopped));
         return;
     }
     if (_export) {
@@ -179,10 +179,14 @@ void Runtime::_onExport(const bindings::ExportCommand& command)
         _post(exportFailed(textOf(std::current_exception())));
         return;
     }
-    _post(ExportProgress{.state = ExportState::running, .total = _export->total(), .done = 0});
-    _exportPosted = 0;
-    _exportPostedAt = std::chrono::steady_clock::now();
+    _exportPosted.reset();
     _loop.post([this, generation = ++_exportGeneration] { _exportStep(generation); });
+}
+
+ExportProgress Runtime::_exportProgress(ExportState state) const
+{
+    // Before the count is in, what was written is all that is known.
+    return ExportProgress{.state = state, .total = _export->total().value_or(_export->done()), .done = _export->done()};
 }
 
 void Runtime::_exportStep(std::uint64_t generation)
@@ -193,18 +197,22 @@ void Runtime::_exportStep(std::uint64_t generation)
     try {
         if (job.step(kSliceTime)) {
             job.finish();
-            _endExport(ExportProgress{.state = ExportState::finished, .total = job.total(), .done = job.done()});
+            _endExport(_exportProgress(ExportState::finished));
             return;
         }
     } catch (...) {
-        _endExport(exportFailed(textOf(std::current_exception()), job.total(), job.done()));
+        auto failed = _exportProgress(ExportState::failed);
+        failed.error = textOf(std::current_exception());
+        _endExport(failed);
         return;
     }
+    // The first progress goes once the rows are counted, the others when the count
+    // of rows written moved and a while has passed.
     const auto now = std::chrono::steady_clock::now();
-    if (job.done() != _exportPosted && now - _exportPostedAt >= kProgressEvery) {
-        _exportPosted = job.done();
+    if (job.total() && (!_exportPosted || (job.done() != _exportPosted->done && now - _exportPostedAt >= kProgressEvery))) {
+        _exportPosted = _exportProgress(ExportState::running);
         _exportPostedAt = now;
-        _post(ExportProgress{.state = ExportState::running, .total = job.total(), .done = job.done()});
+        _post(*_exportPosted);
     }
     _loop.post([this, generation] { _exportStep(generation); });
 }

@@ -9,6 +9,7 @@
 // folder go.
 
 #include "job_roots.h"
+#include "native_bridge/signals/export_progress.h"
 #include "worker_loop.h"
 #include "wydata.h"
 
@@ -16,13 +17,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace bindings {
 struct ExportCommand;
-struct ExportProgress;
 struct SyncCommand;
 struct SyncProgress;
 }  // namespace bindings
@@ -60,6 +61,7 @@ private:
     void _onExport(const bindings::ExportCommand& command);
     void _exportStep(std::uint64_t generation);
     void _endExport(const bindings::ExportProgress& last);
+    [[nodiscard]] bindings::ExportProgress _exportProgress(bindings::ExportState state) const;
     void _onSync(const bindings::SyncCommand& command);
     void _syncFetched(std::uint64_t generation, FetchResult result);
     void _endSync(const bindings::SyncProgress& last);
@@ -83,7 +85,7 @@ private:
     // Worker thread only.
     std::unique_ptr<ExportJob> _export;
     std::uint64_t _exportGeneration = 0;
-    std::int64_t _exportPosted = 0;  // the `done` of the last progress posted
+    std::optional<bindings::ExportProgress> _exportPosted;  // the last progress posted
     std::chrono::steady_clock::time_point _exportPostedAt;
     std::unique_ptr<SyncJob> _sync;
     std::uint64_t _syncGeneration = 0;

@@ -100,6 +100,11 @@ bindings::ExportRequest request(bindings::ExportFormat format, std::int64_t rows
     return r;
 }
 
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
 std::int64_t runExport(const bindings::ExportRequest& r)
 {
     fs::remove(r.outputPath);
@@ -108,11 +113,6 @@ std::int64_t runExport(const bindings::ExportRequest& r)
     }
     job.finish();
     return job.done();
-}
-
-double seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
 }
 
 // The rows alone, read with the export's statement: the floor under any export.

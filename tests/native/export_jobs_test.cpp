@@ -63,19 +63,19 @@ TEST_F(ExportJobs, ASecondStartFailsAndTheRunningExportGoesOn)
     send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("second.csv")), {"t1"})}));
     ASSERT_TRUE(waitForEnds(2));
 
-    // The refusal comes from the command's thread, the progress from the export's:
-    // the refusal may fall anywhere among the progress posts.
-    const auto posts = describe(exportPosts);
-    EXPECT_EQ(posts.at(0), "running 30000 0");
-    EXPECT_EQ(posts.back(), "finished 30000 30000");
+    // The refusal may fall anywhere among the first export's posts.
+    std::vector<bindings::ExportProgress> first;
     int refusals = 0;
-    for (std::size_t i = 1; i + 1 < posts.size(); ++i) {
-        if (exportPosts[i].state == ExportState::running)
-            continue;
-        EXPECT_EQ(posts[i], "failed 0 0 an export is already running");
-        ++refusals;
+    for (const auto& post : exportPosts) {
+        if (post.state == ExportState::failed) {
+            EXPECT_EQ(describe({post}).front(), "failed 0 0 an export is already running");
+            ++refusals;
+        } else {
+            first.push_back(post);
+        }
     }
     EXPECT_EQ(refusals, 1);
+    expectExportEnd(first, "finished 30000 30000");
     EXPECT_EQ(contentOf(out).count("\r\n"), 30001);
     EXPECT_EQ(documents(temp.roots.documents), QStringList{QStringLiteral("big.csv")});
 }
@@ -88,7 +88,7 @@ TEST_F(ExportJobs, AStopWhileIdlePostsNothing)
     send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("a.csv")), {"a"})}));
     ASSERT_TRUE(waitForEnds());
     support::processEvents();
-    EXPECT_EQ(describe(exportPosts), (std::vector<std::string>{"running 1 0", "finished 1 1"}));
+    expectExportEnd(exportPosts, "finished 1 1");
     EXPECT_TRUE(syncPosts.empty());
 }
 
@@ -243,7 +243,6 @@ void spoilRowPages(const QString& file)
 struct DatabaseFaultCase {
     std::string name;
     std::function<void(const QString& file)> spoil;
-    bool partWritten;  // the fault comes after the part file was made
     std::string error;
 };
 
@@ -262,15 +261,15 @@ TEST_P(ExportDatabaseFaults, FailAndLeaveNoFile)
     const auto& last = exportPosts.back();
     EXPECT_EQ(last.state, ExportState::failed);
     EXPECT_EQ(last.error.value_or(""), GetParam().error);
-    EXPECT_EQ(exportPosts.front().state == ExportState::running, GetParam().partWritten);
     EXPECT_TRUE(documents(temp.roots.documents).isEmpty()) << documents(temp.roots.documents).join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportDatabaseFaults,
-    testing::Values(DatabaseFaultCase{"not_a_database", [](const QString& f) { spoil(f, 0, 16); }, false,
+    testing::Values(DatabaseFaultCase{"not_a_database", [](const QString& f) { spoil(f, 0, 16); },
                                       "database error: file is not a database"},
-                    DatabaseFaultCase{"rows_unreadable", spoilRowPages, true,
+                    // Found while reading, after the part file was made.
+                    DatabaseFaultCase{"rows_unreadable", spoilRowPages,
                                       "database error: database disk image is malformed"}),
     [](const auto& info) { return info.param.name; });
 

@@ -159,4 +159,19 @@ std::vector<std::string> describe(const std::vector<ExportProgress>& posts)
     return lines;
 }
 
+void expectExportEnd(const std::vector<ExportProgress>& posts, const std::string& last)
+{
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(describe(posts).back(), last);
+    std::int64_t done = 0;
+    for (std::size_t i = 0; i + 1 < posts.size(); ++i) {
+        EXPECT_EQ(posts[i].state, ExportState::running) << describe(posts)[i];
+        EXPECT_EQ(posts[i].total, posts.back().total) << describe(posts)[i];
+        EXPECT_GE(posts[i].done, done) << describe(posts)[i];
+        EXPECT_FALSE(posts[i].error);
+        done = posts[i].done;
+    }
+    EXPECT_LE(done, posts.back().done);
+}
+
 }  // namespace native_test

@@ -117,7 +117,7 @@ TEST_P(PartFileLeftOver, IsReplacedWhenStaleAndRefusesWhenLive)
         EXPECT_EQ(contentOf(part), QByteArray("live"));
         EXPECT_FALSE(QFile::exists(out));
     } else {
-        EXPECT_EQ(describe(exportPosts), (std::vector<std::string>{"running 1 0", "finished 1 1"}));
+        expectExportEnd(exportPosts, "finished 1 1");
         EXPECT_TRUE(contentOf(out).startsWith("\xEF\xBB\xBFTarget ID,Time,"));
         EXPECT_FALSE(contentOf(out).contains("killed"));
         EXPECT_EQ(filesIn(temp.roots.documents), QStringList{QStringLiteral("WY0001.csv")});
