@@ -209,7 +209,8 @@ void Runtime::_exportStep(std::uint64_t generation)
     // The first progress goes once the rows are counted, the others when the count
     // of rows written moved and a while has passed.
     const auto now = std::chrono::steady_clock::now();
-    if (job.total() && (!_exportPosted || (job.done() != _exportPosted->done && now - _exportPostedAt >= kProgressEvery))) {
+    const bool moved = _exportPosted && job.done() != _exportPosted->done && now - _exportPostedAt >= kProgressEvery;
+    if (job.total() && (!_exportPosted || moved)) {
         _exportPosted = _exportProgress(ExportState::running);
         _exportPostedAt = now;
         _post(*_exportPosted);
