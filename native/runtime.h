@@ -4,10 +4,9 @@
 // worker thread and the jobs on it. Commands are decoded on the caller's thread and
 // queued; everything else runs on the worker, every reply included, so replies keep
 // the order of the commands (a job's reading and requests go on threads of its own,
-// which only hand their results over). One export and one sync
-// run at a time; a stop while nothing runs posts nothing, since a late `stopped`
-// would reach the next dialog. At start the stale part files of the documents
-// folder go.
+// which only hand their results over). One export and one sync run at a time; a stop
+// while nothing runs posts nothing, since a late `stopped` would reach the next
+// dialog. At start the stale part files of the documents folder go.
 
 #include "job_roots.h"
 #include "native_bridge/signals/export_progress.h"
