@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace wydata {
@@ -18,6 +17,12 @@ namespace wydata {
 struct DisplacementValues {
     std::int64_t ts = 0;
     std::array<double, 5> values{};
+};
+
+// A row with its target, by its place in the export's target list.
+struct ReadRow {
+    std::uint32_t target = 0;
+    DisplacementValues values;
 };
 
 class ExportColumns {
@@ -33,16 +38,6 @@ public:
 private:
     std::vector<std::string> _titles;
     std::vector<int> _valueIndexes;
-};
-
-// Writes one export file's rows. Failures throw ExportFailure.
-class SheetWriter {
-public:
-    virtual ~SheetWriter() = default;
-    virtual void header(const ExportColumns& columns) = 0;
-    virtual void row(std::string_view targetId, const DisplacementValues& row) = 0;
-    // Everything is in the file once this returns.
-    virtual void close() = 0;
 };
 
 }  // namespace wydata

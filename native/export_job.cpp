@@ -1,14 +1,13 @@
 #include "export_job.h"
 
-#include "csv_sheet_writer.h"
+#include "csv_rows.h"
 #include "job_failure.h"
 #include "telemetry_file.h"
-#include "xlsx_sheet_writer.h"
 
 #include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <limits>
 
@@ -16,53 +15,98 @@ namespace wydata {
 namespace {
 
 constexpr const char* kCount = "SELECT COUNT(*) FROM displacement WHERE target_id = ?1 AND ts >= ?2 AND ts <= ?3";
-constexpr const char* kRows =
-    "SELECT ts, sigma_x, sigma_y, x, y, r FROM displacement"
-    " WHERE target_id = ?1 AND ts >= ?2 AND ts <= ?3 ORDER BY ts";
 
 [[noreturn]] void databaseFailure(const SQLite::Exception& e)
 {
     throw JobFailure(std::string("database error: ") + e.what());
 }
 
+// Opens a read transaction on `db` and takes its snapshot with a first read.
+void beginReading(SQLite::Database& db)
+{
+    db.exec("BEGIN");
+    SQLite::Statement first(db, "SELECT 1 FROM displacement LIMIT 1");
+    (void)first.executeStep();
+}
+
 }  // namespace
 
 ExportJob::ExportJob(const bindings::ExportRequest& request, const JobRoots& roots)
-    : _request(request),
-      _start(request.startTime.value_or(std::numeric_limits<std::int64_t>::min())),
-      _end(request.endTime.value_or(std::numeric_limits<std::int64_t>::max())),
-      _columns(request.fields)
+    : _request(request), _columns(request.fields)
 {
+    const std::int64_t start = request.startTime.value_or(std::numeric_limits<std::int64_t>::min());
+    const std::int64_t end = request.endTime.value_or(std::numeric_limits<std::int64_t>::max());
     const auto folder = canonicalInside(roots.databases, request.dbPath, "databases folder");
     const auto target = canonicalInside(roots.documents, request.outputPath, "documents folder");
     _db = openTelemetry(folder);
+    _counting = openTelemetry(folder);
     try {
-        _db->exec("BEGIN");
-        SQLite::Statement count(*_db, kCount);
-        for (const auto& id : _request.targetIds) {
-            count.bind(1, id);
-            count.bind(2, _start);
-            count.bind(3, _end);
-            if (count.executeStep())
-                _total += count.getColumn(0).getInt64();
-            count.reset();
-        }
+        beginReading(*_db);
+        beginReading(*_counting);
     } catch (const SQLite::Exception& e) {
         databaseFailure(e);
     }
     _part = std::make_unique<PartFile>(target);
     if (request.format == bindings::ExportFormat::xlsx) {
-        ::close(_part->takeDescriptor());
-        _writer = std::make_unique<XlsxSheetWriter>(_part->path().string());
+        _xlsx = std::make_unique<XlsxSheetWriter>(_part->path().string());
+        _xlsx->header(_columns);
     } else {
-        _writer = std::make_unique<CsvSheetWriter>(_part->takeDescriptor(), _part->path().string());
+        _part->append(CsvRows::header(_columns));
     }
-    _writer->header(_columns);
+    _reader = std::make_unique<RowReader>(_db->getHandle(), _request.targetIds, start, end);
+    if (!_xlsx)
+        _csv = std::make_unique<CsvChunks>(*_reader, _columns, _request.targetIds);
+    _countThread = std::thread([this, start, end] { _count(start, end); });
+}
+
+void ExportJob::_count(std::int64_t start, std::int64_t end)
+{
+    std::int64_t total = 0;
+    std::string error;
+    try {
+        SQLite::Statement count(*_counting, kCount);
+        for (const auto& id : _request.targetIds) {
+            if (_stopCounting)
+                return;
+            count.bind(1, id);
+            count.bind(2, start);
+            count.bind(3, end);
+            if (count.executeStep())
+                total += count.getColumn(0).getInt64();
+            count.reset();
+        }
+    } catch (const std::exception& e) {
+        error = std::string("database error: ") + e.what();
+    }
+    std::lock_guard lock(_countMutex);
+    if (error.empty())
+        _total = total;
+    else
+        _countError = std::move(error);
+}
+
+void ExportJob::_endCounting()
+{
+    if (!_countThread.joinable())
+        return;
+    _stopCounting = true;
+    sqlite3_interrupt(_counting->getHandle());
+    _countThread.join();
+    _counting.reset();
+}
+
+std::optional<std::int64_t> ExportJob::total() const
+{
+    std::lock_guard lock(_countMutex);
+    return _total;
 }
 
 ExportJob::~ExportJob()
 {
-    _rows.reset();
+    // The threads go first: each connection is its thread's while it works.
+    _endCounting();
+    _csv.reset();
+    _reader.reset();
     if (_db) {
         try {
             if (!sqlite3_get_autocommit(_db->getHandle()))
@@ -71,73 +115,78 @@ ExportJob::~ExportJob()
         }
     }
     // The writer goes before the part file it writes.
-    _writer.reset();
+    _xlsx.reset();
 }
 
-bool ExportJob::_nextTarget()
+bool ExportJob::step(std::chrono::milliseconds budget)
 {
-    _rows.reset();
-    if (_target >= _request.targetIds.size())
-        return false;
-    sqlite3* db = _db->getHandle();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, kRows, -1, &st, nullptr) != SQLITE_OK)
-        throw JobFailure(std::string("database error: ") + sqlite3_errmsg(db));
-    _rows.reset(st);
-    const auto& id = _request.targetIds[_target];
-    sqlite3_bind_text(st, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(st, 2, _start);
-    sqlite3_bind_int64(st, 3, _end);
-    ++_target;
-    return true;
-}
-
-bool ExportJob::step(std::int64_t rows, std::chrono::milliseconds budget)
-{
-    const auto until = std::chrono::steady_clock::now() + budget;
-    try {
-        for (std::int64_t n = 0; n < rows; ++n) {
-            while (!_rows || !_stepRow()) {
-                if (!_nextTarget())
-                    return true;
-            }
-            sqlite3_stmt* st = _rows.get();
-            DisplacementValues row;
-            row.ts = sqlite3_column_int64(st, 0);
-            for (int c = 0; c < 5; ++c)
-                row.values[c] = sqlite3_column_double(st, c + 1);
-            _writer->row(_request.targetIds[_target - 1], row);
-            ++_done;
-            if ((n & 63) == 63 && std::chrono::steady_clock::now() >= until)
-                break;
-        }
-    } catch (const SQLite::Exception& e) {
-        databaseFailure(e);
+    {
+        std::lock_guard lock(_countMutex);
+        if (!_countError.empty())
+            throw JobFailure(_countError);
     }
-    return false;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    return _xlsx ? _stepXlsx(until) : _stepCsv(until);
 }
 
-bool ExportJob::_stepRow()
+bool ExportJob::_stepCsv(std::chrono::steady_clock::time_point until)
 {
-    const int rc = sqlite3_step(_rows.get());
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        throw JobFailure(std::string("database error: ") + sqlite3_errmsg(_db->getHandle()));
-    return false;
+    for (;;) {
+        if (!_csv->next(_chunk, until))
+            return false;
+        if (_chunk.rows == 0)
+            return true;
+        _part->append(_chunk.text);
+        _done += static_cast<std::int64_t>(_chunk.rows);
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
+bool ExportJob::_stepXlsx(std::chrono::steady_clock::time_point until)
+{
+    for (;;) {
+        if (_at == _batch.size()) {
+            if (!_reader->next(_batch, until))
+                return false;
+            _at = 0;
+            if (_batch.empty())
+                return true;
+        }
+        for (; _at < _batch.size(); ++_at) {
+            const ReadRow& row = _batch[_at];
+            _xlsx->row(_request.targetIds[row.target], row.values);
+        }
+        _done += static_cast<std::int64_t>(_batch.size());
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
 }
 
 void ExportJob::finish()
 {
-    _rows.reset();
+    if (_countThread.joinable())
+        _countThread.join();
+    _counting.reset();
+    {
+        std::lock_guard lock(_countMutex);
+        if (!_countError.empty())
+            throw JobFailure(_countError);
+    }
+    _csv.reset();
+    _reader.reset();
     try {
         _db->exec("COMMIT");
     } catch (const SQLite::Exception& e) {
         databaseFailure(e);
     }
-    _writer->close();
-    _writer.reset();
+    if (_xlsx) {
+        _xlsx->close();
+        _xlsx.reset();
+    }
     _part->commit();
+    std::lock_guard lock(_countMutex);
+    _total = _done;
 }
 
 }  // namespace wydata

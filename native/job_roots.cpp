@@ -5,6 +5,15 @@
 #include <algorithm>
 
 namespace wydata {
+namespace {
+
+bool keptInSegment(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+}
+
+}  // namespace
 
 std::filesystem::path canonicalInside(const std::string& root, const std::string& path, const char* what)
 {
@@ -26,6 +35,23 @@ std::filesystem::path canonicalInside(const std::string& root, const std::string
     if (!strictlyInside)
         throw JobFailure(path + " lies outside the " + what);
     return canonical;
+}
+
+std::optional<std::string> safeSegment(std::string_view id)
+{
+    if (id.empty() || id == "." || id == ".." || id.front() == '/')
+        return std::nullopt;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : id) {
+        if (keptInSegment(c)) {
+            out.push_back(c);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return out;
 }
 
 }  // namespace wydata

@@ -1,19 +1,26 @@
 #pragma once
 
-// The file an export writes first: ".<name>.part" beside its target, made only when
-// no file of that name exists, so two exports never share one. It becomes the target
-// by a rename that refuses to replace a file, so an export never overwrites one,
-// even when the name was taken while it wrote. Unless it became the target, it is
-// removed when dropped.
+// The file an export writes first: ".<name>.part" beside its target. Its writer
+// holds an advisory lock (flock) on it from its making to its end, so a part file
+// nobody holds locked is stale, left by an export that was killed or crashed: it is
+// removed, never written into. It becomes the target by a rename that refuses to
+// replace a file, so an export never overwrites one, even when the name was taken
+// while it wrote; before the rename the file, and after it the folder, reach the
+// disk, so a file reported complete survives a power loss. Unless it became the
+// target, it is removed when dropped.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace wydata {
 
 class PartFile {
 public:
-    // Throws JobFailure when the target exists already or the part file cannot be made.
+    // Makes the target's folder when missing, then the part file, replacing a stale
+    // one. Throws JobFailure when the target exists already, a live export holds the
+    // part file, or it cannot be made.
     explicit PartFile(const std::filesystem::path& target);
     ~PartFile();
     PartFile(const PartFile&) = delete;
@@ -21,17 +28,23 @@ public:
 
     [[nodiscard]] const std::filesystem::path& path() const { return _part; }
 
-    // The part file made, open for writing; the caller closes it. -1 once taken.
-    [[nodiscard]] int takeDescriptor();
+    // Writes all of `bytes` at the end. Throws JobFailure.
+    void append(std::string_view bytes);
 
-    // Renames the part file to the target; throws JobFailure when the target exists.
+    // Flushes the file to the disk, renames it to the target and flushes the folder.
+    // Throws JobFailure when the target exists or the disk refuses.
     void commit();
 
 private:
     std::filesystem::path _target;
     std::filesystem::path _part;
-    int _fd = -1;
+    int _fd = -1;  // open for writing and locked while it lives
+    std::int64_t _written = 0;
     bool _committed = false;
 };
+
+// Removes the stale part files directly in `folder`; one in use, and everything
+// else, stays. Never fails.
+void removeStaleParts(const std::filesystem::path& folder);
 
 }  // namespace wydata

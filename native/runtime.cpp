@@ -2,6 +2,7 @@
 
 #include "export_job.h"
 #include "job_failure.h"
+#include "part_file.h"
 #include "native_bridge/compact_codec/compact_codec.h"
 #include "native_bridge/signals/export_command.h"
 #include "native_bridge/signals/export_progress.h"
@@ -15,19 +16,19 @@
 namespace wydata {
 namespace {
 
-// A batch ends at whichever comes first; each ends with a progress message, and a
-// stop waits for no more than one.
-constexpr std::int64_t kBatchRows = 2000;
-constexpr std::chrono::milliseconds kBatchTime{100};
+// An export works in slices, so a stop waits for no more than one; progress goes
+// out at most this often, however fast the rows go.
+constexpr std::chrono::milliseconds kSliceTime{50};
+constexpr std::chrono::milliseconds kProgressEvery{100};
 
 using bindings::ExportProgress;
 using bindings::ExportState;
 using bindings::SyncProgress;
 using bindings::SyncState;
 
-ExportProgress exportFailed(std::string text, std::int64_t total = 0, std::int64_t done = 0)
+ExportProgress exportFailed(std::string text)
 {
-    return ExportProgress{.state = ExportState::failed, .total = total, .done = done, .error = std::move(text)};
+    return ExportProgress{.state = ExportState::failed, .error = std::move(text)};
 }
 
 SyncProgress syncFailed(std::string text)
@@ -52,6 +53,13 @@ Runtime& Runtime::instance()
 {
     static Runtime runtime;
     return runtime;
+}
+
+// Made before anything can run short of memory, so a lost command can still be told.
+Runtime::Runtime()
+    : _lostExport(bindings::compactSerialize(exportFailed("the library ran out of memory and lost the command"))),
+      _lostSync(bindings::compactSerialize(syncFailed("the library ran out of memory and lost the command")))
+{
 }
 
 Runtime::~Runtime()
@@ -93,6 +101,22 @@ void Runtime::prepare(WydataPost post, std::int64_t port)
 void Runtime::start()
 {
     _loop.start();
+    // What exports of an earlier run left, killed or crashed, would block their names.
+    _loop.post([this] {
+        const std::string documents = _roots().documents;
+        if (!documents.empty())
+            removeStaleParts(documents);
+    });
+}
+
+void Runtime::exportLost()
+{
+    _post("ExportProgress", _lostExport);
+}
+
+void Runtime::syncLost()
+{
+    _post("SyncProgress", _lostSync);
 }
 
 void Runtime::_post(const char* name, const std::vector<std::uint8_t>& message)
@@ -142,7 +166,7 @@ void Runtime::_onExport(const bindings::ExportCommand& command)
 {
     if (std::holds_alternative<bindings::ExportCommandStop>(command.value)) {
         if (_export)
-            _endExport(ExportProgress{.state = ExportState::stopped, .total = _export->total(), .done = _export->done()});
+            _endExport(_exportProgress(ExportState::stopped));
         return;
     }
     if (_export) {
@@ -155,9 +179,14 @@ void Runtime::_onExport(const bindings::ExportCommand& command)
         _post(exportFailed(textOf(std::current_exception())));
         return;
     }
-    _post(ExportProgress{.state = ExportState::running, .total = _export->total(), .done = 0});
-    _exportPosted = 0;
+    _exportPosted.reset();
     _loop.post([this, generation = ++_exportGeneration] { _exportStep(generation); });
+}
+
+ExportProgress Runtime::_exportProgress(ExportState state) const
+{
+    // Before the count is in, what was written is all that is known.
+    return ExportProgress{.state = state, .total = _export->total().value_or(_export->done()), .done = _export->done()};
 }
 
 void Runtime::_exportStep(std::uint64_t generation)
@@ -166,18 +195,25 @@ void Runtime::_exportStep(std::uint64_t generation)
         return;
     ExportJob& job = *_export;
     try {
-        if (job.step(kBatchRows, kBatchTime)) {
+        if (job.step(kSliceTime)) {
             job.finish();
-            _endExport(ExportProgress{.state = ExportState::finished, .total = job.total(), .done = job.done()});
+            _endExport(_exportProgress(ExportState::finished));
             return;
         }
     } catch (...) {
-        _endExport(exportFailed(textOf(std::current_exception()), job.total(), job.done()));
+        auto failed = _exportProgress(ExportState::failed);
+        failed.error = textOf(std::current_exception());
+        _endExport(failed);
         return;
     }
-    if (job.done() != _exportPosted) {
-        _exportPosted = job.done();
-        _post(ExportProgress{.state = ExportState::running, .total = job.total(), .done = job.done()});
+    // The first progress goes once the rows are counted, the others when the count
+    // of rows written moved and a while has passed.
+    const auto now = std::chrono::steady_clock::now();
+    const bool moved = _exportPosted && job.done() != _exportPosted->done && now - _exportPostedAt >= kProgressEvery;
+    if (job.total() && (!_exportPosted || moved)) {
+        _exportPosted = _exportProgress(ExportState::running);
+        _exportPostedAt = now;
+        _post(*_exportPosted);
     }
     _loop.post([this, generation] { _exportStep(generation); });
 }

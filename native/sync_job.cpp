@@ -9,29 +9,6 @@
 namespace wydata {
 namespace {
 
-bool keptInSegment(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-';
-}
-
-// The App's folder name of an instrument id: [A-Za-z0-9._-] kept, every other byte
-// of the UTF-8 form as "%XX".
-std::string safeSegment(const std::string& id)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : id) {
-        if (keptInSegment(c)) {
-            out.push_back(c);
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out += {'%', hex[byte >> 4], hex[byte & 15]};
-        }
-    }
-    return out;
-}
-
 std::int64_t nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -57,10 +34,8 @@ SyncJob::SyncJob(const bindings::SyncRequest& request, const JobRoots& roots, in
 {
     _history = std::make_unique<InstrumentHistory>(request.baseUrl, timeoutMs);
     _folder = canonicalInside(roots.databases, request.dbPath, "databases folder");
-    std::filesystem::path given(request.dbPath);
-    if (!given.has_filename())
-        given = given.parent_path();
-    _expectedId = given.filename().string();
+    // The folder the readings land in names the instrument they must come from.
+    _expectedId = _folder.filename().string();
     const std::int64_t now = nowMs();
     _lo = request.startTime.value_or(0);
     _hi = request.endTime.value_or(now);
@@ -155,7 +130,7 @@ bindings::SyncProgress SyncJob::onFetched(FetchResult result)
         return _failed(textOf(result.error));
     try {
         if (result.deviceId) {
-            const std::string got = safeSegment(*result.deviceId);
+            const std::string got = safeSegment(*result.deviceId).value_or(*result.deviceId);
             if (got != _expectedId)
                 return _failed("device id mismatch: expected " + _expectedId + ", got " + got);
             _store = std::make_unique<SyncStore>(_folder);
@@ -175,14 +150,20 @@ bindings::SyncProgress SyncJob::onFetched(FetchResult result)
         }
         _skipped += page.malformed + static_cast<std::int64_t>(page.records.size() - valid.size());
         // The cursor is the latest time received inside the gap, so a stray record
-        // cannot skip readings; it must move on, or the gap counts as done however
-        // the peer pages.
+        // cannot skip readings.
         std::optional<std::int64_t> lastTs;
         for (const auto& [id, ts] : page.times) {
             if (id == target && ts >= gap.start && ts <= gap.end && (!_after || ts > *_after))
                 lastTs = lastTs ? std::max(*lastTs, ts) : ts;
         }
-        const bool more = page.hasMore && lastTs && *lastTs < gap.end;
+        // "More to come" with nothing new inside the gap would leave the rest of the
+        // gap unread for good once marked covered, so it fails the sync instead.
+        if (page.hasMore && !lastTs) {
+            return _failed("getDisplacementHistory: no progress for " + target +
+                           ": more readings announced, but none came " +
+                           (_after ? "after " + std::to_string(*_after) : "from " + std::to_string(gap.start)));
+        }
+        const bool more = page.hasMore && *lastTs < gap.end;
         TimeRange covered{gap.start, more ? *lastTs : gap.end};
         covered.end = std::min(covered.end, _coverEnd);
         _chain = _store->writePage(target, valid,

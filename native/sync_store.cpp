@@ -1,6 +1,7 @@
 #include "sync_store.h"
 
 #include "job_failure.h"
+#include "native_bridge/telemetry_schema.h"
 #include "telemetry_file.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -9,18 +10,6 @@
 
 namespace wydata {
 namespace {
-
-// The App's own statements, word for word.
-constexpr const char* kCreateDisplacement =
-    "CREATE TABLE IF NOT EXISTS displacement ("
-    " target_id varchar NOT NULL, ts bigint NOT NULL,"
-    " sigma_x real NOT NULL, sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL, r real NOT NULL,"
-    " filtered boolean NOT NULL, inserted boolean NOT NULL,"
-    " CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts))";
-constexpr const char* kCreateSyncChain =
-    "CREATE TABLE IF NOT EXISTS sync_chain ("
-    " target_id varchar NOT NULL, start_ts bigint NOT NULL, end_ts bigint NOT NULL,"
-    " PRIMARY KEY (target_id, start_ts))";
 
 [[noreturn]] void databaseFailure(const SQLite::Exception& e)
 {
@@ -44,10 +33,19 @@ SyncStore::SyncStore(const std::filesystem::path& folder)
         } catch (const SQLite::Exception&) {
             // The App holds it in rollback mode just now: it switches on a later open.
         }
-        _db->exec(kCreateDisplacement);
-        _db->exec(kCreateSyncChain);
+        namespace schema = bindings::telemetry_schema;
+        _db->exec(schema::kCreateDisplacement);
+        _db->exec(schema::kCreateSyncChain);
     } catch (const SQLite::Exception& e) {
         databaseFailure(e);
+    }
+    // They only speed the App's reads: a file the App holds just now gets them at the
+    // App's next open.
+    for (const auto& index : bindings::telemetry_schema::kIndexes) {
+        try {
+            _db->exec(index.statement);
+        } catch (const SQLite::Exception&) {
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The instrument's "telemetry.db" as a sync writes it: the folder and the file made
-// when missing, the App's two tables created when missing with the App's own
-// statements (the schema version is the App's to set), WAL and a busy timeout so the
+// when missing, the App's tables and indexes created when missing by the statements
+// the App runs (the schema version is the App's to set), WAL and a busy timeout so the
 // App's history reads go on meanwhile. Each page is one transaction: its readings and
 // the time range they cover, merged into the target's "sync_chain" rows.
 

@@ -21,7 +21,18 @@ void guarded(Call call) noexcept
     try {
         call();
     } catch (...) {
-        // Out of memory while queueing: the command is lost, the process goes on.
+        // Out of memory: the call is lost, the process goes on.
+    }
+}
+
+// A command lost to a failed allocation is still answered, so no dialog waits on it.
+template <typename Call, typename Lost>
+void guarded(Call call, Lost lost) noexcept
+{
+    try {
+        call();
+    } catch (...) {
+        guarded(lost);
     }
 }
 
@@ -57,11 +68,13 @@ extern "C" void bridge_start_logic(void)
 extern "C" void bridge_send_signal_export_command(const uint8_t* message, uintptr_t message_length,
                                                   const uint8_t*, uintptr_t)
 {
-    guarded([&] { wydata::Runtime::instance().exportCommand(bytesOf(message, message_length)); });
+    guarded([&] { wydata::Runtime::instance().exportCommand(bytesOf(message, message_length)); },
+            [] { wydata::Runtime::instance().exportLost(); });
 }
 
 extern "C" void bridge_send_signal_sync_command(const uint8_t* message, uintptr_t message_length,
                                                 const uint8_t*, uintptr_t)
 {
-    guarded([&] { wydata::Runtime::instance().syncCommand(bytesOf(message, message_length)); });
+    guarded([&] { wydata::Runtime::instance().syncCommand(bytesOf(message, message_length)); },
+            [] { wydata::Runtime::instance().syncLost(); });
 }

@@ -4,13 +4,19 @@
 
 #include <xlsxwriter.h>
 
+#include <filesystem>
+
 namespace wydata {
 
 XlsxSheetWriter::XlsxSheetWriter(const std::string& path, std::uint32_t rowsPerSheet)
     : _path(path), _rowsPerSheet(rowsPerSheet < 2 ? 2 : rowsPerSheet)
 {
+    // Its row data waits in temporary files until the workbook closes: beside the
+    // export, on the disk that has room for it, rather than in the system's folder.
+    _tmpdir = std::filesystem::path(_path).parent_path().string();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = _tmpdir.data();
     _workbook = workbook_new_opt(_path.c_str(), &options);
     if (!_workbook)
         throw JobFailure("cannot create " + _path);

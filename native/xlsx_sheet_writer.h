@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -17,23 +18,29 @@ struct lxw_format;
 
 namespace wydata {
 
-class XlsxSheetWriter final : public SheetWriter {
+class XlsxSheetWriter final {
 public:
     static constexpr std::uint32_t kSheetRows = 1048576;
 
-    // Writes the workbook to `path`, replacing what is there.
+    // Writes the workbook to `path`, replacing what is there; its temporary files go
+    // to the same folder.
     explicit XlsxSheetWriter(const std::string& path, std::uint32_t rowsPerSheet = kSheetRows);
-    ~XlsxSheetWriter() override;
+    ~XlsxSheetWriter();
+    XlsxSheetWriter(const XlsxSheetWriter&) = delete;
+    XlsxSheetWriter& operator=(const XlsxSheetWriter&) = delete;
 
-    void header(const ExportColumns& columns) override;
-    void row(std::string_view targetId, const DisplacementValues& row) override;
-    void close() override;
+    // Failures throw JobFailure.
+    void header(const ExportColumns& columns);
+    void row(std::string_view targetId, const DisplacementValues& row);
+    // Everything is in the file once this returns.
+    void close();
 
 private:
     void _newSheet();
     void _check(int error, const char* what) const;
 
     std::string _path;
+    std::string _tmpdir;
     std::uint32_t _rowsPerSheet;
     lxw_workbook* _workbook = nullptr;
     lxw_worksheet* _sheet = nullptr;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-websockets-dev qt6-charts-dev qt6-webengine-dev qt6-httpserver-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
-  nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev
+  nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev sqlite3
   libmpv-dev libqrencode-dev libxlsxwriter-dev
   xdg-utils iproute2
   xvfb xauth

@@ -1,19 +1,24 @@
-// Export speed and memory: a generated telemetry database of 10 targets to CSV and
-// XLSX with all five value columns, through the library's export job.
-//  - CSV rows/s beside a plain sequential write of the same bytes ("vs_plain_write":
-//    the plain write's time over the export's; the aim is at least 0.5), and beside
-//    reading the same rows from SQLite alone ("vs_bare_read"), the floor under it.
-//  - XLSX rows/s and the peak resident memory of a process doing only that export,
-//    for a tenth of the rows and for all of them (the aim: the same).
-// --short: 20,000 rows instead of 1,000,000, so it runs with the tests.
+// Export speed and memory: a generated telemetry database of 10 targets, one reading
+// a second each, exported with all five value columns through the library's export
+// job (the flush to the disk and the rename included).
+//  - CSV of 1,000,000 rows beside reading the same rows from SQLite alone in the same
+//    run (step and column reads, no formatting): "over_bare_read", the export's time
+//    over the read's, must stay at or below 1.5; and beside Debian's `sqlite3 -csv`
+//    dumping the same query ("over_sqlite3_csv"; absent without the program).
+//  - XLSX rows/s and the peak resident memory of a process doing only that export, at
+//    1,000,000 and 4,000,000 rows (the aim: the same peak at both).
+// --short: 20,000 and 80,000 rows, so it runs with the tests.
 
 #include "export_job.h"
 
 #include "bench_args.h"
+#include "native_bridge/telemetry_schema.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,22 +26,28 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kTargets = 10;
-int gRows = 1000000;
+constexpr std::int64_t kFirstTs = 1700000000000;
+std::int64_t gCsvRows = 1000000;
+std::int64_t gXlsxRows[2] = {1000000, 4000000};
 fs::path gRoot;
 
 std::string dbFolder() { return (gRoot / "databases" / "dev").string(); }
+std::string dbFile() { return dbFolder() + "/telemetry.db"; }
 std::string documents() { return (gRoot / "documents").string(); }
+std::string targetId(int t) { return "target-" + std::to_string(t); }
+// The last time of the first `rows` rows: each target has one reading a second.
+std::int64_t lastTs(std::int64_t rows) { return kFirstTs + (rows / kTargets - 1) * 1000; }
 
 void check(int rc, sqlite3* db)
 {
@@ -46,64 +57,47 @@ void check(int rc, sqlite3* db)
     }
 }
 
-void makeDatabase()
+// The readings of the largest case, in the App's tables and indexes.
+void makeDatabase(std::int64_t rows)
 {
     fs::create_directories(dbFolder());
     fs::create_directories(documents());
     sqlite3* db = nullptr;
-    check(sqlite3_open((dbFolder() + "/telemetry.db").c_str(), &db), db);
-    check(sqlite3_exec(db,
-                       "PRAGMA journal_mode=WAL;"
-                       "CREATE TABLE displacement (target_id varchar NOT NULL, ts bigint NOT NULL,"
-                       " sigma_x real NOT NULL, sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL,"
-                       " r real NOT NULL, filtered boolean NOT NULL, inserted boolean NOT NULL,"
-                       " CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts));"
-                       "BEGIN",
-                       nullptr, nullptr, nullptr),
-          db);
+    check(sqlite3_open(dbFile().c_str(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, bindings::telemetry_schema::kCreateDisplacement, nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)", -1, &st, nullptr),
           db);
-    for (int i = 0; i < gRows; ++i) {
-        const std::string target = "target-" + std::to_string(i % kTargets);
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const std::string target = targetId(static_cast<int>(i % kTargets));
         sqlite3_bind_text(st, 1, target.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 2, 1700000000000LL + 100LL * i);
+        sqlite3_bind_int64(st, 2, kFirstTs + 1000 * (i / kTargets));
         for (int c = 0; c < 5; ++c)
-            sqlite3_bind_double(st, 3 + c, (i % 977) * 0.0137 - c * 1.25);
+            sqlite3_bind_double(st, 3 + c, static_cast<double>(i % 977) * 0.0137 - c * 1.25);
         check(sqlite3_step(st), db);
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    // The App adds this index to every telemetry file it opens; exports read through it.
-    check(sqlite3_exec(db,
-                       "CREATE INDEX displacement_target_values ON displacement"
-                       " (target_id, ts, sigma_x, sigma_y, x, y, r)",
-                       nullptr, nullptr, nullptr),
-          db);
+    for (const auto& index : bindings::telemetry_schema::kIndexes)
+        check(sqlite3_exec(db, index.statement, nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
 
-bindings::ExportRequest request(bindings::ExportFormat format, int targets, const std::string& name)
+bindings::ExportRequest request(bindings::ExportFormat format, std::int64_t rows, const std::string& name)
 {
     bindings::ExportRequest r;
     r.format = format;
     r.fields = {.deltaX = true, .deltaY = true, .x = true, .y = true, .r = true};
     r.dbPath = dbFolder();
     r.outputPath = documents() + "/" + name;
-    for (int t = 0; t < targets; ++t)
-        r.targetIds.push_back("target-" + std::to_string(t));
+    for (int t = 0; t < kTargets; ++t)
+        r.targetIds.push_back(targetId(t));
+    r.startTime = kFirstTs;
+    r.endTime = lastTs(rows);
     return r;
-}
-
-std::int64_t runExport(const bindings::ExportRequest& r)
-{
-    fs::remove(r.outputPath);
-    wydata::ExportJob job(r, {(gRoot / "databases").string(), documents()});
-    while (!job.step(1 << 30, std::chrono::hours(1))) {
-    }
-    job.finish();
-    return job.done();
 }
 
 double seconds(std::chrono::steady_clock::duration d)
@@ -111,11 +105,21 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The rows alone, read the way the export reads them: the floor under any export.
-double readOnlySeconds()
+std::int64_t runExport(const bindings::ExportRequest& r)
+{
+    fs::remove(r.outputPath);
+    wydata::ExportJob job(r, {(gRoot / "databases").string(), documents()});
+    while (!job.step(std::chrono::hours(1))) {
+    }
+    job.finish();
+    return job.done();
+}
+
+// The rows alone, read with the export's statement: the floor under any export.
+double bareReadSeconds(std::int64_t rows)
 {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2((dbFolder() + "/telemetry.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    check(sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db,
                              "SELECT ts, sigma_x, sigma_y, x, y, r FROM displacement"
@@ -125,10 +129,10 @@ double readOnlySeconds()
     const auto start = std::chrono::steady_clock::now();
     double sum = 0;
     for (int t = 0; t < kTargets; ++t) {
-        const std::string target = "target-" + std::to_string(t);
+        const std::string target = targetId(t);
         sqlite3_bind_text(st, 1, target.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 2, INT64_MIN);
-        sqlite3_bind_int64(st, 3, INT64_MAX);
+        sqlite3_bind_int64(st, 2, kFirstTs);
+        sqlite3_bind_int64(st, 3, lastTs(rows));
         while (sqlite3_step(st) == SQLITE_ROW) {
             sum += static_cast<double>(sqlite3_column_int64(st, 0));
             for (int c = 1; c <= 5; ++c)
@@ -140,51 +144,79 @@ double readOnlySeconds()
     benchmark::DoNotOptimize(sum);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    return std::chrono::duration<double>(elapsed).count();
+    return seconds(elapsed);
+}
+
+// `sqlite3 -csv` writing the same rows, target by target, into a file; negative
+// when the program is missing or fails.
+double sqliteCsvSeconds(std::int64_t rows)
+{
+    std::string sql;
+    for (int t = 0; t < kTargets; ++t) {
+        sql += "SELECT target_id, ts, sigma_x, sigma_y, x, y, r FROM displacement WHERE target_id = '" + targetId(t) +
+               "' AND ts >= " + std::to_string(kFirstTs) + " AND ts <= " + std::to_string(lastTs(rows)) +
+               " ORDER BY ts;";
+    }
+    const std::string out = documents() + "/sqlite3.csv";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = "sqlite3";
+    std::string csv = "-csv";
+    std::string file = dbFile();
+    char* argv[] = {program.data(), csv.data(), file.data(), sql.data(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "sqlite3", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const double elapsed = seconds(std::chrono::steady_clock::now() - start);
+    fs::remove(out);
+    return elapsed;
 }
 
 void BM_ExportCsv(benchmark::State& state)
 {
-    const auto r = request(bindings::ExportFormat::csv, kTargets, "bench.csv");
+    const auto r = request(bindings::ExportFormat::csv, gCsvRows, "bench.csv");
     double exportSeconds = 0;
-    double plainSeconds = 0;
     double readSeconds = 0;
+    double dumpSeconds = 0;
     std::int64_t rows = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         rows += runExport(r);
         exportSeconds += seconds(std::chrono::steady_clock::now() - start);
-
         state.PauseTiming();
-        std::vector<char> bytes(fs::file_size(r.outputPath));
-        std::ifstream(r.outputPath, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        const std::string plain = documents() + "/plain.csv";
-        const auto plainStart = std::chrono::steady_clock::now();
-        std::FILE* f = std::fopen(plain.c_str(), "wb");
-        for (std::size_t at = 0; at < bytes.size(); at += 1 << 20)
-            std::fwrite(bytes.data() + at, 1, std::min<std::size_t>(1 << 20, bytes.size() - at), f);
-        std::fclose(f);
-        plainSeconds += seconds(std::chrono::steady_clock::now() - plainStart);
-        fs::remove(plain);
-        readSeconds += readOnlySeconds();
+        readSeconds += bareReadSeconds(gCsvRows);
+        const double dump = sqliteCsvSeconds(gCsvRows);
+        dumpSeconds = dump < 0 || dumpSeconds < 0 ? -1 : dumpSeconds + dump;
         state.ResumeTiming();
     }
+    if (rows != gCsvRows * static_cast<std::int64_t>(state.iterations())) {
+        state.SkipWithError("the export wrote another number of rows");
+        return;
+    }
+    state.counters["rows"] = static_cast<double>(gCsvRows);
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-    state.counters["vs_plain_write"] = plainSeconds / exportSeconds;
-    state.counters["vs_bare_read"] = readSeconds / exportSeconds;
+    state.counters["bare_read_s"] = readSeconds;
+    state.counters["over_bare_read"] = exportSeconds / readSeconds;
+    if (dumpSeconds > 0)
+        state.counters["over_sqlite3_csv"] = exportSeconds / dumpSeconds;
 }
 
 // In a child of its own, so its peak memory is that export's alone.
 void BM_ExportXlsx(benchmark::State& state)
 {
-    const int targets = static_cast<int>(state.range(0));
-    const auto r = request(bindings::ExportFormat::xlsx, targets, "bench.xlsx");
+    const std::int64_t wanted = gXlsxRows[state.range(0)];
+    const auto r = request(bindings::ExportFormat::xlsx, wanted, "bench.xlsx");
     double peakMb = 0;
     std::int64_t rows = 0;
     for (auto _ : state) {
         const pid_t child = fork();
         if (child == 0)
-            _exit(runExport(r) > 0 ? 0 : 1);
+            _exit(runExport(r) == wanted ? 0 : 1);
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
@@ -192,10 +224,10 @@ void BM_ExportXlsx(benchmark::State& state)
             state.SkipWithError("the export failed");
             return;
         }
-        peakMb = std::max(peakMb, usage.ru_maxrss / 1024.0);
-        rows += static_cast<std::int64_t>(gRows) * targets / kTargets;
+        peakMb = std::max(peakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        rows += wanted;
     }
-    state.counters["rows"] = static_cast<double>(gRows) * targets / kTargets;
+    state.counters["rows"] = static_cast<double>(wanted);
     state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
     state.counters["peak_rss_mb"] = peakMb;
 }
@@ -203,17 +235,20 @@ void BM_ExportXlsx(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ExportXlsx)->Arg(1)->Arg(kTargets)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportXlsx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (bench::initializeBenchmark(argc, argv))
-        gRows = 20000;
+    if (bench::initializeBenchmark(argc, argv)) {
+        gCsvRows = 20000;
+        gXlsxRows[0] = 20000;
+        gXlsxRows[1] = 80000;
+    }
     char dir[] = "/tmp/quorvane-export-bench-XXXXXX";
     if (!mkdtemp(dir))
         return 1;
     gRoot = dir;
-    makeDatabase();
+    makeDatabase(std::max(gCsvRows, gXlsxRows[1]));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(gRoot);

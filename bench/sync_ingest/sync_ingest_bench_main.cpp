@@ -1,12 +1,13 @@
 // Sync ingest: 200,000 readings in pages of 5000 from memory into a fresh telemetry
 // database through the library's store (one transaction per page, the coverage
-// merged each time), beside a bare SQLite insert loop into the same table with the
-// same transactions ("vs_bare_insert": the bare loop's time over the store's; the aim
-// is at least 0.5). One more run fetches a page of 5000 over loopback from a canned
-// server, for the per-page cost of the request and its JSON.
+// merged each time), beside a bare SQLite insert loop into the same table and
+// indexes with the same transactions ("vs_bare_insert": the bare loop's time over
+// the store's; the aim is at least 0.5). One more run fetches a page of 5000 over
+// loopback from a canned server, for the per-page cost of the request and its JSON.
 // --short: 20,000 readings.
 
 #include "instrument_history.h"
+#include "native_bridge/telemetry_schema.h"
 #include "sync_store.h"
 
 #include "bench_args.h"
@@ -59,13 +60,11 @@ double bareInsertSeconds(const std::vector<std::vector<wydata::HistoryRecord>>& 
     fs::create_directories(folder);
     sqlite3* db = nullptr;
     sqlite3_open((folder / "telemetry.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE displacement (target_id varchar NOT NULL, ts bigint NOT NULL,"
-                 " sigma_x real NOT NULL, sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL, r real NOT NULL,"
-                 " filtered boolean NOT NULL, inserted boolean NOT NULL,"
-                 " CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts))",
-                 nullptr, nullptr, nullptr);
+    // The table and indexes the store makes, from the same statements.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, bindings::telemetry_schema::kCreateDisplacement, nullptr, nullptr, nullptr);
+    for (const auto& index : bindings::telemetry_schema::kIndexes)
+        sqlite3_exec(db, index.statement, nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO displacement VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
     const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,5 @@
 #include "native_bridge/native_bridge.h"
 
-#include "base/app_paths.h"
 #include "base/log.h"
 #include "native_bridge/compact_codec/compact_codec.h"
 #include "native_bridge/native_library.h"
@@ -48,11 +47,17 @@ NativeBridge::~NativeBridge()
     delete _port.data();
 }
 
-void NativeBridge::start(const NativeRoots& roots)
+void NativeBridge::start(const NativeSetup& setup)
 {
-    _entryPoints->setRoots(roots);
+    _entryPoints->setRoots(setup.roots);
+    _entryPoints->setSyncTimeout(setup.syncTimeoutMs);
     _entryPoints->prepareIsolate(nativePostFunction(), _port ? _port->id() : 0);
     _entryPoints->startLogic();
+}
+
+void NativeBridge::setSyncTimeout(int ms)
+{
+    _entryPoints->setSyncTimeout(ms);
 }
 
 void NativeBridge::send(const ExportCommand& command)
@@ -87,14 +92,8 @@ void NativeBridge::_receive(const QString& name, const QByteArray& message, cons
     }
 }
 
-NativeRoots standardNativeRoots()
-{
-    const client::AppPaths paths(client::AppRoots::standard());
-    return {paths.getGlobalDatabasesPath().toStdString(), paths.getSaveDirectory().toStdString()};
-}
-
 QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath, NativeErrorSink onUncaught,
-                               std::optional<NativeRoots> roots)
+                               NativeSetup setup)
 {
     handlers[kNativeOutSignal] = printNativeOut;
     if (QFileInfo(libraryPath).isAbsolute() && !QFileInfo::exists(libraryPath)) {
@@ -105,7 +104,7 @@ QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath,
     if (runBridge())
         throw std::logic_error("the native bridge is already started");
     auto bridge = std::make_unique<NativeBridge>(std::move(library), handlers, std::move(onUncaught));
-    bridge->start(roots ? *roots : standardNativeRoots());
+    bridge->start(setup);
     runBridge() = std::move(bridge);
     client::debugLog(QStringLiteral("native data library loaded: %1").arg(libraryPath));
 }
@@ -118,6 +117,12 @@ void sendSignalToNative(const ExportCommand& command)
 void sendSignalToNative(const SyncCommand& command)
 {
     startedBridge().send(command);
+}
+
+void setNativeSyncTimeout(int ms)
+{
+    if (auto& bridge = runBridge())
+        bridge->setSyncTimeout(ms);
 }
 
 }  // namespace bindings

@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,11 @@ public:
     NativeBridge(const NativeBridge&) = delete;
     NativeBridge& operator=(const NativeBridge&) = delete;
 
-    // Hands the library its roots, tells it where to post, then starts its work.
-    void start(const NativeRoots& roots = {});
+    // Hands the library its setup, tells it where to post, then starts its work.
+    void start(const NativeSetup& setup = {});
+
+    // The time-out of each request of the syncs started from now on.
+    void setSyncTimeout(int ms);
 
     // Encodes the command and calls its entry point, looked up at the first send of
     // that name; returns when the call returns. Throws NativeLibraryError when the
@@ -61,21 +63,20 @@ private:
     QPointer<NativeReceivePort> _port;
 };
 
-// The run's roots for the library: the databases folder and the documents folder
-// of the standard app roots.
-[[nodiscard]] NativeRoots standardNativeRoots();
-
 // Starts the run's bridge once: adds "NativeOut" to `handlers`, opens the library at
-// `libraryPath`, hands it `roots` (by default standardNativeRoots()), prepares and
-// starts it. A path to no file is one console line and
-// no bridge; a relative path, a file that is no usable library or a second start
-// throw. The bridge keeps a copy of `handlers`; what they refer to must outlive it.
+// `libraryPath`, hands it `setup`, prepares and starts it. A path to no file is one
+// console line and no bridge; a relative path, a file that is no usable library or a
+// second start throw. The bridge keeps a copy of `handlers`; what they refer to must
+// outlive it.
 QCoro::Task<> initializeNative(NativeSignalTable& handlers, QString libraryPath, NativeErrorSink onUncaught,
-                               std::optional<NativeRoots> roots = std::nullopt);
+                               NativeSetup setup);
 
 // Sends a command through the run's bridge; throws NativeLibraryError when no
 // library was started.
 void sendSignalToNative(const ExportCommand& command);
 void sendSignalToNative(const SyncCommand& command);
+
+// Hands the run's library a new sync time-out; nothing without a library.
+void setNativeSyncTimeout(int ms);
 
 }  // namespace bindings

@@ -32,12 +32,24 @@ struct NativeRoots {
     bool operator==(const NativeRoots&) const = default;
 };
 
+// What the library is given before it starts: the folders its jobs may touch and
+// the time-out of each request a sync sends (0: the library's own).
+struct NativeSetup {
+    NativeRoots roots;
+    int syncTimeoutMs = 0;
+
+    bool operator==(const NativeSetup&) const = default;
+};
+
 class NativeEntryPoints {
 public:
     virtual ~NativeEntryPoints() = default;
 
     // Before prepareIsolate; a library without the entry point takes no roots.
     virtual void setRoots(const NativeRoots& roots) {}
+    // At start and whenever the setting changes; a library without the entry point
+    // keeps its own.
+    virtual void setSyncTimeout(int ms) {}
 
     virtual void prepareIsolate(WydataPost post, std::int64_t port) = 0;
     virtual void startLogic() = 0;

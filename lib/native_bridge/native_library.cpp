@@ -49,7 +49,9 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const QString& absolutePath)
         const auto prepare = reinterpret_cast<Prepare>(entryPoint(handle, absolutePath, "bridge_prepare_isolate"));
         const auto start = reinterpret_cast<Start>(entryPoint(handle, absolutePath, "bridge_start_logic"));
         const auto setRoots = reinterpret_cast<SetRoots>(dlsym(handle, "wydata_set_roots"));
-        return std::unique_ptr<NativeLibrary>(new NativeLibrary(handle, absolutePath, prepare, start, setRoots));
+        const auto setSyncTimeout = reinterpret_cast<SetSyncTimeout>(dlsym(handle, "wydata_set_sync_timeout"));
+        return std::unique_ptr<NativeLibrary>(
+            new NativeLibrary(handle, absolutePath, prepare, start, setRoots, setSyncTimeout));
     } catch (...) {
         // Nothing of it has run but the version query, so it can go again.
         dlclose(handle);
@@ -57,8 +59,14 @@ std::unique_ptr<NativeLibrary> NativeLibrary::open(const QString& absolutePath)
     }
 }
 
-NativeLibrary::NativeLibrary(void* handle, QString path, Prepare prepare, Start start, SetRoots setRoots)
-    : _handle(handle), _path(std::move(path)), _prepare(prepare), _start(start), _setRoots(setRoots)
+NativeLibrary::NativeLibrary(void* handle, QString path, Prepare prepare, Start start, SetRoots setRoots,
+                             SetSyncTimeout setSyncTimeout)
+    : _handle(handle),
+      _path(std::move(path)),
+      _prepare(prepare),
+      _start(start),
+      _setRoots(setRoots),
+      _setSyncTimeout(setSyncTimeout)
 {
 }
 
@@ -66,6 +74,12 @@ void NativeLibrary::setRoots(const NativeRoots& roots)
 {
     if (_setRoots)
         _setRoots(roots.databases.c_str(), roots.documents.c_str());
+}
+
+void NativeLibrary::setSyncTimeout(int ms)
+{
+    if (_setSyncTimeout)
+        _setSyncTimeout(ms);
 }
 
 void NativeLibrary::prepareIsolate(WydataPost post, std::int64_t port)

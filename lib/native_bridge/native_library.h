@@ -23,6 +23,7 @@ public:
     ~NativeLibrary() override = default;
 
     void setRoots(const NativeRoots& roots) override;
+    void setSyncTimeout(int ms) override;
     void prepareIsolate(WydataPost post, std::int64_t port) override;
     void startLogic() override;
     [[nodiscard]] NativeSendFunction sendFunction(const std::string& name) override;
@@ -31,14 +32,17 @@ private:
     using Prepare = void (*)(WydataPost, std::int64_t);
     using Start = void (*)();
     using SetRoots = void (*)(const char*, const char*);
+    using SetSyncTimeout = void (*)(std::int32_t);
 
-    NativeLibrary(void* handle, QString path, Prepare prepare, Start start, SetRoots setRoots);
+    NativeLibrary(void* handle, QString path, Prepare prepare, Start start, SetRoots setRoots,
+                  SetSyncTimeout setSyncTimeout);
 
     void* _handle;
     QString _path;
     Prepare _prepare;
     Start _start;
-    SetRoots _setRoots;  // null when the library has none
+    SetRoots _setRoots;              // null when the library has none
+    SetSyncTimeout _setSyncTimeout;  // likewise
 };
 
 }  // namespace bindings

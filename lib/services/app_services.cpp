@@ -55,6 +55,7 @@ AppServices::AppServices(AppServicesOptions options)
     QObject::connect(&_network, &SettingsNotifier::changed, &_network, [this, &file] {
         _network.get().save(file);
         file.sync();
+        _nativeData->setSyncTimeout(_network.get().instrumentRequestTimeoutMs);
     });
     _config = std::make_unique<app::AppConfigBloc>(_storage, _monitor);
     _pictureWriter = std::make_unique<PictureFileWriter>(AppPaths(_roots));

@@ -1,8 +1,9 @@
 #include "services/native_data.h"
 
+#include "base/app_paths.h"
 #include "base/log.h"
-#include "native_bridge/native_bridge.h"
 #include "native_bridge/native_signals.h"
+#include "services/app_services.h"
 
 namespace client {
 namespace {
@@ -19,6 +20,7 @@ public:
     {
         return bindings::nativeSignalStream<bindings::SyncProgress>();
     }
+    void setSyncTimeout(int ms) override { bindings::setNativeSyncTimeout(ms); }
 };
 
 }  // namespace
@@ -32,9 +34,23 @@ void sendSyncStop(NativeData& native)
     }
 }
 
+bindings::NativeSetup nativeSetup(const AppRoots& roots, const NetworkSettings& network)
+{
+    const AppPaths paths(roots);
+    return {.roots = {paths.getGlobalDatabasesPath().toStdString(), paths.getSaveDirectory().toStdString()},
+            .syncTimeoutMs = network.instrumentRequestTimeoutMs};
+}
+
 std::unique_ptr<NativeData> makeRunNativeData()
 {
     return std::make_unique<RunNativeData>();
+}
+
+QCoro::Task<> startRunNativeData(AppServices& services, QString libraryPath, bindings::NativeErrorSink onUncaught)
+{
+    const bindings::NativeSetup setup = nativeSetup(services.roots(), services.network().get());
+    co_await bindings::initializeNative(bindings::assignNativeSignal(), std::move(libraryPath), std::move(onUncaught),
+                                        setup);
 }
 
 }  // namespace client

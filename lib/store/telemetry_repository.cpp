@@ -1,8 +1,8 @@
 #include "store/telemetry_repository.h"
 
 #include "base/log.h"
+#include "native_bridge/telemetry_schema.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,43 +11,30 @@ namespace client {
 namespace {
 
 constexpr int kIndexWaitMs = 200;
-const std::array<std::pair<QString, QString>, 2> kIndexes{{
-    {QStringLiteral("displacement_ts"), QStringLiteral("ts")},
-    {QStringLiteral("displacement_target_values"), QStringLiteral("target_id, ts, sigma_x, sigma_y, x, y, r")},
-}};
 
+// The tables and indexes are the native library's too (one set of statements). The
+// indexes are checked on every open, since the library may have made the file. They
+// only speed reads: while the library holds the file for writing they are left for a
+// later open, after a short wait rather than the full busy timeout, so the first read
+// is not held up. The library's bulk ingest keeps more than half the rate it has
+// without displacement_target_values (see the store bench).
 SqliteDatabase::Schema telemetrySchema()
 {
+    namespace schema_sql = bindings::telemetry_schema;
     SqliteDatabase::Schema schema;
     schema.version = 1;
     schema.onCreate = [](SqliteConnection& db) {
-        db.execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS displacement ("
-            " target_id varchar NOT NULL, ts bigint NOT NULL,"
-            " sigma_x real NOT NULL, sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL, r real NOT NULL,"
-            " filtered boolean NOT NULL, inserted boolean NOT NULL,"
-            " CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts))"));
-        db.execute(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS sync_chain ("
-            " target_id varchar NOT NULL, start_ts bigint NOT NULL, end_ts bigint NOT NULL,"
-            " PRIMARY KEY (target_id, start_ts))"));
+        db.execute(QString::fromLatin1(schema_sql::kCreateDisplacement));
+        db.execute(QString::fromLatin1(schema_sql::kCreateSyncChain));
     };
-    // Indexes of the app's own, checked on every open since the native library may
-    // have made the file. They only speed reads: while the native library holds the
-    // file for writing they are left for a later open, after a short wait rather than
-    // the full busy timeout, so the first read is not held up.
-    //  - displacement_ts: readings of all targets in a window are read newest first
-    //    by time alone, which the primary key (target first) cannot serve.
-    //  - displacement_target_values: one target's readings with all their values, so
-    //    a target's reads never visit the table; the native library's bulk ingest
-    //    keeps more than half the rate it has without it (see the store bench).
     schema.onOpen = [](SqliteConnection& db) {
         db.setBusyTimeout(kIndexWaitMs);
-        for (const auto& [name, columns] : kIndexes) {
+        for (const auto& index : schema_sql::kIndexes) {
             try {
-                db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON displacement (%2)").arg(name, columns));
+                db.execute(QString::fromLatin1(index.statement));
             } catch (const SqliteError& e) {
-                db.log(QStringLiteral("%1 index not made: ").arg(name) + QString::fromUtf8(e.what()));
+                db.log(QStringLiteral("%1 index not made: ").arg(QLatin1String(index.name)) +
+                       QString::fromUtf8(e.what()));
             }
         }
         db.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);

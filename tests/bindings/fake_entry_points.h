@@ -24,7 +24,7 @@ struct Sent {
 
 // Outlives the fake, which the bridge owns.
 struct Record {
-    std::vector<std::string> calls;    // "prepare", "start", "lookup <name>"
+    std::vector<std::string> calls;    // "roots <databases> <documents>", "timeout <ms>", "prepare", "start", "lookup <name>"
     std::vector<Sent> sent;
     WydataPost post = nullptr;
     std::int64_t port = 0;
@@ -43,6 +43,13 @@ public:
         : _record(std::move(record)), _sendEntryPoints(std::move(sendEntryPoints))
     {
     }
+
+    void setRoots(const bindings::NativeRoots& roots) override
+    {
+        _record->calls.push_back("roots " + roots.databases + " " + roots.documents);
+    }
+
+    void setSyncTimeout(int ms) override { _record->calls.push_back("timeout " + std::to_string(ms)); }
 
     void prepareIsolate(WydataPost post, std::int64_t port) override
     {

@@ -56,13 +56,16 @@ std::vector<std::int64_t> doneCounts(const std::vector<NativeSignalPack<ExportPr
     return counts;
 }
 
-TEST_F(NativeBridgeTest, StartTellsTheLibraryWhereToPostBeforeItStarts)
+TEST_F(NativeBridgeTest, StartHandsTheSetupAndWhereToPostBeforeItStarts)
 {
     auto bridge = makeBridge();
-    bridge->start();
-    EXPECT_EQ(record->calls, (std::vector<std::string>{"prepare", "start"}));
+    bridge->start({.roots = {"/app/databases", "/docs/Quorvane"}, .syncTimeoutMs = 15000});
+    EXPECT_EQ(record->calls, (std::vector<std::string>{"roots /app/databases /docs/Quorvane", "timeout 15000",
+                                                       "prepare", "start"}));
     EXPECT_NE(record->post, nullptr);
     EXPECT_NE(record->port, 0);
+    bridge->setSyncTimeout(400);
+    EXPECT_EQ(record->calls.back(), "timeout 400");
 }
 
 TEST_F(NativeBridgeTest, ASendHandsTheEncodedCommandAndLooksEachEntryPointUpOnce)
@@ -82,8 +85,8 @@ TEST_F(NativeBridgeTest, ASendHandsTheEncodedCommandAndLooksEachEntryPointUpOnce
     EXPECT_EQ(record->sent[2].message, wire::hex("01 00 00 00"));
     for (const auto& sent : record->sent)
         EXPECT_TRUE(sent.binaryAbsent);
-    EXPECT_EQ(record->calls, (std::vector<std::string>{"prepare", "start", "lookup " + kExportEntry,
-                                                       "lookup " + kSyncEntry}));
+    EXPECT_EQ(record->calls, (std::vector<std::string>{"roots  ", "timeout 0", "prepare", "start",
+                                                       "lookup " + kExportEntry, "lookup " + kSyncEntry}));
 }
 
 TEST_F(NativeBridgeTest, ASendToAMissingEntryPointFailsWithTheLoadingError)
@@ -204,7 +207,7 @@ TEST(NativeBridgeStart, AMissingLibraryIsOneLineAndSendsFailUntilOneIsLoaded)
     NativeSignals nativeSignals;
     support::ConsoleCapture console;
     const QString path = dir.filePath(QStringLiteral("libwydata.so"));
-    EXPECT_NO_THROW(support::await(initializeNative(nativeSignals.table(), path, nullptr)));
+    EXPECT_NO_THROW(support::await(initializeNative(nativeSignals.table(), path, nullptr, {})));
     EXPECT_EQ(console.take(), QStringLiteral("native data library not found: %1\n").arg(path));
     EXPECT_TRUE(nativeSignals.table().contains(kNativeOutSignal));
     try {

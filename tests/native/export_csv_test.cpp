@@ -61,10 +61,7 @@ TEST_P(ExportCsv, WritesTheRowsOfTheTargetsInTheirOrderAndFinishes)
     ASSERT_TRUE(waitForEnds());
 
     const auto total = std::to_string(GetParam().total);
-    const auto posts = describe(exportPosts);
-    ASSERT_GE(posts.size(), 2u);
-    EXPECT_EQ(posts.front(), "running " + total + " 0");
-    EXPECT_EQ(posts.back(), "finished " + total + " " + total);
+    expectExportEnd(exportPosts, "finished " + total + " " + total);
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 namespace native_test {
 namespace {
 
@@ -60,19 +63,19 @@ TEST_F(ExportJobs, ASecondStartFailsAndTheRunningExportGoesOn)
     send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("second.csv")), {"t1"})}));
     ASSERT_TRUE(waitForEnds(2));
 
-    // The refusal comes from the command's thread, the progress from the export's:
-    // the refusal may fall anywhere among the progress posts.
-    const auto posts = describe(exportPosts);
-    EXPECT_EQ(posts.at(0), "running 30000 0");
-    EXPECT_EQ(posts.back(), "finished 30000 30000");
+    // The refusal may fall anywhere among the first export's posts.
+    std::vector<bindings::ExportProgress> first;
     int refusals = 0;
-    for (std::size_t i = 1; i + 1 < posts.size(); ++i) {
-        if (exportPosts[i].state == ExportState::running)
-            continue;
-        EXPECT_EQ(posts[i], "failed 0 0 an export is already running");
-        ++refusals;
+    for (const auto& post : exportPosts) {
+        if (post.state == ExportState::failed) {
+            EXPECT_EQ(describe({post}).front(), "failed 0 0 an export is already running");
+            ++refusals;
+        } else {
+            first.push_back(post);
+        }
     }
     EXPECT_EQ(refusals, 1);
+    expectExportEnd(first, "finished 30000 30000");
     EXPECT_EQ(contentOf(out).count("\r\n"), 30001);
     EXPECT_EQ(documents(temp.roots.documents), QStringList{QStringLiteral("big.csv")});
 }
@@ -85,7 +88,7 @@ TEST_F(ExportJobs, AStopWhileIdlePostsNothing)
     send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("a.csv")), {"a"})}));
     ASSERT_TRUE(waitForEnds());
     support::processEvents();
-    EXPECT_EQ(describe(exportPosts), (std::vector<std::string>{"running 1 0", "finished 1 1"}));
+    expectExportEnd(exportPosts, "finished 1 1");
     EXPECT_TRUE(syncPosts.empty());
 }
 
@@ -202,6 +205,72 @@ INSTANTIATE_TEST_SUITE_P(
                         return withPaths(t, db, f.documentsFile(QStringLiteral("taken.csv")));
                     },
                     "%o already exists"}),
+    [](const auto& info) { return info.param.name; });
+
+// Overwrites the bytes at `offset` of a database file with ones SQLite cannot read.
+void spoil(const QString& file, qint64 offset, qint64 length)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    f.write(QByteArray(length, '\xFF'));
+}
+
+// Spoils the middle leaf page of the table and of the index holding the values, so
+// the counting (over the key) works and the reading of the rows fails half-way.
+void spoilRowPages(const QString& file)
+{
+    qint64 pageSize = 0;
+    std::vector<qint64> pages;
+    {
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE, 5000);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        pageSize = db.execAndGet("PRAGMA page_size").getInt64();
+        for (const char* name : {"displacement", "displacement_target_values"}) {
+            SQLite::Statement leaves(db, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno");
+            leaves.bind(1, name);
+            std::vector<qint64> of;
+            while (leaves.executeStep())
+                of.push_back(leaves.getColumn(0).getInt64());
+            ASSERT_GT(of.size(), 2u) << name;
+            pages.push_back(of[of.size() / 2]);
+        }
+    }
+    for (const qint64 page : pages)
+        spoil(file, (page - 1) * pageSize, pageSize);
+}
+
+struct DatabaseFaultCase {
+    std::string name;
+    std::function<void(const QString& file)> spoil;
+    std::string error;
+};
+
+void PrintTo(const DatabaseFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportDatabaseFaults : public NativeLibraryTest, public testing::WithParamInterface<DatabaseFaultCase> {};
+
+TEST_P(ExportDatabaseFaults, FailAndLeaveNoFile)
+{
+    const QString db = makeBigDatabase(QStringLiteral("dev"), 2, 20000);
+    GetParam().spoil(db + QStringLiteral("/telemetry.db"));
+    send(ExportCommand(ExportCommandStart{request(db, documentsFile(QStringLiteral("dev.csv")), {"t0", "t1"})}));
+    ASSERT_TRUE(waitForEnds());
+    support::processEvents();
+
+    const auto& last = exportPosts.back();
+    EXPECT_EQ(last.state, ExportState::failed);
+    EXPECT_EQ(last.error.value_or(""), GetParam().error);
+    EXPECT_TRUE(documents(temp.roots.documents).isEmpty()) << documents(temp.roots.documents).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportDatabaseFaults,
+    testing::Values(DatabaseFaultCase{"not_a_database", [](const QString& f) { spoil(f, 0, 16); },
+                                      "database error: file is not a database"},
+                    // Found while reading, after the part file was made.
+                    DatabaseFaultCase{"rows_unreadable", spoilRowPages,
+                                      "database error: database disk image is malformed"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ExportJobs, WithoutRootsEveryJobFails)

@@ -1,10 +1,13 @@
 #include "native_fixture.h"
 
+#include "support/await.h"
+
 #include "sheet_cells.h"
 #include "zip_entries.h"
 
 #include "xlsx_sheet_writer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -82,6 +85,32 @@ TEST_F(ExportXlsx, WritesABoldHeaderTextIdsDateTimesAndNumbers)
     EXPECT_EQ(second[1].style, first[1].style);
     EXPECT_DOUBLE_EQ(second[2].text.toDouble(), 0.1);
     EXPECT_DOUBLE_EQ(second[3].text.toDouble(), 123456.789);
+}
+
+// The files this process holds open that were removed, by the folder they were in.
+QStringList removedOpenFilesIn(const QString& folder)
+{
+    QStringList found;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        const QString target = fd.symLinkTarget();
+        if (target.startsWith(folder + QLatin1Char('/')) && target.endsWith(QStringLiteral(" (deleted)")))
+            found.append(target);
+    }
+    return found;
+}
+
+TEST_F(ExportXlsx, KeepsItsTemporaryDataInTheExportFolder)
+{
+    const QString db = makeBigDatabase(QStringLiteral("dev"), 1, 300000);
+    auto r = request(db, documentsFile(QStringLiteral("big.xlsx")), {"t0"});
+    r.format = bindings::ExportFormat::xlsx;
+    send(ExportCommand(ExportCommandStart{r}));
+    ASSERT_TRUE(support::waitUntil([&] { return !exportPosts.empty(); }));
+    ASSERT_EQ(exportPosts.front().state, bindings::ExportState::running);
+    // Removed as soon as made, so nothing is left behind should the process die.
+    EXPECT_FALSE(removedOpenFilesIn(temp.roots.documents).isEmpty());
+    EXPECT_EQ(QDir(temp.roots.documents).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral(".big.xlsx.part")});
 }
 
 TEST(XlsxSheets, RowsGoOnInANewSheetWithItsOwnHeaderOnceOneIsFull)

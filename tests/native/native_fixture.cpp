@@ -59,7 +59,7 @@ void NativeLibraryTest::startBridge(const bindings::NativeRoots& libraryRoots)
     auto library = bindings::NativeLibrary::open(QCoreApplication::applicationDirPath() + QStringLiteral("/libwydata.so"));
     bridge = std::make_unique<bindings::NativeBridge>(std::move(library), nativeSignals->table(),
                                                       [this](const QString& error) { uncaught.append(error); });
-    bridge->start(libraryRoots);
+    bridge->start({.roots = libraryRoots});
 }
 
 QString NativeLibraryTest::makeDatabase(const QString& deviceId, const std::vector<Row>& rows)
@@ -157,6 +157,21 @@ std::vector<std::string> describe(const std::vector<ExportProgress>& posts)
         lines.push_back(line);
     }
     return lines;
+}
+
+void expectExportEnd(const std::vector<ExportProgress>& posts, const std::string& last)
+{
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(describe(posts).back(), last);
+    std::int64_t done = 0;
+    for (std::size_t i = 0; i + 1 < posts.size(); ++i) {
+        EXPECT_EQ(posts[i].state, ExportState::running) << describe(posts)[i];
+        EXPECT_EQ(posts[i].total, posts.back().total) << describe(posts)[i];
+        EXPECT_GE(posts[i].done, done) << describe(posts)[i];
+        EXPECT_FALSE(posts[i].error);
+        done = posts[i].done;
+    }
+    EXPECT_LE(done, posts.back().done);
 }
 
 }  // namespace native_test

@@ -72,4 +72,8 @@ private:
 // Each ExportProgress as "state total done [error]", for whole-sequence checks.
 [[nodiscard]] std::vector<std::string> describe(const std::vector<bindings::ExportProgress>& posts);
 
+// An export's posts: running ones, once the rows are counted, of that total and with
+// `done` growing up to it, then `last` ("state total done [error]").
+void expectExportEnd(const std::vector<bindings::ExportProgress>& posts, const std::string& last);
+
 }  // namespace native_test

@@ -6,13 +6,11 @@
 
 #include "store/telemetry_repository.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include <dlfcn.h>
 
 namespace native_test {
 namespace {
@@ -227,22 +225,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "getDisplacementHistory refused: storage busy"},
         FaultCase{"no_records",
                   [](support::FakeInstrument& i) { return i.ok(Json{{"hasMore", true}}); },
-                  "getDisplacementHistory: the reply holds no records"}),
+                  "getDisplacementHistory: the reply holds no records"},
+        // "More to come" without a reading inside the gap: marking the gap covered
+        // would skip the rest of it for good.
+        FaultCase{"more_promised_none_sent",
+                  [](support::FakeInstrument& i) { return i.ok(Json{{"records", Json::array()}, {"hasMore", true}}); },
+                  "getDisplacementHistory: no progress for T1: more readings announced, but none came after " +
+                      std::to_string(kFirst + 4999 * kStep)},
+        FaultCase{"more_promised_only_strays_sent",
+                  [](support::FakeInstrument& i) {
+                      const Json strays = Json::array({support::FakeDisplacementHistory::record(QStringLiteral("T2"), kFirst),
+                                                       support::FakeDisplacementHistory::record(QStringLiteral("T1"), kFirst)});
+                      return i.ok(Json{{"records", strays}, {"hasMore", true}});
+                  },
+                  "getDisplacementHistory: no progress for T1: more readings announced, but none came after " +
+                      std::to_string(kFirst + 4999 * kStep)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Sync, ARequestPastItsTimeOutFails)
 {
-    using SetTimeout = void (*)(int32_t);
-    void* library = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libwydata.so")).toUtf8().constData(),
-                           RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(library, nullptr);
-    const auto setTimeout = reinterpret_cast<SetTimeout>(dlsym(library, "wydata_set_sync_timeout"));
-    ASSERT_NE(setTimeout, nullptr);
-    setTimeout(300);
+    bridge->setSyncTimeout(300);
     history.failRequest(0, instrument.ok(Json{{"records", Json::array()}}).delayed(3000));
     sync(syncRequest());
-    setTimeout(0);
-    dlclose(library);
+    bridge->setSyncTimeout(0);
     ASSERT_EQ(last().state, SyncState::failed);
     EXPECT_EQ(last().error, "http://127.0.0.1:" + std::to_string(instrument.port()) + "/api/rpc: timed out after 300 ms");
 }
@@ -260,6 +265,44 @@ TEST_F(Sync, ANewDatabaseGetsTheAppsTablesAndKeepsItsVersion)
         QStringLiteral("WY0001"), kLast, client::FilterMethod::none, 60000, 100, kFirst, QStringLiteral("T2")));
     repository.closeDeviceDatabase(QStringLiteral("WY0001"));
     EXPECT_EQ(rows.rows.size(), 11);
+}
+
+TEST_F(Sync, ADatabaseErrorInAPageFailsAndKeepsThePagesBefore)
+{
+    // The App made the file; a reading of the second page is refused by it.
+    makeDatabase(QStringLiteral("WY0001"), {});
+    {
+        SQLite::Database db(telemetryPath(), SQLite::OPEN_READWRITE, 5000);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON displacement WHEN NEW.ts = " +
+                std::to_string(kFirst + 6000 * kStep) + " BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    }
+    sync(syncRequest());
+    ASSERT_EQ(last().state, SyncState::failed);
+    EXPECT_EQ(last().error, "database error: disk trouble");
+    EXPECT_EQ(rowCount(), 5000);
+    EXPECT_EQ(chains(), (std::vector<Chain>{{"T1", kFirst, kFirst + 4999 * kStep}}));
+}
+
+// What a file holds for its schema, by name.
+std::vector<std::string> schemaOf(const QString& file)
+{
+    SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY, 5000);
+    SQLite::Statement q(db, "SELECT type, name, tbl_name, IFNULL(sql, '') FROM sqlite_master ORDER BY name");
+    std::vector<std::string> out;
+    while (q.executeStep())
+        out.push_back(q.getColumn(0).getString() + " " + q.getColumn(1).getString() + " " +
+                      q.getColumn(2).getString() + ": " + q.getColumn(3).getString());
+    return out;
+}
+
+TEST_F(Sync, TheLibraryMakesTheTelemetryFileAsTheAppDoes)
+{
+    sync(syncRequest(kFirst, kFirst + 10 * kStep));
+    ASSERT_EQ(last().state, SyncState::finished);
+    const QString byApp = makeDatabase(QStringLiteral("WY0002"), {}) + QStringLiteral("/telemetry.db");
+    const auto library = schemaOf(QString::fromStdString(telemetryPath()));
+    EXPECT_EQ(library, schemaOf(byApp));
+    EXPECT_EQ(library.size(), 6u);  // two tables, their two keys, the two indexes
 }
 
 // Refusals before anything is asked or written.

@@ -1,6 +1,7 @@
 #include "native_bridge/native_bridge.h"
 #include "support/await.h"
 #include "support/log_capture.h"
+#include "support/test_services.h"
 #include "ui/starter/native_bridge_start.h"
 
 #include <QFileInfo>
@@ -17,8 +18,9 @@ TEST(NativeBridge, TheStartedLibraryAnswersOnTheRunsStreams)
 {
     const QString path = shell::defaultNativeLibraryPath();
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    support::TestServices services;
     support::ConsoleCapture console;
-    shell::startNativeBridge(path);
+    shell::startNativeBridge(path, *services);
     EXPECT_FALSE(console.take().contains(QStringLiteral("native data library"))) << "started without a failure";
 
     std::vector<ExportProgress> exported;
@@ -41,8 +43,9 @@ TEST(NativeBridge, TheStartedLibraryAnswersOnTheRunsStreams)
 
 TEST(NativeBridge, AStartThatFailsIsPrintedByTheHandlerOfUncaughtErrors)
 {
+    support::TestServices services;
     support::ConsoleCapture console;
-    EXPECT_NO_THROW(shell::startNativeBridge(QStringLiteral("libwydata.so")));
+    EXPECT_NO_THROW(shell::startNativeBridge(QStringLiteral("libwydata.so"), *services));
     EXPECT_EQ(console.take(), QStringLiteral("native data library path is not absolute: libwydata.so\n"));
 }
 

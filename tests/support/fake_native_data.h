@@ -37,11 +37,14 @@ public:
     bindings::NativeSignalStream<bindings::ExportProgress>& exportProgress() override { return _export; }
     bindings::NativeSignalStream<bindings::SyncProgress>& syncProgress() override { return _sync; }
 
+    void setSyncTimeout(int ms) override { syncTimeouts.push_back(ms); }
+
     void push(bindings::ExportProgress progress) { _export.add({std::move(progress)}); }
     void push(bindings::SyncProgress progress) { _sync.add({std::move(progress)}); }
 
     std::vector<bindings::ExportCommand> exportCommands;
     std::vector<bindings::SyncCommand> syncCommands;
+    std::vector<int> syncTimeouts;
     // Called at every send, before it is kept.
     std::function<void()> onSend;
     // The text every send throws with, as a missing library does.

@@ -43,7 +43,7 @@ client::AppServices& TestServices::build()
         options.monitor = &monitor;
         options.urlLauncher = &urlLauncher;
         options.mediaPlayers = &mediaPlayers;
-        options.nativeData = &nativeData;
+        options.nativeData = otherNativeData ? otherNativeData : &nativeData;
         options.wifiScanner = &wifiScanner;
         options.login = cloudLogin ? nullptr : otherLogin ? otherLogin : &login;
         _services = std::make_unique<client::AppServices>(std::move(options));

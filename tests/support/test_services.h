@@ -57,6 +57,8 @@ public:
     client::LoginState* otherLogin = nullptr;
     // Build with the services' own cloud login state in place of `login`.
     bool cloudLogin = false;
+    // Another native library to build with in place of `nativeData`; it must outlive the services.
+    client::NativeData* otherNativeData = nullptr;
 
 private:
     // Destroyed before the fakes it holds.

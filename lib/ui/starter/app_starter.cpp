@@ -98,7 +98,7 @@ void AppStarter::onStartFailed(const QString& error)
 QCoro::Task<> AppStarter::_startSuccess()
 {
     startMediaEngine();
-    startNativeBridge(_options.nativeLibraryPath);
+    startNativeBridge(_options.nativeLibraryPath, *_services);
 
     const AgreementTexts texts = startupAgreementTexts(_assets);
     const QString target = agreementRoute(_services->preferences(), texts);

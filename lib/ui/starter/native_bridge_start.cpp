@@ -1,6 +1,6 @@
 #include "ui/starter/native_bridge_start.h"
 
-#include "native_bridge/native_bridge.h"
+#include "services/native_data.h"
 #include "ui/starter/global_error.h"
 
 #include <QCoreApplication>
@@ -12,9 +12,9 @@ QString defaultNativeLibraryPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/libwydata.so");
 }
 
-void startNativeBridge(const QString& libraryPath)
+void startNativeBridge(const QString& libraryPath, client::AppServices& services)
 {
-    runGuarded(bindings::initializeNative(bindings::assignNativeSignal(), libraryPath, onGlobalError));
+    runGuarded(client::startRunNativeData(services, libraryPath, onGlobalError));
 }
 
 }  // namespace shell
