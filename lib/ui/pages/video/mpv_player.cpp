@@ -192,7 +192,7 @@ void MpvPlayer::_drainEvents()
                 debugLog(QStringLiteral("libmpv: the stream could not be opened: ")
                          + QString::fromUtf8(mpv_error_string(event->error)));
                 if (_loadsUnanswered == 0)
-                    Q_EMIT playbackEnded();
+                    _endByItself();
             }
             break;
         case MPV_EVENT_END_FILE: {
@@ -204,13 +204,22 @@ void MpvPlayer::_drainEvents()
             // replacement (we never stop otherwise).
             const bool byItself = end->reason == MPV_END_FILE_REASON_EOF || end->reason == MPV_END_FILE_REASON_ERROR;
             if (byItself && _loadsUnanswered == 0)
-                Q_EMIT playbackEnded();
+                _endByItself();
             break;
         }
         default:
             break;
         }
     }
+}
+
+void MpvPlayer::_endByItself()
+{
+    // mpv reports idle-active in a later event; listeners of the end read playing()
+    // at once, so it is already false.
+    _idle = true;
+    _setPlaying(false);
+    Q_EMIT playbackEnded();
 }
 
 void MpvPlayer::_setPlaying(bool playing)

@@ -33,6 +33,8 @@ private:
     void _drainEvents();
     void _setPause(bool pause);
     void _setPlaying(bool playing);
+    // The stream ended or failed to open with no load of ours pending.
+    void _endByItself();
 
     mpv_handle* _mpv = nullptr;
     mpv_render_context* _render = nullptr;
