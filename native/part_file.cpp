@@ -93,6 +93,7 @@ PartFile::PartFile(const std::filesystem::path& target) : _target(target)
 
 PartFile::~PartFile()
 {
+    _stopFlusher();
     if (_fd < 0)
         return;
     if (!_committed && namesFile(_fd, _part))
@@ -120,11 +121,47 @@ void PartFile::append(std::string_view bytes)
     const auto before = _written;
     _written += static_cast<std::int64_t>(bytes.size());
     if (before / kFlushEvery != _written / kFlushEvery)
-        (void)::fdatasync(_fd);
+        _flushAhead();
+}
+
+void PartFile::_flushAhead()
+{
+    {
+        std::lock_guard lock(_flushMutex);
+        _flushWanted = true;
+    }
+    _flushChanged.notify_one();
+    if (_flusher.joinable())
+        return;
+    _flusher = std::thread([this] {
+        std::unique_lock lock(_flushMutex);
+        for (;;) {
+            _flushChanged.wait(lock, [this] { return _flushWanted || _flusherStopped; });
+            if (_flusherStopped)
+                return;
+            _flushWanted = false;
+            lock.unlock();
+            (void)::fdatasync(_fd);
+            lock.lock();
+        }
+    });
+}
+
+void PartFile::_stopFlusher()
+{
+    if (!_flusher.joinable())
+        return;
+    {
+        std::lock_guard lock(_flushMutex);
+        _flusherStopped = true;
+    }
+    _flushChanged.notify_one();
+    _flusher.join();
 }
 
 void PartFile::commit()
 {
+    _stopFlusher();
     if (::fsync(_fd) != 0)
         throw JobFailure("cannot write " + _part.string() + ": " + errnoText(errno));
     if (!namesFile(_fd, _part))

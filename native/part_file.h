@@ -9,10 +9,13 @@
 // disk, so a file reported complete survives a power loss. Unless it became the
 // target, it is removed when dropped.
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace wydata {
 
@@ -36,11 +39,22 @@ public:
     void commit();
 
 private:
+    // Asks the flusher, started at the first ask, to flush what was written so far,
+    // so the writer never waits on the disk before the end.
+    void _flushAhead();
+    void _stopFlusher();
+
     std::filesystem::path _target;
     std::filesystem::path _part;
     int _fd = -1;  // open for writing and locked while it lives
     std::int64_t _written = 0;
     bool _committed = false;
+
+    std::thread _flusher;
+    std::mutex _flushMutex;
+    std::condition_variable _flushChanged;
+    bool _flushWanted = false;
+    bool _flusherStopped = false;
 };
 
 // Removes the stale part files directly in `folder`; one in use, and everything

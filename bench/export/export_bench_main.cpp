@@ -3,8 +3,9 @@
 // job (the flush to the disk and the rename included).
 //  - CSV of 1,000,000 rows beside reading the same rows from SQLite alone in the same
 //    run (step and column reads, no formatting): "over_bare_read", the export's time
-//    over the read's, must stay at or below 1.5; and beside Debian's `sqlite3 -csv`
-//    dumping the same query ("over_sqlite3_csv"; absent without the program).
+//    over the read's (the shortest of five runs each), must stay at or below 1.5; and
+//    beside Debian's `sqlite3 -csv` dumping the same query ("over_sqlite3_csv";
+//    absent without the program).
 //  - XLSX rows/s and the peak resident memory of a process doing only that export, at
 //    1,000,000 and 4,000,000 rows (the aim: the same peak at both).
 // --short: 20,000 and 80,000 rows, so it runs with the tests.
@@ -177,29 +178,31 @@ double sqliteCsvSeconds(std::int64_t rows)
     return elapsed;
 }
 
+// The shortest of several runs of each, as the one least disturbed by the rest of
+// the machine.
 void BM_ExportCsv(benchmark::State& state)
 {
     const auto r = request(bindings::ExportFormat::csv, gCsvRows, "bench.csv");
-    double exportSeconds = 0;
-    double readSeconds = 0;
-    double dumpSeconds = 0;
-    std::int64_t rows = 0;
+    double exportSeconds = 1e9;
+    double readSeconds = 1e9;
+    double dumpSeconds = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        rows += runExport(r);
-        exportSeconds += seconds(std::chrono::steady_clock::now() - start);
+        const std::int64_t rows = runExport(r);
+        exportSeconds = std::min(exportSeconds, seconds(std::chrono::steady_clock::now() - start));
         state.PauseTiming();
-        readSeconds += bareReadSeconds(gCsvRows);
+        if (rows != gCsvRows) {
+            state.SkipWithError("the export wrote another number of rows");
+            return;
+        }
+        readSeconds = std::min(readSeconds, bareReadSeconds(gCsvRows));
         const double dump = sqliteCsvSeconds(gCsvRows);
-        dumpSeconds = dump < 0 || dumpSeconds < 0 ? -1 : dumpSeconds + dump;
+        dumpSeconds = dump < 0 || dumpSeconds < 0 ? -1 : std::min(dumpSeconds, dump);
         state.ResumeTiming();
     }
-    if (rows != gCsvRows * static_cast<std::int64_t>(state.iterations())) {
-        state.SkipWithError("the export wrote another number of rows");
-        return;
-    }
     state.counters["rows"] = static_cast<double>(gCsvRows);
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] = static_cast<double>(gCsvRows) / exportSeconds;
+    state.counters["export_s"] = exportSeconds;
     state.counters["bare_read_s"] = readSeconds;
     state.counters["over_bare_read"] = exportSeconds / readSeconds;
     if (dumpSeconds > 0)
@@ -234,7 +237,7 @@ void BM_ExportXlsx(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ExportXlsx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)

@@ -1,4 +1,3 @@
-#include "local_zone.h"
 #include "transfer_fixture.h"
 #include "ui/device_home/transfer/measurement_export.h"
 
@@ -52,7 +51,6 @@ TEST_F(ExportDialog, OpensWithEverythingSelectedAndTheDefaults)
 
 TEST_F(ExportDialog, TheRequestFollowsTheChoices)
 {
-    const transfertest::CentralEuropeanTime zone;
     QDir().mkpath(services.roots().documents);
     QFile existing(services.roots().documents + QStringLiteral("/WY0001.xlsx"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));

@@ -1,4 +1,3 @@
-#include "local_zone.h"
 #include "transfer_fixture.h"
 #include "ui/device_home/transfer/measurement_export.h"
 #include "ui/device_home/transfer/range_calendar.h"
@@ -18,7 +17,6 @@ protected:
         client::PopupWrap* shown = popup();
         return shown ? qobject_cast<client::RangeCalendar*>(shown->child()) : nullptr;
     }
-    const transfertest::CentralEuropeanTime zone;
 };
 
 TEST_F(RangeCalendarPopup, PreselectsTheLastSevenDaysWithinAYearBack)

@@ -1,5 +1,4 @@
 #include "base/app_paths.h"
-#include "local_zone.h"
 #include "ui/device_home/transfer/transfer_values.h"
 
 #include <QDir>
@@ -17,7 +16,6 @@ using client::TargetSelection;
 
 TEST(DayRange, WholeLocalDaysAcrossTheSpringChange)
 {
-    const transfertest::CentralEuropeanTime zone;
     struct Case {
         QDate first, last;
         qint64 startMs, endMs;
