@@ -4,9 +4,7 @@
 #include "ui/theme/theme_applier.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QRegularExpression>
@@ -116,8 +114,7 @@ TEST(Theme, TheDefaultDividerIsTheHairline)
 // the choice never falls back to another family unseen.
 TEST(AppFonts, EveryListedFontIsShippedOrInstalledByTheDependencyScript)
 {
-    // Beside this source: tests/config/ → scripts/.
-    QFile script(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../../scripts/install-deps.sh")));
+    QFile script(QStringLiteral(QUORVANE_SOURCE_DIR "/scripts/install-deps.sh"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
     const QString packages = QString::fromUtf8(script.readAll());
     for (const QString& name : app::fontFamilies()) {

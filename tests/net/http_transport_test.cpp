@@ -389,6 +389,8 @@ struct TypeCase {
     bool json;
 };
 
+void PrintTo(const TypeCase& row, std::ostream* os) { *os << '"' << row.contentType << '"'; }
+
 class ContentType : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(ContentType, OneRuleDecidesJson)
