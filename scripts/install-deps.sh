@@ -9,7 +9,7 @@ packages=(
   qt6-websockets-dev qt6-charts-dev qt6-webengine-dev qt6-httpserver-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev sqlite3
-  libmpv-dev libqrencode-dev libxlsxwriter-dev
+  libmpv-dev libqrencode-dev libxlsxwriter-dev libdw-dev
   xdg-utils iproute2
   xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev

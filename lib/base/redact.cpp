@@ -7,8 +7,17 @@
 namespace client {
 namespace {
 
-constexpr std::array<std::string_view, 9> kSecretSuffixes = {
-    "password", "passwd", "pwd", "secret", "token", "credential", "credentials", "psk", "key"};
+// The one list of what is secret, compared with the end of a key. A bare "key" is not
+// in it: target keys, channel keys and telemetry keys are names, not secrets.
+constexpr std::array<std::string_view, 18> kSecretSuffixes = {
+    // passwords
+    "password", "passwd", "pwd", "passphrase",
+    // tokens, secrets and credentials
+    "token", "secret", "credential", "credentials",
+    // Wi-Fi keys
+    "psk", "wifikey", "wpakey", "wepkey",
+    // provisioning and access keys
+    "provisionkey", "provisiondevicekey", "apikey", "accesskey", "secretkey", "privatekey"};
 
 std::string normalise(std::string_view key)
 {

@@ -1,10 +1,12 @@
 #pragma once
 
-// Masks secrets before anything reaches the log, the console or the log viewer.
-// Keys are matched without case and without "_" or "-", at any depth, when they
-// equal or end with one of: password, passwd, pwd, secret, token, credential(s),
-// psk, key. A masked value becomes "***" whatever its kind: all of it, also when the
-// text around it is not valid JSON or was cut off.
+// Masks secrets before anything reaches the log, the console, the log viewer or a
+// toast (userText). Keys are matched without case and without "_" or "-", at any
+// depth, when they end with one of the secret names listed in redact.cpp: passwords,
+// tokens, secrets, credentials, Wi-Fi keys, provisioning and access keys. Other keys
+// ("key", "targetKey", "channelKey") stay readable. A masked value becomes "***"
+// whatever its kind: all of it, also when the text around it is not valid JSON or
+// was cut off.
 
 #include "base/json.h"
 

@@ -1,15 +1,18 @@
 #include "base/user_text.h"
 
 #include "base/l10n/gen/app_l10n.h"
+#include "base/redact.h"
 
 namespace client {
 
 QString userText(const std::exception& failure)
 {
+    // A failure text may echo what was sent (a relay error quoting the request):
+    // it is masked as the log is before any screen shows it.
     if (const auto* own = dynamic_cast<const UserFacingError*>(&failure))
-        return own->userText();
+        return redactedText(own->userText());
     const QString text = QString::fromUtf8(failure.what()).trimmed();
-    return text.isEmpty() ? l10n::AppL10n::of().unknownFailure() : text;
+    return text.isEmpty() ? l10n::AppL10n::of().unknownFailure() : redactedText(text);
 }
 
 QString userText(const std::exception_ptr& failure)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The text a toast shows for any failure. Our own failures say it themselves; a
-// failure of unknown kind gets a fixed text from the string table.
+// failure of unknown kind gets a fixed text from the string table. Secret values in
+// it are masked (redactedText), as in the log.
 
 #include <QString>
 

@@ -33,9 +33,9 @@ ThingsboardError closingError()
 bool isAllowedCloudAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
+    if (scheme == QLatin1String("https") || scheme == QLatin1String("wss"))
         return true;
-    if (scheme != QLatin1String("http"))
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("ws"))
         return false;
     const QString host = url.host();
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();

@@ -58,7 +58,8 @@ private:
     HttpInterceptor* _interceptor;
 };
 
-// True for https, and for http to a loopback host (tests and local fakes).
+// True for https (and wss), and for http (and ws) to a loopback host (tests and
+// local fakes).
 [[nodiscard]] bool isAllowedCloudAddress(const QUrl& url);
 
 }  // namespace cloud

@@ -5,12 +5,35 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "base/log.h"
 #include "base/net/http_transport.h"
+#include "base/net/transport_error.h"
 #include "cloud/error/to_thingsboard_error.h"
 #include "cloud/jwt.h"
+#include "cloud/owned_wait.h"
 
 #include <QMetaObject>
 
 namespace cloud {
+namespace {
+
+// Whether the platform turned a token refresh down: a 4xx other than 408 (its
+// time-out) and 429 (too many requests). A refresh that never reached it, or met
+// its own trouble (5xx), is no refusal.
+bool isRefreshRefusal(const std::exception_ptr& failure)
+{
+    std::optional<int> status;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const client::TransportError& e) {
+        if (e.reply() && e.reply()->status > 0)
+            status = e.reply()->status;
+    } catch (const ThingsboardError& e) {
+        status = e.status;
+    } catch (...) {
+    }
+    return status && *status >= 400 && *status <= 499 && *status != 408 && *status != 429;
+}
+
+}  // namespace
 
 ThingsboardClient::ThingsboardClient(client::HttpTransport& transport, const client::SharedNetworkSettings& settings,
                                      client::Clock& clock, TbStorage& storage, std::function<void()> onUserLoaded)
@@ -38,6 +61,12 @@ ThingsboardClient::~ThingsboardClient()
 QUrl ThingsboardClient::baseUrl() const
 {
     return _settings.get().platformBaseUrl;
+}
+
+template <typename T>
+QCoro::Task<T> ThingsboardClient::_stored(QCoro::Task<T> wait)
+{
+    return untilOwnerGone(&_context, std::move(wait));
 }
 
 void ThingsboardClient::_warnIfInsecure() const
@@ -126,8 +155,8 @@ QCoro::Task<> ThingsboardClient::_setUserFromJwtToken(std::optional<QString> acc
 {
     if (!accessToken) {
         _forget();
-        co_await _storage.deleteItem(QString::fromLatin1(kJwtTokenKey));
-        co_await _storage.deleteItem(QString::fromLatin1(kRefreshTokenKey));
+        co_await _stored(_storage.deleteItem(QString::fromLatin1(kJwtTokenKey)));
+        co_await _stored(_storage.deleteItem(QString::fromLatin1(kRefreshTokenKey)));
     } else {
         std::exception_ptr decodeFailure;
         std::optional<AuthUser> user;
@@ -138,8 +167,8 @@ QCoro::Task<> ThingsboardClient::_setUserFromJwtToken(std::optional<QString> acc
         }
         if (decodeFailure) {
             _forget();
-            co_await _storage.deleteItem(QString::fromLatin1(kJwtTokenKey));
-            co_await _storage.deleteItem(QString::fromLatin1(kRefreshTokenKey));
+            co_await _stored(_storage.deleteItem(QString::fromLatin1(kJwtTokenKey)));
+            co_await _stored(_storage.deleteItem(QString::fromLatin1(kRefreshTokenKey)));
             if (notify)
                 _userLoaded();
             std::rethrow_exception(decodeFailure);
@@ -147,11 +176,11 @@ QCoro::Task<> ThingsboardClient::_setUserFromJwtToken(std::optional<QString> acc
         _accessToken = accessToken;
         _refreshToken = refreshToken;
         _authUser = std::move(user);
-        co_await _storage.setItem(QString::fromLatin1(kJwtTokenKey), *accessToken);
+        co_await _stored(_storage.setItem(QString::fromLatin1(kJwtTokenKey), *accessToken));
         if (refreshToken)
-            co_await _storage.setItem(QString::fromLatin1(kRefreshTokenKey), *refreshToken);
+            co_await _stored(_storage.setItem(QString::fromLatin1(kRefreshTokenKey), *refreshToken));
         else
-            co_await _storage.deleteItem(QString::fromLatin1(kRefreshTokenKey));
+            co_await _stored(_storage.deleteItem(QString::fromLatin1(kRefreshTokenKey)));
     }
     if (notify)
         _userLoaded();
@@ -172,8 +201,8 @@ QCoro::Task<> ThingsboardClient::init()
 {
     std::exception_ptr failure;
     try {
-        const auto access = co_await _storage.getItem(QString::fromLatin1(kJwtTokenKey));
-        const auto refresh = co_await _storage.getItem(QString::fromLatin1(kRefreshTokenKey));
+        const auto access = co_await _stored(_storage.getItem(QString::fromLatin1(kJwtTokenKey)));
+        const auto refresh = co_await _stored(_storage.getItem(QString::fromLatin1(kRefreshTokenKey)));
         if (_isTokenValid(access)) {
             co_await _setUserFromJwtToken(access, refresh, true);
         } else {
@@ -182,6 +211,8 @@ QCoro::Task<> ThingsboardClient::init()
             options.notify = true;
             co_await refreshJwtToken(options);
         }
+    } catch (const client::Cancelled&) {
+        throw;  // the client is gone: nothing of it is touched
     } catch (...) {
         failure = std::current_exception();
     }
@@ -196,6 +227,9 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
     const quint64 generation = _sessionGeneration;
     std::exception_ptr failure;
     bool superseded = false;
+    // Only the platform's no ends the session; a refresh that could not reach it
+    // keeps the pair, and the next request or reconnection tries again.
+    bool refused = true;
     if (_isTokenValid(token)) {
         try {
             HttpRequest request;
@@ -204,7 +238,15 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
             request.body = refreshTokenRequest(*token);
             request.options = defaultHttpOptions();
             CloudHttpClient& http = options.internalHttpClient ? *options.internalHttpClient : _httpClient;
-            const HttpReply reply = co_await http.send(std::move(request));
+            HttpReply reply;
+            try {
+                reply = co_await http.send(std::move(request));
+            } catch (const client::Cancelled&) {
+                throw;
+            } catch (...) {
+                refused = isRefreshRefusal(std::current_exception());
+                throw;
+            }
             // A log-out or another login while the reply was on its way: installing
             // this pair, or clearing on its failure, would undo what came after.
             superseded = generation != _sessionGeneration;
@@ -216,6 +258,8 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
                     throw ThingsboardError(l10n::AppL10n::of().cloudTokenWithoutExpiry(), ThingsBoardErrorCode::general);
                 co_await _setUserFromJwtToken(login.token, login.refreshToken, options.notify);
             }
+        } catch (const client::Cancelled&) {
+            throw;  // the client is gone: nothing of it is touched
         } catch (...) {
             failure = std::current_exception();
             superseded = generation != _sessionGeneration;
@@ -228,16 +272,22 @@ QCoro::Task<> ThingsboardClient::refreshJwtToken(RefreshOptions options)
                 ? std::make_exception_ptr(
                       ThingsboardError(QStringLiteral("Session expired!"), ThingsBoardErrorCode::jwtTokenExpired))
                 : nullptr;
-        } else if (failure) {
+        } else if (failure && refused) {
             try {
                 co_await _clearJwtToken();
+            } catch (const client::Cancelled&) {
+                throw;
             } catch (...) {
                 client::debugLog(QStringLiteral("Clearing the tokens after a failed refresh failed too"));
             }
+        } else if (failure) {
+            client::debugLog(QStringLiteral("The token refresh did not reach the platform; the session is kept"));
         }
     } else {
         try {
             co_await _clearJwtToken();
+        } catch (const client::Cancelled&) {
+            throw;
         } catch (...) {
             failure = std::current_exception();
         }

@@ -7,7 +7,9 @@
 // interceptor's TokenSource. Owned by the login state for the whole run; everything
 // runs on the UI thread. Every failure of get/post/deleteRequest, init and the
 // refresh is a ThingsboardError; a wait of a destroyed client ends with
-// client::Cancelled.
+// client::Cancelled. A refresh clears the tokens only when the platform refuses it
+// (or the refresh token itself has expired); one that never reached the platform
+// keeps them, so an outage does not end the session.
 
 #include "base/clock.h"
 #include "base/network_settings.h"
@@ -141,6 +143,10 @@ private:
     void _userLoaded();
     [[nodiscard]] QCoro::Task<> _postLogout();
     void _warnIfInsecure() const;
+    // A wait on the token store that ends with client::Cancelled when the client goes
+    // first: a keychain answering after quit resumes nothing of it.
+    template <typename T>
+    [[nodiscard]] QCoro::Task<T> _stored(QCoro::Task<T> wait);
 
     client::HttpTransport& _transport;
     const client::SharedNetworkSettings& _settings;

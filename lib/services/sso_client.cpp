@@ -11,6 +11,9 @@
 namespace client {
 namespace {
 
+// A refused address is shown by its scheme and host, cut to a length a box can show.
+constexpr qsizetype kShownAddressLength = 120;
+
 // The trimmed text form of a member; empty when absent or null.
 QString memberText(const Json& object, const char* key)
 {
@@ -85,6 +88,14 @@ QCoro::Task<SsoLoginConfig> SsoClient::getConfig()
     SsoLoginConfig config{memberText(body, "authUrl"), memberText(body, "clientId")};
     if (config.authUrl.isEmpty() || config.clientId.isEmpty())
         throw SsoError(l10n::AppL10n::of().ssoConfigIncomplete());
+    // The address the web view loads comes from the platform: only a secure page
+    // (or a local fake) may ask for the user's credentials.
+    const QUrl authUrl(config.authUrl);
+    if (!authUrl.isValid() || authUrl.host().isEmpty() || !cloud::isAllowedCloudAddress(authUrl)) {
+        const QString shown = authUrl.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                               | QUrl::RemoveUserInfo);
+        throw SsoError(l10n::AppL10n::of().ssoAuthUrlRefused(shown.left(kShownAddressLength)));
+    }
     co_return config;
 }
 

@@ -58,7 +58,8 @@ public:
     SsoClient(const SsoClient&) = delete;
     SsoClient& operator=(const SsoClient&) = delete;
 
-    // GET "/api/auth/sso-config"; SsoError when authUrl or clientId is missing.
+    // GET "/api/auth/sso-config"; SsoError when authUrl or clientId is missing, or
+    // when authUrl is not https (http only to loopback).
     [[nodiscard]] QCoro::Task<SsoLoginConfig> getConfig();
     // POST "/api/auth/sso-callback"; SsoError when the reply lacks either token.
     [[nodiscard]] QCoro::Task<SsoTokenPair> exchangeCode(QString code, QString redirectUri);

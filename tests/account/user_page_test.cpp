@@ -131,6 +131,8 @@ struct NameOrderRow {
     const char* expected;
 };
 
+void PrintTo(const NameOrderRow& row, std::ostream* os) { *os << row.expected; }
+
 class NameOrder : public AccountFixture, public testing::WithParamInterface<NameOrderRow> {};
 
 TEST_P(NameOrder, ChineseWritesTheLastNameFirst)

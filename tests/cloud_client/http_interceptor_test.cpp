@@ -34,7 +34,7 @@ struct InterceptCase {
     Held access;
     Held refresh;
     std::vector<FakeResponse> targetReplies;  // by call
-    bool tokenEndpointFails;
+    int tokenEndpointFails;  // the token endpoint's error status, 0 when it serves
     int targetHits;
     int tokenHits;
     std::optional<QString> failure;  // the message the caller gets, none for success
@@ -55,7 +55,7 @@ TEST_P(Interceptor, HandlesTheRequest)
 {
     const auto& c = GetParam();
     if (c.tokenEndpointFails)
-        server.route("POST", kTokenPath, FakeResponse::json(Json::parse(R"({"message":"refresh down"})"), 500));
+        server.route("POST", kTokenPath, FakeResponse::json(Json::parse(R"({"message":"refresh down"})"), c.tokenEndpointFails));
     else
         serveRefresh();
     int calls = 0;
@@ -91,25 +91,28 @@ TEST_P(Interceptor, HandlesTheRequest)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Interceptor,
     testing::Values(
-        InterceptCase{"FreshToken", Held::valid, Held::valid, {ok()}, false, 1, 0, std::nullopt, std::nullopt,
+        InterceptCase{"FreshToken", Held::valid, Held::valid, {ok()}, 0, 1, 0, std::nullopt, std::nullopt,
                       std::nullopt, true, "a"},
-        InterceptCase{"NoToken", Held::none, Held::none, {ok()}, false, 0, 0, QStringLiteral("Unauthorized!"),
+        InterceptCase{"NoToken", Held::none, Held::none, {ok()}, 0, 0, 0, QStringLiteral("Unauthorized!"),
                       std::nullopt, std::nullopt, false, ""},
-        InterceptCase{"ExpiredAccess", Held::expired, Held::valid, {ok()}, false, 1, 1, std::nullopt, std::nullopt,
+        InterceptCase{"ExpiredAccess", Held::expired, Held::valid, {ok()}, 0, 1, 1, std::nullopt, std::nullopt,
                       std::nullopt, true, "access-1"},
-        InterceptCase{"ExpiredRefresh", Held::expired, Held::expired, {ok()}, false, 0, 0,
+        InterceptCase{"ExpiredRefresh", Held::expired, Held::expired, {ok()}, 0, 0, 0,
                       QStringLiteral("Session expired!"), Code::jwtTokenExpired, std::nullopt, false, ""},
-        InterceptCase{"RefreshRequestFails", Held::expired, Held::valid, {ok()}, true, 0, 1,
-                      QStringLiteral("refresh down"), Code::general, 500, false, ""},
-        InterceptCase{"PlatformFindsTokenExpired", Held::valid, Held::valid, {platformError(401, 11), ok()}, false, 2,
+        // Only the platform's refusal ends the session; its own trouble keeps it.
+        InterceptCase{"RefreshRequestFails", Held::expired, Held::valid, {ok()}, 500, 0, 1,
+                      QStringLiteral("refresh down"), Code::general, 500, true, ""},
+        InterceptCase{"RefreshRefused", Held::expired, Held::valid, {ok()}, 401, 0, 1,
+                      QStringLiteral("refresh down"), Code::authentication, 401, false, ""},
+        InterceptCase{"PlatformFindsTokenExpired", Held::valid, Held::valid, {platformError(401, 11), ok()}, 0, 2,
                       1, std::nullopt, std::nullopt, std::nullopt, true, "access-1"},
         InterceptCase{"OtherAuthenticationFailure", Held::valid, Held::valid, {platformError(401, 10, "Bad credentials")},
-                      false, 1, 0, QStringLiteral("Bad credentials"), Code::authentication, 401, true, "a"},
-        InterceptCase{"TooManyRequests", Held::valid, Held::valid, {FakeResponse::text("slow down", 429)}, false, 1, 0,
+                      0, 1, 0, QStringLiteral("Bad credentials"), Code::authentication, 401, true, "a"},
+        InterceptCase{"TooManyRequests", Held::valid, Held::valid, {FakeResponse::text("slow down", 429)}, 0, 1, 0,
                       QStringLiteral("slow down"), Code::tooManyRequests, 429, true, "a"},
         InterceptCase{"FailingRetry", Held::valid, Held::valid, {platformError(401, 11), platformError(500, 2, "broken")},
-                      false, 2, 1, QStringLiteral("broken"), Code::general, 500, true, "access-1"},
-        InterceptCase{"RetryExpiredAgain", Held::valid, Held::valid, {platformError(401, 11, "expired")}, false, 2, 1,
+                      0, 2, 1, QStringLiteral("broken"), Code::general, 500, true, "access-1"},
+        InterceptCase{"RetryExpiredAgain", Held::valid, Held::valid, {platformError(401, 11, "expired")}, 0, 2, 1,
                       QStringLiteral("expired"), Code::jwtTokenExpired, 401, true, "access-1"}),
     [](const auto& info) { return std::string(info.param.name); });
 

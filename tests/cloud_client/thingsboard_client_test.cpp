@@ -32,6 +32,7 @@ struct InitCase {
     bool loggedIn;
     const char* heldAccess;  // jti of the access token held afterwards
     const char* failure;     // message init fails with, or nullptr
+    bool sessionKept = false;  // logged out for now, the stored pair kept for a retry
 };
 
 void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
@@ -75,9 +76,13 @@ TEST_P(Init, RestoresTheStoredLogin)
 
     EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/token")), c.tokenRequests);
     EXPECT_EQ(client->isJwtTokenValid(), c.loggedIn);
-    EXPECT_EQ(userLoaded, 1);
+    EXPECT_EQ(userLoaded, c.sessionKept ? 0 : 1) << "only a change of the login tells the owner";
     EXPECT_FALSE(client->refreshTokenPending());
-    if (c.loggedIn) {
+    if (c.sessionKept) {
+        EXPECT_EQ(secure.values.value(kJwtKey), expired(QStringLiteral("stored-access")));
+        EXPECT_EQ(secure.values.value(kRefreshKey), valid(QStringLiteral("stored-refresh")));
+        EXPECT_FALSE(client->accessToken()) << "nothing is held until a restore succeeds";
+    } else if (c.loggedIn) {
         EXPECT_EQ(client->authUser()->additionalData["jti"], c.heldAccess);
         EXPECT_EQ(secure.values.value(kJwtKey), *client->accessToken());
         EXPECT_EQ(secure.values.value(kRefreshKey), client->refreshToken().value_or(QString()));
@@ -96,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                     InitCase{"ExpiredAccessValidRefresh", Stored::expired, Stored::valid, 200, 1, true, "access-1", nullptr},
                     InitCase{"UndecodableAccessValidRefresh", Stored::garbage, Stored::valid, 200, 1, true, "access-1", nullptr},
                     InitCase{"BothExpired", Stored::expired, Stored::expired, 200, 0, false, "", nullptr},
-                    InitCase{"RefreshRefused", Stored::expired, Stored::valid, 500, 1, false, "", "down"}),
+                    InitCase{"RefreshRefused", Stored::expired, Stored::valid, 401, 1, false, "", "down"},
+                    InitCase{"RefreshBadRequest", Stored::expired, Stored::valid, 400, 1, false, "", "down"},
+                    InitCase{"PlatformDown", Stored::expired, Stored::valid, 500, 1, false, "", "down", true},
+                    InitCase{"PlatformBusy", Stored::expired, Stored::valid, 429, 1, false, "", "down", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudFixture, RefreshReplyWithoutRefreshTokenDropsTheStoredOne)
@@ -237,6 +245,22 @@ TEST_F(CloudFixture, ADestroyedClientsLogoutEndsWithoutTouchingIt)
     EXPECT_EQ(clock.pendingTimers(), 0u);
     clock.advance(cloud::kLogoutDelayMs);
     EXPECT_EQ(userLoaded, 0);
+}
+
+// The keychain may answer after the app has quit: the client's wait ends with it,
+// and the late answer resumes nothing of the client.
+TEST_F(CloudFixture, ATokenStoreAnswerAfterTheClientWentResumesNothingOfIt)
+{
+    secure.values.insert(kJwtKey, valid(QStringLiteral("a")));
+    secure.holdAnswers = true;
+    auto task = client->init();
+    ASSERT_EQ(secure.heldCount(), 1U);
+    client.reset();
+    EXPECT_TRUE(failureOf<client::Cancelled>(std::move(task)));
+    secure.releaseHeld();
+    support::processEvents();
+    EXPECT_EQ(userLoaded, 0);
+    EXPECT_EQ(secure.heldCount(), 0U);
 }
 
 TEST_F(CloudFixture, ThePlatformAddressIsReadAtEachRequest)

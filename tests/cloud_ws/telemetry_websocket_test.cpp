@@ -455,5 +455,98 @@ TEST_F(TelemetryWebsocket, AnExpiredRefreshTokenLogsOutAndConnectsNothing)
     EXPECT_EQ(heard.closes, 1);
 }
 
+// An outage longer than the access token's life: every reconnection refreshes the
+// token first, and a refresh that cannot reach the platform keeps the session and
+// tries again with the next attempt, 2 s later.
+TEST_F(TelemetryWebsocket, AnOutageLongerThanTheTokenKeepsTheSessionAndReconnectsAfterIt)
+{
+    login();
+    auto sub = subscriber(QString::fromLatin1(kDevice));
+    Heard heard(*sub);
+    sub->subscribe();
+    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+
+    constexpr int kFailedRefreshes = 3;
+    cloud.failNext("POST", QStringLiteral("/api/auth/token"), support::FakeResponse::drop(), kFailedRefreshes);
+    cloud.http().clearRequests();
+    clock.advance(cloud.accessLifetimeMs + 1000);
+    cloud.ws().server().dropClients();
+    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }));
+
+    for (int attempt = 1; attempt <= kFailedRefreshes; ++attempt) {
+        clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
+        ASSERT_TRUE(support::waitUntil([&] {
+            return cloud.http().requestsTo(QStringLiteral("/api/auth/token")).size() == attempt
+                && !tb->client().refreshTokenPending();
+        })) << attempt;
+        support::processEvents();
+        EXPECT_TRUE(tb->loggedIn()) << attempt;
+        EXPECT_EQ(secure.values.value(QStringLiteral("tb_client.refresh_token")), tokens.refreshToken) << attempt;
+    }
+    EXPECT_EQ(cloud.ws().openedUrls().size(), 1) << "no socket opens with an expired token";
+
+    clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
+    ASSERT_TRUE(support::waitUntil([&] { return heard.reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
+    EXPECT_TRUE(tb->loggedIn());
+    EXPECT_EQ(heard.errors.size(), 1) << "one error for the whole outage";
+    ASSERT_EQ(cloud.ws().authTokens().size(), 2);
+    EXPECT_EQ(cloud.ws().authTokens()[1], *tb->client().accessToken());
+    EXPECT_NE(cloud.ws().authTokens()[1], tokens.token);
+    sub->unsubscribe();
+}
+
+TEST_F(TelemetryWebsocket, ARefreshThePlatformRefusesAtAReconnectionLogsOut)
+{
+    login();
+    auto sub = subscriber(QString::fromLatin1(kDevice));
+    Heard heard(*sub);
+    sub->subscribe();
+    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+
+    cloud.failNext("POST", QStringLiteral("/api/auth/token"),
+                   support::FakeCloud::errorReply(401, 10, QStringLiteral("Token is invalid")));
+    clock.advance(cloud.accessLifetimeMs + 1000);
+    cloud.ws().server().dropClients();
+    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }));
+    clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
+    ASSERT_TRUE(support::waitUntil([&] { return !tb->loggedIn(); }));
+    EXPECT_FALSE(secure.values.contains(QStringLiteral("tb_client.refresh_token")));
+    clock.advance(10 * TelemetryWebsocketService::kReconnectDelayMs);
+    support::processEvents(5);
+    EXPECT_EQ(cloud.ws().openedUrls().size(), 1);
+    EXPECT_EQ(heard.reconnects, 0);
+    sub->unsubscribe();
+}
+
+// A plain "ws" address to a remote host would carry the token in the clear: a
+// configuration error, told once, never tried again every 2 s.
+TEST_F(TelemetryWebsocket, AnInsecureAddressIsToldOnceAndNeverRetried)
+{
+    login();
+    client::NetworkSettings values = settings.get();
+    values.platformBaseUrl = QUrl(QStringLiteral("http://cloud.test"));
+    support::ConsoleCapture console;
+    settings.set(values);
+    std::unique_ptr<client::TbClientService> remote =
+        std::make_unique<client::TbClientService>(transport, settings, clock, storage);
+    support::await(remote->client().setUserFromJwtToken(tokens.token, tokens.refreshToken));
+    auto& ws = remote->client().getTelemetryService();
+    auto first = cloud::TelemetrySubscriber::createEntityAttributesSubscription(
+        QStringLiteral("LATEST_TELEMETRY"), cloud::DeviceId(QStringLiteral("dev-1")), {"a"}, ws);
+    auto second = cloud::TelemetrySubscriber::createEntityAttributesSubscription(
+        QStringLiteral("LATEST_TELEMETRY"), cloud::DeviceId(QStringLiteral("dev-2")), {"a"}, ws);
+    Heard heard(*first);
+    first->subscribe();
+    clock.advance(10 * TelemetryWebsocketService::kReconnectDelayMs);
+    second->subscribe();
+    clock.advance(10 * TelemetryWebsocketService::kReconnectDelayMs);
+    support::processEvents(5);
+    EXPECT_EQ(console.take().count(QStringLiteral("refused to send the token")), 1);
+    EXPECT_EQ(heard.errors.size(), 1);
+    EXPECT_EQ(clock.pendingTimers(), 0u) << "no reconnection is waiting";
+    first->unsubscribe();
+    second->unsubscribe();
+}
+
 }  // namespace
 }  // namespace cloudws

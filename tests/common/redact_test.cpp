@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace {
 
 using client::Json;
@@ -24,6 +28,40 @@ TEST(Redact, MasksSecretKeysAtAnyDepthAndKeepsTheRest)
     EXPECT_EQ(out["keys"], in["keys"]) << "a list of telemetry keys is not a secret";
     EXPECT_EQ(client::json::dump(out).indexOf("p@ss"), -1);
 }
+
+// The one list of secret names: passwords, tokens, secrets, Wi-Fi and provisioning
+// keys are masked; names that only end in "key" are not.
+struct KeyRow {
+    const char* key;
+    bool secret;
+};
+
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.key; }
+
+class SecretKeys : public testing::TestWithParam<KeyRow> {};
+
+TEST_P(SecretKeys, AreMaskedOrKept)
+{
+    EXPECT_EQ(client::isSecretKey(GetParam().key), GetParam().secret);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SecretKeys,
+    testing::Values(KeyRow{"password", true}, KeyRow{"oldPassword", true}, KeyRow{"wifi_passwd", true},
+                    KeyRow{"pwd", true}, KeyRow{"passphrase", true}, KeyRow{"token", true},
+                    KeyRow{"refreshToken", true}, KeyRow{"X-Secret", true}, KeyRow{"provision_secret", true},
+                    KeyRow{"credentials", true}, KeyRow{"psk", true}, KeyRow{"wifiKey", true},
+                    KeyRow{"wpa-key", true}, KeyRow{"provision_key", true}, KeyRow{"provisionDeviceKey", true},
+                    KeyRow{"apiKey", true}, KeyRow{"X-Api-Key", true}, KeyRow{"privateKey", true},
+                    KeyRow{"key", false}, KeyRow{"keys", false}, KeyRow{"targetKey", false},
+                    KeyRow{"channelKey", false}, KeyRow{"lastRunKey", false}, KeyRow{"tokenCount", false},
+                    KeyRow{"ssid", false}, KeyRow{"monkey", false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.key))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 // Text masking: every row's secret is gone entirely, whatever shape the text has.
 struct TextRow {
@@ -61,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"message":"Bad RPC: {\"password\": \"***\")"},
         TextRow{"plainTextUntouched", R"(missing key "data"; key "port": expected number)",
                 R"(missing key "data"; key "port": expected number)"},
-        TextRow{"otherKeysUntouched", R"({"keys":["t"],"tokenCount":3})", R"({"keys":["t"],"tokenCount":3})"}),
+        TextRow{"otherKeysUntouched", R"({"keys":["t"],"tokenCount":3})", R"({"keys":["t"],"tokenCount":3})"},
+        TextRow{"namesEndingInKeyStay", R"(unrecognised update id:7,key:K,value:3 {"targetKey":"T1","channelKey":2})",
+                R"(unrecognised update id:7,key:K,value:3 {"targetKey":"T1","channelKey":2})"},
+        TextRow{"wifiKeyMasked", "ssid=Site&wifiKey=s3cret&band=5", "ssid=Site&wifiKey=***&band=5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Redact, JsonTextIsMaskedByKeyAndCutWhereAsked)

@@ -15,6 +15,8 @@ struct RealCase {
     const char* text;
 };
 
+void PrintTo(const RealCase& row, std::ostream* os) { *os << row.text; }
+
 class RealText : public testing::TestWithParam<RealCase> {};
 
 TEST_P(RealText, IsTheShortestFormThatReadsBack)

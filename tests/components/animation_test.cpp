@@ -22,6 +22,8 @@ struct WifiRow {
     WifiIcon icon;
 };
 
+void PrintTo(const WifiRow& row, std::ostream* os) { *os << row.ms << " ms"; }
+
 class WifiIconAt : public testing::TestWithParam<WifiRow> {};
 
 TEST_P(WifiIconAt, FollowsTheHoldsAndRamps)
@@ -80,6 +82,8 @@ struct PhaseRow {
     int arcing, arcFrom, arcTo;
     qreal arcY;  // at the middle of the phase
 };
+
+void PrintTo(const PhaseRow& row, std::ostream* os) { *os << "phase " << row.phase; }
 
 class LoadingPhase : public testing::TestWithParam<PhaseRow> {};
 

@@ -57,6 +57,8 @@ struct SignalCase {
     std::optional<int> level;
 };
 
+void PrintTo(const SignalCase& row, std::ostream* os) { *os << '"' << row.text << '"'; }
+
 class SignalLevel : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalLevel, DividesBy34AndClamps)

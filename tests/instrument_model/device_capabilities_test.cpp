@@ -19,6 +19,8 @@ struct SpecCase {
     std::vector<int> motors;
 };
 
+void PrintTo(const SpecCase& row, std::ostream* os) { *os << '"' << row.model << '"'; }
+
 class ModelLookup : public testing::TestWithParam<SpecCase> {};
 
 TEST_P(ModelLookup, GivesTheRowOrTheFallback)

@@ -1,6 +1,8 @@
 #include "login_fixture.h"
 
+#include "base/l10n/gen/app_l10n.h"
 #include "ui/pages/login/login_page.h"
+#include "ui/pages/login/web_engine_setup.h"
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
@@ -11,6 +13,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <ostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +33,10 @@ void runInChild()
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    // The page opens no web view as root unless its sandbox was turned off on
+    // purpose: the test, run as root in a container, does so for its child.
+    if (::geteuid() == 0)
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("new_delete_type_mismatch=0"));
@@ -88,6 +98,54 @@ TEST_F(LoginFixture, LoginPageSignsInThroughTheProviderAndClosesWithTrue)
     EXPECT_TRUE(added.contains(QStringLiteral("idp_session")));
     EXPECT_TRUE(support::waitUntil([&] { return removed.contains(QStringLiteral("idp_session")); }));
     EXPECT_FALSE(page.bannerShown());
+}
+
+struct ProcessRow {
+    const char* name;
+    client::WebEngineProcess process;
+    bool refused;
+};
+
+void PrintTo(const ProcessRow& row, std::ostream* os) { *os << row.name; }
+
+class WebViewRefusal : public testing::TestWithParam<ProcessRow> {};
+
+TEST_P(WebViewRefusal, OnlyRootWithTheSandboxOnIsRefused)
+{
+    const auto refusal = client::webViewRefusal(GetParam().process);
+    EXPECT_EQ(refusal.has_value(), GetParam().refused);
+    if (refusal)
+        EXPECT_TRUE(refusal->contains(QStringLiteral("root")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, WebViewRefusal,
+                         testing::Values(ProcessRow{"user", {false, false}, false},
+                                         ProcessRow{"root", {true, false}, true},
+                                         ProcessRow{"rootSandboxTurnedOff", {true, true}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The page as root: the platform's configuration arrives, and instead of a web view
+// the page says why it will not open one.
+TEST_F(LoginFixture, AsRootThePageSaysWhyAndStartsNoBrowser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root only";
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    {
+        client::LoginPage page(*tb, cloud.baseUrl());
+        ASSERT_TRUE(support::waitUntil([&] { return page.stage() == client::LoginPage::Stage::failed; }));
+        EXPECT_EQ(page.errorBoxText(), l10n::AppL10n::of().loginRefusedAsRoot());
+        EXPECT_EQ(page.webView(), nullptr);
+        EXPECT_EQ(requestsTo(QStringLiteral("/api/auth/sso-config")), 1);
+        EXPECT_EQ(requestsTo(QStringLiteral("/fake-sso/authorize")), 0);
+    }
+    if (!sandbox.isNull())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    if (!flags.isNull())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <ostream>
+
 namespace {
 
 using client::Json;
@@ -57,15 +59,41 @@ TEST_F(LoginState, ATokenAnEarlierRunLeftInThePreferencesRestoresTheLoginAndMove
     EXPECT_FALSE(prefs.store->contains(QStringLiteral("tb_client.jwt_token")));
 }
 
-TEST_F(LoginState, AFailedRestoreIsRaisedAndLeavesTheUserLoggedOut)
+// A restore whose refresh fails is raised and leaves the user logged out for now;
+// only the platform's refusal ends the session, so after an outage the next start
+// (or the account tab's retry) logs in with the same stored pair.
+struct RestoreRow {
+    const char* name;
+    support::FakeResponse tokenReply;
+    bool sessionKept;
+};
+
+void PrintTo(const RestoreRow& row, std::ostream* os) { *os << row.name; }
+
+class FailedRestore : public LoginState, public testing::WithParamInterface<RestoreRow> {};
+
+TEST_P(FailedRestore, IsRaisedAndKeepsTheTokensUnlessRefused)
 {
-    storeTokens({support::expiredJwt(clock.nowMs(), QStringLiteral("old")), cloud.issueTokens().refreshToken});
-    cloud.failNext("POST", QStringLiteral("/api/auth/token"), support::FakeCloud::errorReply(500, 2, "down"));
+    const RestoreRow& row = GetParam();
+    const QString refresh = cloud.issueTokens().refreshToken;
+    storeTokens({support::expiredJwt(clock.nowMs(), QStringLiteral("old")), refresh});
+    cloud.failNext("POST", QStringLiteral("/api/auth/token"), row.tokenReply);
     EXPECT_TRUE(support::failureOf<cloud::ThingsboardError>(tb->initialize()));
     support::processEvents();
     EXPECT_FALSE(tb->loggedIn());
-    EXPECT_FALSE(secure.values.contains(QStringLiteral("tb_client.jwt_token")));
+    EXPECT_EQ(secure.values.value(QStringLiteral("tb_client.refresh_token")), row.sessionKept ? refresh : QString());
+    EXPECT_EQ(secure.values.contains(QStringLiteral("tb_client.jwt_token")), row.sessionKept);
+
+    await(tb->initialize());
+    EXPECT_EQ(tb->loggedIn(), row.sessionKept);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailedRestore,
+    testing::Values(RestoreRow{"unreachable", support::FakeResponse::drop(), true},
+                    RestoreRow{"platformDown", support::FakeCloud::errorReply(500, 2, "down"), true},
+                    RestoreRow{"refused", support::FakeCloud::errorReply(401, 10, "Token is invalid"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginState, ConcurrentSyncsShareOneRequestAndAForcedOneJoinsIt)
 {

@@ -1,5 +1,6 @@
 #include "login_fixture.h"
 
+#include "base/user_text.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
 
@@ -57,6 +58,32 @@ TEST_F(Relay, APlatformRefusalReachesTheCallerAsTheCloudError)
     const auto failure = support::failureOf<cloud::ThingsboardError>(api.postRpc(Json{{"method", "reboot"}}));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->status, 504);
+}
+
+// The platform's relay error quotes the request it could not deliver; the toast
+// text masks the Wi-Fi password in it as the log does and keeps the rest.
+TEST_F(Relay, ARelayErrorEchoingThePasswordReachesTheToastMasked)
+{
+    installTokens();
+    const Json request = Json::parse(R"({"method":"setWifi","params":{"ssid":"Site","password":"hunter2"}})");
+    Json refusal = Json::object();
+    refusal["status"] = 400;
+    refusal["message"] = "Bad RPC: " + request.dump();
+    refusal["errorCode"] = 31;
+    cloud.failNext("POST", QStringLiteral("/api/rpc/twoway/") + kDevice, support::FakeResponse::json(refusal, 400));
+    support::LogCapture logs;
+    std::exception_ptr failure;
+    try {
+        (void)await(api.postRpc(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ASSERT_TRUE(failure);
+    const QString toast = client::userText(failure);
+    EXPECT_TRUE(toast.startsWith(QStringLiteral("Bad RPC: "))) << toast.toStdString();
+    EXPECT_TRUE(toast.contains(QStringLiteral("\"ssid\":\"Site\""))) << toast.toStdString();
+    EXPECT_FALSE(toast.contains(QStringLiteral("hunter2"))) << toast.toStdString();
+    EXPECT_FALSE(logs.contains(QStringLiteral("hunter2")));
 }
 
 }  // namespace

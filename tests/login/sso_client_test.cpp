@@ -69,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyRow{"okEmpty", FakeResponse::text("", 200), "SsoError: SSO 响应格式错误"},
         ReplyRow{"notUtf8", FakeResponse::text("{\"authUrl\":\"\xff\"}", 200, "application/json"),
                  "SsoError: SSO 响应格式错误"},
+        // The sign-in address: https, or http to loopback only.
+        ReplyRow{"authUrlLoopbackHttp", jsonText(R"({"authUrl":"http://127.0.0.1:8080/auth","clientId":"app"})"), ""},
+        ReplyRow{"authUrlRemoteHttp", jsonText(R"({"authUrl":"http://idp.test/auth?x=1","clientId":"app"})"),
+                 "SsoError: The platform's sign-in address is not https: http://idp.test"},
+        ReplyRow{"authUrlFile", jsonText(R"({"authUrl":"file:///etc/passwd","clientId":"app"})"),
+                 "SsoError: The platform's sign-in address is not https: file:"},
+        ReplyRow{"authUrlData", jsonText(R"({"authUrl":"data:text/html,<form>password</form>","clientId":"app"})"),
+                 "SsoError: The platform's sign-in address is not https: data:"},
+        ReplyRow{"authUrlWithoutHost", jsonText(R"({"authUrl":"https:/auth","clientId":"app"})"),
+                 "SsoError: The platform's sign-in address is not https: https:"},
         // A body that is no JSON fails with the parser's own text, whatever its type says.
         ReplyRow{"notJson", FakeResponse::text("<html>oops</html>", 500, "text/html"),
                  "other: not JSON: "}),

@@ -73,6 +73,8 @@ struct KeyRow {
     std::optional<QString> key;
 };
 
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.source; }
+
 class ManualImageKeys : public testing::TestWithParam<KeyRow> {};
 
 TEST_P(ManualImageKeys, StayInsideTheManualFolder)

@@ -23,6 +23,11 @@ std::string contentName(const testing::TestParamInfo<ContentCase>& info)
     return std::string(info.param.model ? info.param.model : "noModel") + "_" + paneltest::statusName(info.param.status);
 }
 
+void PrintTo(const ContentCase& row, std::ostream* os)
+{
+    *os << (row.model ? row.model : "noModel") << " " << paneltest::statusName(row.status);
+}
+
 class MeasurePanel : public PanelFixture {};
 
 class PanelContent : public PanelFixture, public testing::WithParamInterface<ContentCase> {};

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,111 @@ TEST_F(Transport, AnOwnersExchangesEndWithItAndNoOtherOnes)
     EXPECT_EQ(timedOut->kind(), Kind::timeout);
 }
 
+// Qt keeps six connections to one origin and queues the rest; the transport keeps
+// that queue itself, so a request's clock starts only when it is handed over.
+// Fifty requests at once, each answered 400 ms after it arrives, with a 2 s time-out:
+// 3.6 s in all, and not one of them silent for 2 s on the wire.
+TEST_F(Transport, ManyRequestsToOneOriginCountOnlyTheirOwnTimeOnTheWire)
+{
+    constexpr int kRequests = 50;
+    server.route("GET", QStringLiteral("/slow"), FakeResponse::text("ok").held());
+    std::vector<QCoro::Task<HttpReply>> tasks;
+    for (int i = 0; i < kRequests; ++i)
+        tasks.push_back(transport.send(get(QStringLiteral("/slow")), policy(2000)));
+    for (int answered = 0; answered < kRequests;) {
+        const int batch = std::min(client::kMaxExchangesPerOrigin, kRequests - answered);
+        ASSERT_TRUE(support::waitUntil([&] { return server.heldCount() == batch; })) << answered;
+        support::processEvents(5);
+        ASSERT_EQ(server.heldCount(), batch) << "never more than six on the wire";
+        clock.advance(400);
+        server.releaseHeld();
+        answered += batch;
+    }
+    for (auto& task : tasks)
+        EXPECT_EQ(await(std::move(task)).rawBody, "ok");
+    EXPECT_EQ(server.requests().size(), kRequests);
+}
+
+// A queued exchange ends unsent with its owner or an abort, and its place in the
+// queue goes to the next one.
+TEST_F(Transport, AQueuedExchangeEndsUnsentWithItsOwner)
+{
+    server.route("GET", QStringLiteral("/hang"), FakeResponse::hang());
+    server.route("GET", QStringLiteral("/fast"), FakeResponse::text("fast"));
+    QObject onWire;
+    auto owner = std::make_unique<QObject>();
+    std::vector<QCoro::Task<HttpReply>> hanging;
+    for (int i = 0; i < client::kMaxExchangesPerOrigin; ++i)
+        hanging.push_back(transport.send(get(QStringLiteral("/hang")), policy(), &onWire));
+    auto aborted = transport.send(get(QStringLiteral("/hang")), policy(), owner.get());
+    auto gone = transport.send(get(QStringLiteral("/hang")), policy(), owner.get());
+    auto next = transport.send(get(QStringLiteral("/fast")), policy());
+    ASSERT_TRUE(support::waitUntil([&] { return server.requests().size() == client::kMaxExchangesPerOrigin; }));
+
+    transport.abort(owner.get());
+    const auto cancelled = failureOf<TransportError>(std::move(aborted));
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), Kind::cancelled);
+    EXPECT_TRUE(failureOf<TransportError>(std::move(gone)));
+    auto late = transport.send(get(QStringLiteral("/hang")), policy(), owner.get());
+    owner.reset();
+    EXPECT_TRUE(failureOf<client::Cancelled>(std::move(late)));
+
+    transport.abort(&onWire);
+    for (auto& task : hanging)
+        EXPECT_TRUE(failureOf<TransportError>(std::move(task)));
+    EXPECT_EQ(await(std::move(next)).rawBody, "fast");
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/hang")).size(), client::kMaxExchangesPerOrigin);
+}
+
+// The gzip form of `bytes` (RFC 1952), as a server sends a compressed reply.
+QByteArray gzipped(const QByteArray& bytes)
+{
+    const QByteArray zlib = qCompress(bytes, 9).mid(4);  // without Qt's length prefix
+    const QByteArray deflate = zlib.mid(2, zlib.size() - 6);  // without the zlib head and checksum
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<quint8>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
+    out += deflate;
+    for (const quint32 value : {crc, static_cast<quint32>(bytes.size())}) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+FakeResponse gzipReply(const QByteArray& json)
+{
+    FakeResponse reply = FakeResponse::text(gzipped(json), 200, "application/json");
+    reply.headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
+    return reply;
+}
+
+// A reply small on the wire that inflates past the cap is too large, said so; one
+// that inflates within the cap is read, however well it compresses.
+TEST_F(Transport, ACompressedReplyCountsItsInflatedSize)
+{
+    const QByteArray text(12 * 1024 * 1024, 'x');
+    const QByteArray json = "{\"text\":\"" + text + "\"}";
+    server.route("GET", QStringLiteral("/bomb"), gzipReply(json));
+    const auto bomb = failureOf<TransportError>(transport.send(get(QStringLiteral("/bomb")), policy(1000, 1024 * 1024)));
+    ASSERT_TRUE(bomb);
+    EXPECT_EQ(bomb->kind(), Kind::tooLarge);
+    EXPECT_EQ(bomb->message(), QStringLiteral("The reply is larger than the limit of 1 MiB"));
+
+    // Past Qt's own 10 MiB threshold at a ratio far above 40, but within the cloud's cap.
+    HttpPolicy cloud = client::cloudPolicy(client::NetworkSettings());
+    cloud.replyTimeoutMs = 5000;
+    const HttpReply reply = await(transport.send(get(QStringLiteral("/bomb")), cloud));
+    ASSERT_TRUE(reply.body.is_object());
+    EXPECT_EQ(reply.body["text"].get_ref<const std::string&>().size(), text.size());
+}
+
 TEST_F(Transport, AnAddressWithoutHostFailsUnsentInThePeersWords)
 {
     OutgoingRequest request;
@@ -281,6 +388,8 @@ struct TypeCase {
     const char* contentType;
     bool json;
 };
+
+void PrintTo(const TypeCase& row, std::ostream* os) { *os << '"' << row.contentType << '"'; }
 
 class ContentType : public testing::TestWithParam<TypeCase> {};
 

@@ -45,6 +45,8 @@ struct IdCase {
     const char* segment;  // nullptr: refused
 };
 
+void PrintTo(const IdCase& row, std::ostream* os) { *os << '"' << row.id << '"'; }
+
 class OutsideIds : public Paths, public testing::WithParamInterface<IdCase> {};
 
 TEST_P(OutsideIds, BecomeOneFolderInsideTheRoot)

@@ -219,6 +219,8 @@ struct GridCase {
     int rows;
 };
 
+void PrintTo(const GridCase& row, std::ostream* os) { *os << row.cameras << " cameras"; }
+
 class Grids : public Selector, public testing::WithParamInterface<GridCase> {};
 
 TEST_P(Grids, TiledViewLaysOutEveryCamera)

@@ -124,6 +124,8 @@ struct DotCase {
     double radius;
 };
 
+void PrintTo(const DotCase& row, std::ostream* os) { *os << "dot " << row.index << " at " << row.nowMs << " ms"; }
+
 class DotRadius : public testing::TestWithParam<DotCase> {};
 
 TEST_P(DotRadius, PulsesBetweenFourAndSix)

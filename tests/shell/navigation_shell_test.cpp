@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "base/l10n/app_l10n_scope.h"
+#include "base/l10n/enum/language.h"
 #include "support/await.h"
 #include "ui/shell/app_tab.h"
 #include "ui/shell/app_tab_icon.h"
@@ -19,6 +20,11 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+
+namespace l10n {
+// The test list names the language ("ru_RU"), not its bytes.
+inline void PrintTo(Language language, std::ostream* os) { *os << languageLocale(language).name().toStdString(); }
+}  // namespace l10n
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
+#include <coroutine>
+#include <utility>
 
 namespace client {
 namespace net_detail {
@@ -29,6 +31,8 @@ struct Exchange {
             end = why;
         if (reply && reply->isRunning())
             reply->abort();
+        else if (const auto waiting = std::exchange(queued, nullptr))
+            waiting.resume();  // still in its origin's queue: it ends without being sent
     }
 
     void stopTimers()
@@ -48,6 +52,10 @@ struct Exchange {
     Clock& clock;
     HttpPolicy policy;
     const QObject* owner;
+    QMetaObject::Connection ownerGone;
+    QString origin;
+    // Set while it waits for a free place among its origin's exchanges.
+    std::coroutine_handle<> queued;
     QNetworkReply* reply = nullptr;
     End end = End::none;
     bool connected = false;
@@ -73,6 +81,28 @@ using Kind = TransportError::Kind;
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
+
+// The owner's destroyed() reaches the exchange only while it runs.
+struct OwnerWatch {
+    std::shared_ptr<Exchange> x;
+    ~OwnerWatch() { QObject::disconnect(x->ownerGone); }
+};
+
+// Resumed by HttpTransport::_release when a place is free, or by Exchange::stop.
+struct QueueAwaiter {
+    Exchange* x;
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { x->queued = handle; }
+    void await_resume() const noexcept {}
+};
+
+// Scheme, host and effective port: what Qt keeps one set of connections for.
+QString originOf(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
+        + QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
+}
 
 bool usableUrl(const QUrl& url)
 {
@@ -139,6 +169,12 @@ void take(Exchange& x)
         const QVariant total = x.reply->header(QNetworkRequest::ContentLengthHeader);
         x.onProgress(x.received, total.isValid() ? total.toLongLong() : -1);
     }
+}
+
+// Qt's content errors (201 to 299): about the body, not the connection.
+bool isContentError(QNetworkReply::NetworkError error)
+{
+    return error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError;
 }
 
 QString timeoutText(const HttpPolicy& policy)
@@ -209,8 +245,16 @@ std::optional<TransportError> failureOf(const Exchange& x, const QUrl& url, cons
         return std::nullopt;  // an error status: the reply is read first
     if (error == QNetworkReply::NoError && status > 0)
         return std::nullopt;
-    // A success status with an error: the body was cut short.
-    const Kind lost = status > 0 ? Kind::connectionLost : kind;
+    if (status > 0 && isContentError(error)) {
+        // Qt refuses a compressed body past its decompression threshold, our cap,
+        // and says no more than "Decompression failed" (a damaged one reads alike).
+        if (x.policy.maxBodyBytes > 0 && !x.reply->rawHeader("Content-Encoding").trimmed().isEmpty())
+            return TransportError(Kind::tooLarge, texts.replyTooLarge(sizeText(x.policy.maxBodyBytes)), url);
+        return TransportError(Kind::badContent, texts.replyUnreadable(x.reply->errorString()), url);
+    }
+    // A success status with a connection error: the body was cut short.
+    const bool connection = kind == Kind::connectFailed || kind == Kind::connectionLost;
+    const Kind lost = status > 0 && connection ? Kind::connectionLost : kind;
     return TransportError(lost, textFor(lost, x.reply->errorString()), url);
 }
 
@@ -238,7 +282,54 @@ HttpTransport::HttpTransport(Clock& clock, QObject* parent)
 
 HttpTransport::~HttpTransport()
 {
+    _closing = true;  // nothing queued is sent any more
     _stopRunning(nullptr);
+}
+
+void HttpTransport::OriginPlace::release()
+{
+    if (transport)
+        std::exchange(transport, nullptr)->_release(origin);
+}
+
+bool HttpTransport::_admit(const std::shared_ptr<Exchange>& x)
+{
+    Origin& origin = _origins[x->origin];
+    std::erase_if(origin.waiting, [](const std::weak_ptr<Exchange>& weak) {
+        const auto waiting = weak.lock();
+        return !waiting || waiting->end != End::none;
+    });
+    if (origin.waiting.empty() && origin.onWire < kMaxExchangesPerOrigin) {
+        ++origin.onWire;
+        return true;
+    }
+    origin.waiting.push_back(x);
+    return false;
+}
+
+void HttpTransport::_release(const QString& key)
+{
+    if (const auto it = _origins.find(key); it != _origins.end())
+        --it->second.onWire;
+    // Looked up afresh each turn: an exchange resumed here may start or end others.
+    for (;;) {
+        const auto it = _origins.find(key);
+        if (it == _origins.end())
+            return;
+        Origin& origin = it->second;
+        if (origin.onWire <= 0 && origin.waiting.empty()) {
+            _origins.erase(it);
+            return;
+        }
+        if (_closing || origin.onWire >= kMaxExchangesPerOrigin || origin.waiting.empty())
+            return;
+        const std::shared_ptr<Exchange> next = origin.waiting.front().lock();
+        origin.waiting.pop_front();
+        if (!next || !next->queued || next->end != End::none)
+            continue;
+        ++origin.onWire;
+        std::exchange(next->queued, nullptr).resume();
+    }
 }
 
 QCoro::Task<HttpReply> HttpTransport::send(OutgoingRequest request, HttpPolicy policy, const QObject* owner)
@@ -320,12 +411,6 @@ void HttpTransport::_watch(const std::shared_ptr<Exchange>& x)
         if (const auto x = weak.lock(); x && x->end == End::none)
             take(*x);
     });
-    if (x->owner) {
-        QObject::connect(x->owner, &QObject::destroyed, reply, [weak] {
-            if (const auto x = weak.lock())
-                x->stop(End::ownerGone);
-        });
-    }
 }
 
 QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy policy, QString filePath,
@@ -352,9 +437,35 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
                                  l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
     }
     x->connectSignExpected = !request.body.isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (x->owner) {
+        const std::weak_ptr<Exchange> weak = x;
+        x->ownerGone = QObject::connect(x->owner, &QObject::destroyed, this, [weak] {
+            if (const auto x = weak.lock())
+                x->stop(End::ownerGone);
+        });
+    }
+    const OwnerWatch watch{x};
+    std::erase_if(_running, [](const std::weak_ptr<Exchange>& weak) { return weak.expired(); });
+    _running.push_back(x);
+
+    // Waits here, unsent and with no clock running, while its origin has as many
+    // exchanges on the wire as Qt would open connections for.
+    x->origin = originOf(url);
+    if (!_admit(x)) {
+        QueueAwaiter turn{x.get()};
+        co_await turn;
+    }
+    if (x->end == End::ownerGone)
+        throw Cancelled();
+    if (x->end != End::none)
+        throw TransportError(Kind::cancelled, l10n::AppL10n::of().requestCancelled(), url);
+    OriginPlace place(this, x->origin);
 
     QNetworkRequest networkRequest(url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Qt refuses a compressed reply that inflates past this (at a high ratio); the
+    // cap is the one limit, so both agree.
+    networkRequest.setDecompressedSafetyCheckThreshold(policy.maxBodyBytes > 0 ? policy.maxBodyBytes : -1);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
@@ -363,8 +474,6 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     const QByteArray& body = request.body;  // lives in this frame until the reply is done
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_manager.sendCustomRequest(networkRequest, request.method, body));
     x->reply = reply.get();
-    std::erase_if(_running, [](const std::weak_ptr<Exchange>& weak) { return weak.expired(); });
-    _running.push_back(x);
     x->lastActivityMs = _clock.elapsedMs();
     if (policy.replyTimeoutMs > 0)
         armIdle(x, policy.replyTimeoutMs);
@@ -372,6 +481,7 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
 
     QNetworkReply* const awaited = reply.get();
     co_await awaited;
+    place.release();  // off the wire: the next exchange of the origin may go
     x->stopTimers();
     if (!policy.useProxy)
         _proxies->release(url);

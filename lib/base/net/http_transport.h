@@ -16,6 +16,17 @@
 // decoded by one content-type rule (declaresJson), large ones on a worker thread so
 // the UI never freezes.
 //
+// Queue: Qt opens at most six connections to one origin and holds every further
+// request in a queue of its own, where an inactivity clock would run out before a
+// byte was sent. So the transport keeps its own queue per origin (scheme, host,
+// port), hands at most kMaxExchangesPerOrigin exchanges of an origin to the access
+// manager at once, and starts an exchange's clocks only when it is handed over. A
+// queued exchange ends, unsent, with its owner, abort() or the transport.
+//
+// Compressed replies: Qt's decompressed-size safety threshold is set to the
+// policy's cap, so a reply that inflates past it fails as tooLarge; a compressed
+// body that cannot be inflated fails as badContent.
+//
 // Connect time-out: Qt 6.4 tells of a new connection (socketStartedConnecting) but
 // of a made one only by encrypted (https), requestSent or uploadProgress (a request
 // with a body); a plain-http request without a body gives no sign before its reply
@@ -47,7 +58,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -72,6 +85,9 @@ struct OutgoingRequest {
 
 // Bodies from this size on are decoded on a worker thread.
 inline constexpr qsizetype kWorkerDecodeBytes = 256 * 1024;
+
+// Qt's connections per origin for HTTP/1.1.
+inline constexpr int kMaxExchangesPerOrigin = 6;
 
 class HttpTransport final : public QObject {
     Q_OBJECT
@@ -101,6 +117,27 @@ public:
 private:
     using Exchange = net_detail::Exchange;
 
+    struct Origin {
+        int onWire = 0;
+        std::deque<std::weak_ptr<Exchange>> waiting;
+    };
+
+    // One exchange's place on the wire; given back once, at release() or at the end.
+    struct OriginPlace {
+        HttpTransport* transport;
+        QString origin;
+        OriginPlace(HttpTransport* t, QString o) : transport(t), origin(std::move(o)) {}
+        OriginPlace(const OriginPlace&) = delete;
+        OriginPlace& operator=(const OriginPlace&) = delete;
+        ~OriginPlace() { release(); }
+        void release();
+    };
+
+    // True when the exchange may go now (its place taken); otherwise it is queued.
+    [[nodiscard]] bool _admit(const std::shared_ptr<Exchange>& x);
+    // Gives a place back and lets the next queued exchanges of the origin go.
+    void _release(const QString& origin);
+
     [[nodiscard]] QCoro::Task<HttpReply> _run(OutgoingRequest request, HttpPolicy policy, QString filePath,
                                               QPointer<const QObject> owner, bool owned);
     void _watch(const std::shared_ptr<Exchange>& exchange);
@@ -111,6 +148,8 @@ private:
     QNetworkAccessManager _manager;
     ProxyChoice* _proxies;  // owned by _manager
     std::vector<std::weak_ptr<Exchange>> _running;
+    std::map<QString, Origin> _origins;
+    bool _closing = false;
 };
 
 }  // namespace client

@@ -25,7 +25,8 @@ public:
         connectionLost,   // the connection broke, or the reply was cut short
         timeout,          // nothing moved for the reply time-out
         redirectRefused,  // a redirect to another origin, or too many
-        tooLarge,         // the body passed the policy's cap
+        tooLarge,         // the body passed the policy's cap (also once inflated)
+        badContent,       // a 2xx body that could not be read (decoded)
         status,           // an HTTP status outside 200 to 299; reply() holds the reply
         tls,              // the secure connection could not be set up
         cancelled,        // HttpTransport::abort, or the transport went away

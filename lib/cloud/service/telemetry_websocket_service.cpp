@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/log.h"
+#include "base/user_text.h"
 #include "cloud/cloud_http_client.h"
 #include "cloud/service/telemetry_subscriber.h"
 #include "cloud/thingsboard_client.h"
@@ -174,16 +175,16 @@ void TelemetryWebsocketService::_openAttempt()
             // A refresh of its own, which does not notify and so does not reset this service.
             client::launch(
                 this, _client.refreshJwtToken(), QStringLiteral("telemetry WebSocket token refresh"),
-                [this, attempt] { _afterRefresh(attempt); },
-                [this, attempt](const std::exception&) { _afterRefresh(attempt); });
+                [this, attempt] { _afterRefresh(attempt, std::nullopt); },
+                [this, attempt](const std::exception& e) { _afterRefresh(attempt, client::userText(e)); });
         }
     }
     _idleCloseTimer.stop();
 }
 
-void TelemetryWebsocketService::_afterRefresh(quint64 attempt)
+void TelemetryWebsocketService::_afterRefresh(quint64 attempt, const std::optional<QString>& failure)
 {
-    // A failed refresh has cleared the tokens, which reset this service: the user is
+    // A refused refresh has cleared the tokens, which reset this service: the user is
     // logged out already and the attempt is gone.
     if (attempt != _attempt)
         return;
@@ -192,15 +193,27 @@ void TelemetryWebsocketService::_afterRefresh(quint64 attempt)
         client::launch(_client.logout(), QStringLiteral("logout after a failed telemetry token refresh"));
         return;
     }
+    if (!_client.isJwtTokenValid()) {
+        // The refresh did not reach the platform: the session stays, and this attempt
+        // ends like a failed connection, to be tried again in 2 s.
+        _onError(failure.value_or(QStringLiteral("the access token could not be renewed")));
+        _onClose(nullptr);
+        return;
+    }
     _connect(*_client.accessToken());
 }
 
 void TelemetryWebsocketService::_connect(const QString& token)
 {
-    if (!isAllowedCloudAddress(_settings.get().platformBaseUrl)) {
-        _onError(QStringLiteral("refused to send the token to a WebSocket that is not secure: ")
-                 + _telemetryUri.toString(QUrl::RemoveUserInfo));
-        _onClose(nullptr);
+    if (!isAllowedCloudAddress(_telemetryUri)) {
+        // A configuration error, not an outage: trying again every 2 s would change
+        // nothing. It is told once; the socket stays closed.
+        _opening = false;
+        if (!_insecureAddressTold) {
+            _insecureAddressTold = true;
+            _onError(QStringLiteral("refused to send the token to a WebSocket that is not secure: ")
+                     + _telemetryUri.toString(QUrl::RemoveUserInfo));
+        }
         return;
     }
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);

@@ -9,11 +9,15 @@
 //
 // The address is the platform address with "ws"/"wss" and the path "/api/ws", taken
 // when the service is made; a plain "ws" address carrying the token is refused
-// except on loopback, as for the REST calls. The open waits at most the connect
-// time-out of the settings. An open socket is pinged every cloud reply time-out of
-// the settings, and given up when a ping is still unanswered at the next one; an
-// incoming message past kMaxIncomingMessageBytes ends the connection. Each of these
-// ends in the 2 s reconnection while subscribers remain.
+// except on loopback, as for the REST calls: a configuration error, told once and
+// never retried. An expired access token is refreshed before every (re)connection;
+// a refresh that cannot reach the platform keeps the session and ends the attempt
+// like a failed connection, while the platform's refusal logs out. The open waits
+// at most the connect time-out of the settings. An open socket is pinged every
+// cloud reply time-out of the settings, and given up when a ping is still
+// unanswered at the next one; an incoming message past kMaxIncomingMessageBytes
+// ends the connection. Each of these ends in the 2 s reconnection while
+// subscribers remain.
 //
 // Every failure is printed on the console and never raised to callers. Owned by the
 // cloud client, which outlives it; UI thread only.
@@ -66,7 +70,8 @@ public:
 private:
     void _publish();
     void _openAttempt();
-    void _afterRefresh(quint64 attempt);
+    // `failure`: the refresh's failure text, none when it succeeded.
+    void _afterRefresh(quint64 attempt, const std::optional<QString>& failure);
     void _connect(const QString& token);
     void _onOpen(const QString& token);
     void _onText(const QString& text);
@@ -94,6 +99,7 @@ private:
     bool _opened = false;
     bool _reconnecting = false;
     bool _connectionErrorNotified = false;
+    bool _insecureAddressTold = false;
     client::Timer _idleCloseTimer{_clock};
     client::Timer _reconnectTimer{_clock};
     client::Timer _openTimer{_clock};

@@ -2,23 +2,25 @@
 
 // The maker's addresses that the about, contact and settings pages open through the
 // URL launcher. The App itself never connects to them: the desktop's browser or
-// mail program does, when the user taps a link.
+// mail program does, when the user taps a link. They are placeholders that lead to
+// no third party: example.com (reserved for documentation) and a telephone number
+// from the range reserved for fiction (555-0100 to 555-0199).
 
 #include <QUrl>
 
 namespace app {
 
-inline constexpr const char* kMakerPhone = "+86 400 800 1826";
-inline constexpr const char* kMakerEmail = "service@tarvelin-vision.com";
+inline constexpr const char* kMakerPhone = "+1 202 555 0142";
+inline constexpr const char* kMakerEmail = "service@example.com";
 
 [[nodiscard]] inline QUrl makerWebsiteUrl()
 {
-    return QUrl(QStringLiteral("https://www.tarvelin-vision.com"));
+    return QUrl(QStringLiteral("https://www.example.com"));
 }
 
 [[nodiscard]] inline QUrl productPageUrl()
 {
-    return QUrl(QStringLiteral("https://www.tarvelin-vision.com/products/quorvane"));
+    return QUrl(QStringLiteral("https://www.example.com/products/quorvane"));
 }
 
 [[nodiscard]] inline QUrl makerMailUrl()
@@ -29,7 +31,7 @@ inline constexpr const char* kMakerEmail = "service@tarvelin-vision.com";
 // Where the web-site registration number is looked up.
 [[nodiscard]] inline QUrl siteRegistryUrl()
 {
-    return QUrl(QStringLiteral("https://beian.miit.gov.cn/"));
+    return QUrl(QStringLiteral("https://registry.example.com/"));
 }
 
 }  // namespace app

@@ -63,7 +63,6 @@ LoginPage::LoginPage(TbClientService& login, QUrl platformBase, QWidget* parent)
     : QWidget(parent), _login(login)
 {
     setObjectName(QStringLiteral("loginPage"));
-    prepareWebEngine();
     _flow = new SsoCallbackFlow(login, std::move(platformBase), createOAuthState(), this);
     _flow->setClearWebData([this, guard = QPointer<LoginPage>(this)]() -> QCoro::Task<> {
         return guard ? _clearWebViewData() : []() -> QCoro::Task<> { co_return; }();
@@ -153,6 +152,12 @@ QCoro::Task<> LoginPage::_buildAuthUrl()
     }
     if (!self)
         co_return;
+    if (config) {
+        if (auto refusal = webViewRefusal()) {
+            config.reset();
+            failure = *refusal;
+        }
+    }
     if (!config) {
         _stage = Stage::failed;
         _errorBox->setText(failure);

@@ -5,7 +5,9 @@
 // platform for its configuration, loads the provider's authorisation address,
 // hands every address the view reports to its callback flow, and closes with true
 // once the code is exchanged and the web data wiped. The back arrow closes it
-// without a result at any time; an exchange then finishes in the background.
+// without a result at any time; an exchange then finishes in the background. In a
+// process that runs as root it shows why it will not open (webViewRefusal) in place
+// of the web view.
 //
 // Pushed as a new page (Router::pushPage); it pops itself. The web page and its
 // profile are held by guarded pointers and go with the page, the page first.

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/log.h"
+#include "base/redact.h"
 #include "services/sso_client.h"
 #include "services/tb_client_service.h"
 
@@ -87,9 +88,10 @@ QUrl buildAuthUrl(const SsoLoginConfig& config, const QUrl& redirectUri, const Q
 
 QString formatSsoError(const std::exception& failure)
 {
+    // Shown on the page: masked as every user-facing failure text is.
     if (const auto* sso = dynamic_cast<const SsoError*>(&failure))
-        return sso->message();
-    return QString::fromUtf8(failure.what());
+        return redactedText(sso->message());
+    return redactedText(QString::fromUtf8(failure.what()));
 }
 
 QString formatSsoError(const std::exception_ptr& failure)
