@@ -1,6 +1,5 @@
 // The status strip's rules and the panel's tolerant readers, as tables.
 
-#include "transfer/local_zone.h"
 #include "ui/device_home/schedule/schedule_rows.h"
 #include "ui/device_home/schedule/schedule_status_rules.h"
 
@@ -94,7 +93,6 @@ TEST(ScheduleTelemetryReaders, CollectTheFourKeysWithTheLaterEntryWinning)
 
 TEST(ScheduleStatusStrip, PhaseTextColourAndNextStartFollowStatusTelemetryAndSwitch)
 {
-    transfertest::CentralEuropeanTime zone;
     const qint64 now = 1714552200;  // 2024-05-01 08:30:00 UTC
     auto status = [](auto change) {
         MeasureScheduleStatus s;
@@ -174,7 +172,6 @@ TEST(ScheduleStatusStrip, PhaseTextColourAndNextStartFollowStatusTelemetryAndSwi
 
 TEST(ScheduleStatusStrip, NextStartTextsInEveryForm)
 {
-    transfertest::CentralEuropeanTime zone;
     struct Row {
         std::optional<QString> text;
         Language language;
@@ -201,7 +198,6 @@ TEST(ScheduleStatusStrip, NextStartTextsInEveryForm)
 
 TEST(ScheduleStatusStrip, EpochSecondsShowLocalDateAndTimeWithSeconds)
 {
-    transfertest::CentralEuropeanTime zone;
     struct Row {
         qint64 seconds;
         Language language;
