@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,33 @@ TEST_F(Transport, AQueuedExchangeEndsUnsentWithItsOwner)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/hang")).size(), client::kMaxExchangesPerOrigin);
 }
 
+// Stopped while its body is decoded on a worker: the exchange ends cancelled and
+// never touches its reply again (Qt has deleted it by then).
+TEST_F(Transport, AnExchangeStoppedWhileItsBodyIsDecodedEndsCancelled)
+{
+    const QByteArray json = "{\"text\":\"" + QByteArray(client::kWorkerDecodeBytes, 'x') + "\"}";
+    server.route("GET", QStringLiteral("/big"), FakeResponse::text(json, 200, "application/json"));
+    // The decode queues behind a worker held here, so the stop lands while it waits.
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore hold;
+    pool->start([&hold] { hold.acquire(); });
+    QObject owner;
+    auto task = transport.send(get(QStringLiteral("/big")), policy(), &owner);
+    const bool decoding = support::waitUntil([&] {
+        return server.requests().size() == 1 && transport.manager().findChildren<QNetworkReply*>().isEmpty();
+    });
+    transport.abort(&owner);
+    hold.release();
+    const auto cancelled = failureOf<TransportError>(std::move(task));
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(decoding);
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(cancelled->kind(), Kind::cancelled);
+}
+
 // The gzip form of `bytes` (RFC 1952), as a server sends a compressed reply.
 QByteArray gzipped(const QByteArray& bytes)
 {
@@ -365,7 +395,8 @@ TEST_F(Transport, ACompressedReplyCountsItsInflatedSize)
     // Past Qt's own 10 MiB threshold at a ratio far above 40, but within the cloud's cap.
     HttpPolicy cloud = client::cloudPolicy(client::NetworkSettings());
     cloud.replyTimeoutMs = 5000;
-    const HttpReply reply = await(transport.send(get(QStringLiteral("/bomb")), cloud));
+    // 12 MiB to inflate and parse: slow under the sanitizers on a busy machine.
+    const HttpReply reply = await(transport.send(get(QStringLiteral("/bomb")), cloud), 60000);
     ASSERT_TRUE(reply.body.is_object());
     EXPECT_EQ(reply.body["text"].get_ref<const std::string&>().size(), text.size());
 }

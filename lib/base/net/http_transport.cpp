@@ -502,9 +502,12 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     const QByteArray rawBody = out.rawBody;
     const QByteArray contentType = out.contentType;
     reply.reset();
+    x->reply = nullptr;  // Qt deletes it later: a stop from here on has nothing to abort
     out.body = co_await decodeOffThread(rawBody, contentType);
-    if (owned && !owner)
+    if ((owned && !owner) || x->end == End::ownerGone)
         throw Cancelled();
+    if (x->end != End::none)
+        throw TransportError(Kind::cancelled, l10n::AppL10n::of().requestCancelled(), url);
 
     if (!out.isSuccess()) {
         const QString text = l10n::AppL10n::of().instrumentHttpStatus(out.status, out.reason).trimmed();
