@@ -55,23 +55,26 @@ void PagingState::reset()
     _loading = false;
     _error = nullptr;
     _hasNextPage = true;
+    Q_EMIT rowsAboutToBeReset();
     _keys.clear();
     _clearItems();
     Q_EMIT rowsReset();
     Q_EMIT changed();
 }
 
-void PagingState::_finish(int request, int key, const std::function<int()>& append)
+void PagingState::_finish(int request, int key, int rows, const std::function<void()>& append)
 {
     if (!_isCurrent(request))
         return;
     _loading = false;
     _error = nullptr;
     const int first = itemCount();
+    if (rows > 0)
+        Q_EMIT rowsAboutToBeAppended(first, rows);
     _keys.append(key);
-    const int added = append();
-    if (added > 0)
-        Q_EMIT rowsAppended(first, added);
+    append();
+    if (rows > 0)
+        Q_EMIT rowsAppended(first, rows);
     Q_EMIT changed();
 }
 
@@ -84,12 +87,13 @@ void PagingState::_fail(int request, std::exception_ptr failure)
     Q_EMIT changed();
 }
 
-void PagingState::_setKeys(QList<int> keys, bool hasNext)
+void PagingState::_replace(QList<int> keys, const std::function<void()>& replace)
 {
     ++_request;
     _loading = false;
+    Q_EMIT rowsAboutToBeReset();
     _keys = std::move(keys);
-    _hasNextPage = hasNext;
+    replace();
     Q_EMIT rowsReset();
     Q_EMIT changed();
 }

@@ -54,9 +54,11 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The rows of the appended page, after the ones before it.
+    // Around the append of a page's rows after the ones before it (none for an empty
+    // page), and around a reset or a replacement, for item models.
+    void rowsAboutToBeAppended(int first, int count);
     void rowsAppended(int first, int count);
-    // Every row may have changed (reset, replacement).
+    void rowsAboutToBeReset();
     void rowsReset();
 
 protected:
@@ -65,11 +67,11 @@ protected:
     virtual void _load(int key, int request) = 0;
     virtual void _clearItems() = 0;
     [[nodiscard]] bool _isCurrent(int request) const { return _loading && request == _request; }
-    // The loader's answer for the request: appends through `append`, which returns the
-    // number of rows added.
-    void _finish(int request, int key, const std::function<int()>& append);
+    // The loader's answer of `rows` rows for the request, appended by `append`.
+    void _finish(int request, int key, int rows, const std::function<void()>& append);
     void _fail(int request, std::exception_ptr failure);
-    void _setKeys(QList<int> keys, bool hasNext);
+    // Replaces the pages through `replace` and puts `keys` in place.
+    void _replace(QList<int> keys, const std::function<void()>& replace);
 
 private:
     QList<int> _keys;
@@ -113,9 +115,10 @@ public:
     // request is cancelled: its page would not fit what was put.
     void replacePages(QList<QList<Item>> pages, QList<int> keys)
     {
-        _pages = std::move(pages);
-        _recount();
-        _setKeys(std::move(keys), hasNextPage());
+        _replace(std::move(keys), [this, &pages] {
+            _pages = std::move(pages);
+            _recount();
+        });
     }
     // Every loaded page passed through `edit`, keys kept.
     void editPages(const std::function<QList<Item>(const QList<Item>&)>& edit)
@@ -157,11 +160,10 @@ private:
         }
         if (!self)
             co_return;
-        _finish(request, key, [this, &page] {
+        const int rows = static_cast<int>(page.size());
+        _finish(request, key, rows, [this, &page, rows] {
             _pages.append(std::move(page));
-            const int added = static_cast<int>(_pages.last().size());
-            _count += added;
-            return added;
+            _count += rows;
         });
     }
 
