@@ -1,7 +1,9 @@
 #include "ui/components/paged_list_view.h"
 
 #include "base/l10n/gen/app_l10n.h"
+#include "view_models/office/reload_wait.h"
 #include "ui/components/glyph_icon.h"
+#include "ui/components/pull_to_refresh.h"
 #include "ui/components/spinner.h"
 
 #include <QLabel>
@@ -116,6 +118,21 @@ bool PagedListView::showsNextPageSpinner() const
 void PagedListView::setEmptyText(const QString& text)
 {
     _emptyText->setText(text);
+}
+
+PullToRefresh* PagedListView::enablePullToRefresh(std::function<void()> reload, Clock& clock,
+                                                 std::optional<qint64> capMs, QAbstractButton* button)
+{
+    auto* pull = new PullToRefresh(
+        _list,
+        [this, reload = std::move(reload), &clock, capMs]() -> QCoro::Task<> {
+            (void)co_await reloadAndWait(_paging, reload, clock, capMs);
+        },
+        &clock);
+    pull->bindShortcut(this);
+    if (button)
+        pull->bindButton(button);
+    return pull;
 }
 
 void PagedListView::_sync()

@@ -17,7 +17,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -26,6 +28,7 @@ class QStackedWidget;
 namespace client {
 
 class Clock;
+class PullToRefresh;
 class Spinner;
 
 // The rows of a PagingController as an item model; `data` gives a row's value for a
@@ -85,6 +88,11 @@ public:
     [[nodiscard]] QPushButton* firstPageRetry() const { return _firstRetry; }
     // The empty state's text, for a screen whose text follows a tab.
     void setEmptyText(const QString& text);
+    // Pull-to-refresh on the rows, F5 over the view and `button` when given: `reload`
+    // runs and the indicator stays until the list was seen loading and then not, or
+    // until `capMs` when given; then it closes without a word while the list goes on.
+    PullToRefresh* enablePullToRefresh(std::function<void()> reload, Clock& clock, std::optional<qint64> capMs,
+                                       QAbstractButton* button = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
