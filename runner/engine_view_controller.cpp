@@ -43,6 +43,9 @@ int EngineViewController::runApp(QWidget* window)
         layout->addWidget(label);
         return 1;
     }
-    shell::AppHost host{window, this, &_registry};
+    shell::AppHost host{window, this, &_registry, {}};
+#ifdef QUORVANE_OPEN_OPTION
+    host.arguments = QCoreApplication::arguments();
+#endif
     return _entry(&host);
 }

@@ -199,6 +199,13 @@ TEST_F(FakeCloudProgram, ASlowPathAnswersThatMuchLater)
     EXPECT_GE(timer.elapsed(), 400);
 }
 
+TEST_F(FakeCloudProgram, StartsWithTheSeedFile)
+{
+    // What the seed holds is read in office_kit's seed test; here only that it is taken.
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--seed"), QStringLiteral(QUORVANE_TESTS_DIR "/support/fake_cloud_seed.json")}));
+}
+
 TEST(FakeCloudProgramOptions, RefusesWhatItCannotServe)
 {
     const QStringList rows[] = {
@@ -207,6 +214,8 @@ TEST(FakeCloudProgramOptions, RefusesWhatItCannotServe)
         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--slow"), QStringLiteral("/api/ws")},
         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--slow"), QStringLiteral("/api/*=-5")},
         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--user"), QString()},
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("/nonexistent/seed.json")},
+        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral(QUORVANE_TESTS_DIR "/CMakeLists.txt")},
     };
     for (const QStringList& arguments : rows) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());

@@ -9,7 +9,7 @@
 #include "ui/components/cruise_point_selector.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/device_home/pictures/shot_date_picker.h"
-#include "ui/device_home/schedule/column_picker.h"
+#include "ui/components/column_picker.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

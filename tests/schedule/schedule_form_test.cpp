@@ -3,7 +3,7 @@
 
 #include "base/l10n/gen/app_l10n.h"
 #include "support/await.h"
-#include "ui/device_home/schedule/column_picker.h"
+#include "ui/components/column_picker.h"
 #include "ui/device_home/schedule/custom_windows_editor.h"
 #include "ui/device_home/schedule/fixed_times_editor.h"
 #include "ui/device_home/schedule/measurement_schedule_form.h"

@@ -135,6 +135,19 @@ public:
 
     [[nodiscard]] FakeCloudWs& ws() { return _ws; }
 
+    // ---- seed (fake_cloud_seed.cpp) --------------------------------------------------
+
+    // Puts the records of a seed object into the fake: "assets" (projects), "devices",
+    // "relations" and "alarms" as the platform's JSON; "attributes" as
+    // {"entityType", "id", "scope", "key", "value"}; "timeseries" as {"entityType",
+    // "id", "key", "ts", "value"}; and the ZIV services it then answers: "workorders"
+    // (list and detail), "inbox" (pages, mark read, mark all, unread count) and
+    // "preferences" (an object: read, put, delete). Every part is optional. The error
+    // text, empty when the seed was taken; a refused seed may have put some records.
+    [[nodiscard]] QString loadSeed(const client::Json& seed);
+    // The seed in a JSON file; the error text, empty when it was taken.
+    [[nodiscard]] QString loadSeedFile(const QString& path);
+
     // ---- faults and extension -------------------------------------------------------
 
     // The next `times` requests to exactly (method, path) get `response` instead,

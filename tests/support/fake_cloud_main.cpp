@@ -1,12 +1,14 @@
 // quorvane-fake-cloud --port N [--user USER] [--password PASSWORD] [--device-id ID]
-//                     [--cloud-id UUID] [--slow PATH=MS ...]
+//                     [--cloud-id UUID] [--slow PATH=MS ...] [--seed FILE]
 // Serves a fake cloud platform on 127.0.0.1:N so the app can be tried by hand against it
 // (set the app's platform address to http://127.0.0.1:N). Its sign-in page takes one
 // user; it holds one instrument's device, named by the instrument's id, with a
 // timed-measurement plan as shared attribute "measureSchedule" and the low-power
 // readings as time series, and serves the telemetry WebSocket "/api/ws". Each --slow
 // makes the replies to a path (a prefix when it ends in "*") wait MS milliseconds
-// longer. Port 0 lets the system choose; the port is printed either way.
+// longer. --seed adds the records of a seed file (projects, devices, relations,
+// attributes, alarms, work orders, inbox, preferences; tests/support/fake_cloud_seed.json
+// is one). Port 0 lets the system choose; the port is printed either way.
 
 #include "support/fake_cloud.h"
 #include "support/fake_cloud_parts.h"
@@ -63,7 +65,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("Reply to PATH (a prefix when it ends in *) MS milliseconds later; "
                                                  "repeatable."),
                                   QStringLiteral("PATH=MS"));
-    parser.addOptions({port, user, password, deviceId, cloudId, slow});
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Add the records of a seed file (JSON; none by default)."),
+                                  QStringLiteral("FILE"));
+    parser.addOptions({port, user, password, deviceId, cloudId, slow, seed});
     parser.process(app);
 
     bool valid = false;
@@ -108,6 +113,14 @@ int main(int argc, char** argv)
     cloud.addPoint(type, id, QStringLiteral("sleepTs"), nowMs, nowS - 2 * 3600);
     cloud.addPoint(type, id, QStringLiteral("wakeTs"), nowMs, nowS - 3600);
     cloud.addPoint(type, id, QStringLiteral("nextMeasureTs"), nowMs, nowS + 15 * 60);
+
+    if (parser.isSet(seed)) {
+        const QString refused = cloud.loadSeedFile(parser.value(seed));
+        if (!refused.isEmpty()) {
+            std::fprintf(stderr, "--seed: %s\n", qPrintable(refused));
+            return 2;
+        }
+    }
 
     support::PortRelay relay(static_cast<quint16>(portNumber), cloud.http().port());
     if (!relay.ok()) {

@@ -1,10 +1,14 @@
 #include "ui/components/modal_overlay.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <coroutine>
+#include <memory>
+#include <optional>
 
 namespace client {
 
@@ -58,11 +62,12 @@ void ModalOverlay::relayout()
         _content->setGeometry(_placement(size(), _content));
 }
 
-void ModalOverlay::close()
+void ModalOverlay::close(const QVariant& result)
 {
     if (_closing)
         return;
     _closing = true;
+    _result = result;
     hide();
     Q_EMIT closed();
     // Later: the close may come from a click inside the content.
@@ -76,6 +81,60 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
         relayout();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ModalOverlay::keyPressEvent(QKeyEvent* event)
+{
+    // Unhandled keys of the content come up here.
+    if (_closeOnBackdrop && event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+struct Finish {
+    std::optional<QVariant> result;
+    std::coroutine_handle<> waiting;
+    QMetaObject::Connection closed;
+    QMetaObject::Connection destroyed;
+
+    void end(const QVariant& value)
+    {
+        if (result)
+            return;
+        result = value;
+        QObject::disconnect(closed);
+        QObject::disconnect(destroyed);
+        if (auto handle = std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
+
+struct FinishAwaiter {
+    std::shared_ptr<Finish> finish;
+    [[nodiscard]] bool await_ready() const { return finish->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) { finish->waiting = handle; }
+    [[nodiscard]] QVariant await_resume() const { return *finish->result; }
+};
+
+}  // namespace
+
+QCoro::Task<QVariant> ModalOverlay::finished(ModalOverlay* overlay)
+{
+    auto finish = std::make_shared<Finish>();
+    if (!overlay || overlay->_closing) {
+        finish->result = overlay ? overlay->_result : QVariant();
+    } else {
+        finish->closed = connect(overlay, &ModalOverlay::closed, overlay,
+                                 [finish, overlay] { finish->end(overlay->_result); });
+        finish->destroyed = connect(overlay, &QObject::destroyed, [finish] { finish->end({}); });
+    }
+    FinishAwaiter closing{finish};
+    co_return co_await closing;
 }
 
 void ModalOverlay::mousePressEvent(QMouseEvent* event)
@@ -97,15 +156,32 @@ void ModalOverlay::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor(0, 0, 0, 110));
 }
 
-ModalOverlay* showBottomSheet(QWidget* anchor, QWidget* sheet)
+ModalOverlay* showBottomSheet(QWidget* anchor, QWidget* sheet, double heightCap)
 {
-    auto place = [](const QSize& area, QWidget* content) {
+    auto place = [heightCap](const QSize& area, QWidget* content) {
         const int wanted = content->hasHeightForWidth() ? content->heightForWidth(area.width())
                                                         : content->sizeHint().height();
-        const int height = std::min(wanted, static_cast<int>(area.height() * 0.9));
+        const int height = std::min(wanted, static_cast<int>(area.height() * heightCap));
         return QRect(0, area.height() - height, area.width(), height);
     };
     return ModalOverlay::open(anchor, sheet, place, true);
+}
+
+QCoro::Task<QVariant> openBottomSheet(QWidget* anchor, QWidget* sheet, double heightCap)
+{
+    ModalOverlay* overlay = showBottomSheet(anchor, sheet, heightCap);
+    if (!overlay)
+        delete sheet;
+    return ModalOverlay::finished(overlay);
+}
+
+bool closeSheet(const QWidget* inside, const QVariant& result)
+{
+    ModalOverlay* overlay = ModalOverlay::holding(inside);
+    if (!overlay)
+        return false;
+    overlay->close(result);
+    return true;
 }
 
 }  // namespace client

@@ -6,7 +6,10 @@
 // sheet is pushed into.
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -31,13 +34,21 @@ public:
     // Places the content again, for a content whose size rule changed.
     void relayout();
 
-    void close();
+    // Closes with `result`, what finished() hands on; a backdrop click or Esc closes
+    // with none.
+    void close(const QVariant& result = {});
+    [[nodiscard]] const QVariant& result() const { return _result; }
+
+    // co_await ModalOverlay::finished(overlay): the result it closed with, none when it
+    // was destroyed unclosed (its window went) or is null. Never exec() in a coroutine.
+    [[nodiscard]] static QCoro::Task<QVariant> finished(ModalOverlay* overlay);
 
 Q_SIGNALS:
     void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -49,11 +60,21 @@ private:
     Placement _placement;
     bool _closeOnBackdrop;
     bool _closing = false;
+    QVariant _result;
 };
 
+inline constexpr double kSheetHeightCap = 0.9;
+
 // Pushes `sheet` as a modal bottom sheet over the window of `anchor`: the window's
-// width, as tall as it needs up to 0.9 of the window's height, at the bottom edge. A
-// backdrop click closes it.
-ModalOverlay* showBottomSheet(QWidget* anchor, QWidget* sheet);
+// width, as tall as it needs up to `heightCap` of the window's height, at the bottom
+// edge. A backdrop click or Esc closes it.
+ModalOverlay* showBottomSheet(QWidget* anchor, QWidget* sheet, double heightCap = kSheetHeightCap);
+
+// As showBottomSheet(), awaited: completes with what the sheet closed with
+// (closeSheet), none when it was cancelled.
+[[nodiscard]] QCoro::Task<QVariant> openBottomSheet(QWidget* anchor, QWidget* sheet,
+                                                    double heightCap = kSheetHeightCap);
+// Closes the overlay holding `inside` with `result`; false when none holds it.
+bool closeSheet(const QWidget* inside, const QVariant& result = {});
 
 }  // namespace client

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxWidth = 320;
 constexpr int kWindowMargin = 24;
 
-// The success tick or the failure cross above the text.
+// The success tick, the warning mark or the failure cross above the text.
 class ToastGlyph final : public QWidget {
 public:
     ToastGlyph(ToastKind kind, QWidget* parent) : QWidget(parent), _kind(kind) { setFixedSize(32, 32); }
@@ -28,6 +28,9 @@ protected:
         if (_kind == ToastKind::success) {
             p.drawPolyline(QPolygonF{QPointF(r.left(), r.center().y()), QPointF(r.left() + r.width() * 0.4, r.bottom()),
                                      r.topRight()});
+        } else if (_kind == ToastKind::warning) {
+            p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.top() + r.height() * 0.62));
+            p.drawPoint(QPointF(r.center().x(), r.bottom()));
         } else {
             p.drawLine(r.topLeft(), r.bottomRight());
             p.drawLine(r.topRight(), r.bottomLeft());

@@ -16,7 +16,8 @@ class QLabel;
 
 namespace client {
 
-enum class ToastKind { text, success, failure };
+// Plain (hints, refused input), warning, success and failure.
+enum class ToastKind { text, warning, success, failure };
 
 inline constexpr qint64 kToastMs = 2000;
 

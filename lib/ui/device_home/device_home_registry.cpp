@@ -146,6 +146,14 @@ const SubPageBuilder* deviceSubPage(const QString& key)
     return found != table.end() ? &found->second : nullptr;
 }
 
+QStringList deviceSubPageKeys()
+{
+    QStringList keys;
+    for (const auto& [key, build] : subPages())
+        keys.append(key);
+    return keys;
+}
+
 const PanelOpener* devicePanel(const QString& key)
 {
     const auto& table = panels();

@@ -10,6 +10,7 @@
 #include "ui/device_home/device_scope.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -51,6 +52,8 @@ using OnNavigate = std::function<void(const QString& key)>;
 
 // Null for a key without a row.
 [[nodiscard]] const SubPageBuilder* deviceSubPage(const QString& key);
+// The keys of every sub-page row.
+[[nodiscard]] QStringList deviceSubPageKeys();
 [[nodiscard]] const PanelOpener* devicePanel(const QString& key);
 // Opens the panel of `key`; a key without a row is logged and opens nothing.
 void openDevicePanel(const QString& key, QWidget* anchor, DeviceScope scope);

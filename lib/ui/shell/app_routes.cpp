@@ -2,6 +2,7 @@
 
 #include "services/app_services.h"
 #include "ui/about/about_routes.h"
+#include "ui/device_home/device_home_routes.h"
 #include "ui/discovery/device_discovery_routes.h"
 #include "ui/pages/account/account_routes.h"
 #include "ui/pages/account/user_page.h"
@@ -20,10 +21,11 @@
 namespace shell {
 namespace {
 
-using AreaRoutes = std::vector<Route> (*)(client::AppServices&);
+// A module gives its routes alone or its routes and its screens.
+using AreaModule = std::function<AreaRoutes(client::AppServices&)>;
 
 // The areas whose routes show inside the shell, in the order the table lists them.
-constexpr AreaRoutes kShellAreas[] = {
+const AreaModule kShellAreas[] = {
     &app::settingsRoutes,
     &client::accountRoutes,
     &app::aboutRoutes,
@@ -36,6 +38,7 @@ constexpr AreaRoutes kShellAreas[] = {
     &client::dataCenterRoutes,
     &client::deviceDiscoveryRoutes,
     &client::videoRoutes,
+    &client::deviceHomeRoutes,
 };
 
 }  // namespace
@@ -55,8 +58,9 @@ QWidget* buildTabPage(AppTab tab, client::AppServices& services)
     return nullptr;
 }
 
-Route buildAppRoutes(client::AppServices& services, StartPages start)
+AppRouteTable buildAppRoutes(client::AppServices& services, StartPages start)
 {
+    AppRouteTable table;
     Route shellRoute;
     shellRoute.shell = true;
     shellRoute.children.push_back(Route{QStringLiteral("phone_tabs"),
@@ -64,15 +68,17 @@ Route buildAppRoutes(client::AppServices& services, StartPages start)
                                             return new UnitPhoneNavigation(services);
                                         },
                                         {}, false, {}});
-    for (const AreaRoutes area : kShellAreas) {
-        for (Route& route : area(services))
+    for (const AreaModule& area : kShellAreas) {
+        AreaRoutes given = area(services);
+        for (Route& route : given.routes)
             shellRoute.children.push_back(std::move(route));
+        for (ScreenEntry& screen : given.screens)
+            table.screens.push_back(std::move(screen));
     }
 
-    Route root;
-    root.children = starterRoutes(std::move(start));
-    root.children.push_back(std::move(shellRoute));
-    return root;
+    table.root.children = starterRoutes(std::move(start));
+    table.root.children.push_back(std::move(shellRoute));
+    return table;
 }
 
 }  // namespace shell

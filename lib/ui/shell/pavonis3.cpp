@@ -6,6 +6,7 @@
 #include "ui/shell/app_desk_navigation.h"
 #include "ui/shell/fade_overlay.h"
 #include "ui/shell/router.h"
+#include "ui/shell/screen_factory.h"
 #include "ui/theme/platform_appearance.h"
 #include "ui/theme/theme_applier.h"
 
@@ -27,12 +28,14 @@ Pavonis3::Pavonis3(client::AppServices& services, StartPages start, app::Platfor
     connect(&_services.config(), &app::AppConfigBloc::stateChanged, this, &Pavonis3::_apply);
     connect(&_appearance, &app::PlatformAppearance::changed, this, [this] { _apply(_services.config().state()); });
 
+    AppRouteTable table = buildAppRoutes(_services, std::move(start));
     _router = std::make_unique<Router>(
-        buildAppRoutes(_services, std::move(start)),
+        std::move(table.root),
         [this](QStackedWidget* content) -> QWidget* {
             return new AppDeskNavigation(content, *_router, _services.login(), _services.config());
         },
         _services.clock());
+    _router->setScreens(std::make_unique<RegisteredScreens>(std::move(table.screens)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_router->view());

@@ -1,6 +1,7 @@
 #include "ui/shell/router.h"
 
 #include "ui/shell/fade_overlay.h"
+#include "ui/shell/screen_factory.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -95,6 +96,11 @@ Router::~Router()
     for (auto& entry : _entries)
         entry.slot->complete({});
     delete _view.data();
+}
+
+void Router::setScreens(std::unique_ptr<RegisteredScreens> screens)
+{
+    _screens = std::move(screens);
 }
 
 QWidget* Router::view() const

@@ -24,6 +24,8 @@ class Clock;
 
 namespace shell {
 
+class RegisteredScreens;
+
 // Builds the shell frame once, around the stack that shows the shell pages.
 using ShellBuilder = std::function<QWidget*(QStackedWidget* content)>;
 
@@ -54,6 +56,10 @@ public:
 
     // The router whose pages hold `widget`; null outside every router.
     [[nodiscard]] static Router* of(const QWidget* widget);
+
+    // The screens pushed by name (screensFor); null until set.
+    void setScreens(std::unique_ptr<RegisteredScreens> screens);
+    [[nodiscard]] RegisteredScreens* screens() const { return _screens.get(); }
 
     [[nodiscard]] QString location() const;
     [[nodiscard]] int depth() const { return static_cast<int>(_entries.size()); }
@@ -91,6 +97,7 @@ private:
     QPointer<QStackedWidget> _shellContent;
     std::vector<Entry> _entries;
     QString _shownLocation;
+    std::unique_ptr<RegisteredScreens> _screens;
 };
 
 }  // namespace shell

@@ -24,6 +24,8 @@ struct AppHost {
     QWidget* window = nullptr;   // the main window
     QWidget* content = nullptr;  // the window's content view; the App fills it
     PlatformServices* services = nullptr;
+    // The program's options for the App; a release runner hands none.
+    QStringList arguments;
 };
 
 inline constexpr const char* kAppEntryPoint = "quorvane_app_main";

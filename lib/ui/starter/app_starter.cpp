@@ -104,6 +104,8 @@ QCoro::Task<> AppStarter::_startSuccess()
     const QString target = agreementRoute(_services->preferences(), texts);
     if (_root)
         router().go(target);
+    if (_root && _options.openScreen)
+        openNamedScreen(router(), *_options.openScreen);
     co_return;
 }
 

@@ -6,6 +6,7 @@
 
 #include "services/app_services.h"
 #include "ui/starter/asset_store.h"
+#include "ui/starter/open_option.h"
 #include "ui/starter/pavonis_splash.h"
 
 #include <QObject>
@@ -30,6 +31,7 @@ struct AppStarterOptions {
     QString assetRoot = QStringLiteral(":");
     StartRepo* repo = nullptr;             // null: PavonisStartRepo
     std::function<void(int)> exitProcess;  // null: QCoreApplication::exit
+    std::optional<OpenScreen> openScreen;  // pushed once the start-up has gone on
 };
 
 class AppStarter final : public QObject, public StartupReactions {

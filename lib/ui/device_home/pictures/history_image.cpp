@@ -11,7 +11,7 @@
 #include "ui/components/glyph_icon.h"
 #include "ui/device_home/pictures/history_picture_area.h"
 #include "ui/device_home/pictures/shot_date_picker.h"
-#include "ui/device_home/schedule/column_picker.h"
+#include "ui/components/column_picker.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/components/flow_layout.h"
 #include "ui/components/glyph_icon.h"
-#include "ui/device_home/schedule/column_picker.h"
+#include "ui/components/column_picker.h"
 #include "ui/device_home/schedule/schedule_rows.h"
 #include "view_models/schedule_form_values.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/components/glyph_icon.h"
 #include "ui/components/max_value_input_filter.h"
-#include "ui/device_home/schedule/column_picker.h"
+#include "ui/components/column_picker.h"
 #include "ui/theme/theme_applier.h"
 
 #include <QFontMetrics>

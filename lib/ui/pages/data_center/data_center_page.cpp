@@ -9,10 +9,10 @@
 #include "services/url_launcher.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/popup_wrap.h"
+#include "ui/components/pull_to_refresh.h"
 #include "ui/components/toast.h"
 #include "ui/pages/data_center/data_file_card.h"
 #include "ui/pages/data_center/file_desktop.h"
-#include "ui/pages/data_center/pull_to_refresh.h"
 #include "ui/shell/router.h"
 
 #include <QEvent>
@@ -130,7 +130,7 @@ DataCenterPage::DataCenterPage(AppServices& services, bool showBack, std::option
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidget(content);
-    new PullToRefresh(_scroll, [this] { refresh(); });
+    new PullToRefresh(_scroll, [this]() -> QCoro::Task<> { return _loadFiles(); }, &services.clock());
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(header);

@@ -1,14 +1,17 @@
 #pragma once
 
-// A titled picker of one or more columns of options in a bottom sheet, with Cancel
-// and Confirm. Confirm hands the chosen row of each column to the action, which
-// answers whether the picker closes; Cancel and the backdrop close it.
+// A titled wheel picker of one or more columns of options in a bottom sheet, with
+// Cancel and Confirm. Confirm hands the chosen row of each column to the action, which
+// answers whether the picker closes; Cancel, the backdrop and Esc close it.
 
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QPushButton;
@@ -38,5 +41,10 @@ private:
 // Opens the picker as a bottom sheet over the window of `anchor`.
 ColumnPicker* showColumnPicker(QWidget* anchor, const QString& title, const QList<QStringList>& columns,
                                const QList<int>& initialRows, ColumnPicker::OnConfirm onConfirm);
+
+// One column opened at `startRow`, awaited: the confirmed row, none when the picker
+// was cancelled or reported no row of the list.
+[[nodiscard]] QCoro::Task<std::optional<int>> pickRow(QWidget* anchor, const QString& title,
+                                                      const QStringList& options, int startRow);
 
 }  // namespace client

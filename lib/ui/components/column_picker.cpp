@@ -1,8 +1,9 @@
-#include "ui/device_home/schedule/column_picker.h"
+#include "ui/components/column_picker.h"
 
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
+#include "view_models/office/picker_index.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,8 +66,10 @@ void ColumnPicker::selectRow(int column, int row)
 
 void ColumnPicker::confirm()
 {
-    if (_onConfirm(selectedRows()))
-        closePopup(this);
+    const QList<int> rows = selectedRows();
+    // A one-column picker closes with its row, which an awaiting opener reads.
+    if (_onConfirm(rows))
+        closeSheet(this, rows.size() == 1 ? QVariant(rows.first()) : QVariant());
 }
 
 ColumnPicker* showColumnPicker(QWidget* anchor, const QString& title, const QList<QStringList>& columns,
@@ -75,6 +78,16 @@ ColumnPicker* showColumnPicker(QWidget* anchor, const QString& title, const QLis
     auto* picker = new ColumnPicker(title, columns, initialRows, std::move(onConfirm));
     showBottomSheet(anchor, picker);
     return picker;
+}
+
+QCoro::Task<std::optional<int>> pickRow(QWidget* anchor, const QString& title, const QStringList& options,
+                                        int startRow)
+{
+    const QList<QStringList> columns{options};
+    const QList<int> rows{startRow};
+    auto* picker = new ColumnPicker(title, columns, rows, [](const QList<int>&) { return true; });
+    const QVariant result = co_await openBottomSheet(anchor, picker);
+    co_return pickerIndex(result, static_cast<int>(options.size()));
 }
 
 }  // namespace client

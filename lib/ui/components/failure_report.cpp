@@ -1,0 +1,37 @@
+#include "ui/components/failure_report.h"
+
+#include "base/log.h"
+#include "base/user_text.h"
+#include "ui/components/toast.h"
+#include "ui/starter/stack_trace.h"
+
+#include <QRegularExpression>
+
+namespace client {
+
+void logFailure(const QString& prefix, const std::exception& error, WithStack stack)
+{
+    QString line = prefix + QString::fromUtf8(error.what());
+    if (stack == WithStack::yes)
+        line += QLatin1Char('\n') + shell::stackOf(error);
+    debugLog(line);
+}
+
+QString failureToastText(const QString& fixed, const std::exception& error)
+{
+    // A frame line ("#0 name (module+0x..)") and all after it are the stack.
+    static const QRegularExpression frame(QStringLiteral("(^|\\n)\\s*#\\d+\\s"));
+    QString text = userText(error);
+    const QRegularExpressionMatch found = frame.match(text);
+    if (found.hasMatch())
+        text.truncate(found.capturedStart());
+    text = text.trimmed();
+    return text.isEmpty() ? fixed : fixed + QStringLiteral(": ") + text;
+}
+
+Toast* showFailureToast(QWidget* anchor, const QString& fixed, const std::exception& error, Clock& clock)
+{
+    return showToast(anchor, failureToastText(fixed, error), clock, ToastKind::failure);
+}
+
+}  // namespace client

@@ -1,0 +1,16 @@
+#pragma once
+
+// The instrument home's sub-pages as pushable screens, "device_home/<key>" for every
+// row of its table, each made over the DeviceScope handed as the inputs' context.
+
+#include "ui/shell/screen_factory.h"
+
+namespace client {
+
+class AppServices;
+
+inline const QString kDeviceHomeScreenPrefix = QStringLiteral("device_home/");
+
+[[nodiscard]] shell::AreaRoutes deviceHomeRoutes(AppServices& services);
+
+}  // namespace client
