@@ -10,6 +10,7 @@
 
 #include "base/clock.h"
 #include "model/wy_device_attribute.h"
+#include "ui/components/popup_wrap.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,14 +29,13 @@ namespace client {
 class AppServices;
 class CruiseStepper;
 class FrequencyInputField;
-class PopupWrap;
 class SettingParamsForm;
 class WyDeviceBloc;
 
 class SettingParams final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr qreal kWidth = 450;
+    static constexpr qreal kWidth = PopupWrap::kPanelWidth;
     static constexpr int kPageHeight = 390;
     static constexpr int kPopoverWidth = 220;
     static constexpr int kIntervalInputWidth = 104;
