@@ -27,6 +27,9 @@ public:
 
     void add(WyDeviceEvent event);
 
+    // Where the settings panels write the instrument's attributes.
+    [[nodiscard]] WyDeviceRepository& repository() const { return _repository; }
+
     // The model of the current attribute set; when that is empty, the one the
     // instrument's device profile reports; else "". Never fails: a failed profile
     // request is logged and gives "".

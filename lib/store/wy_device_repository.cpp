@@ -1,6 +1,7 @@
 #include "store/wy_device_repository.h"
 
 #include "base/log.h"
+#include "instrument/rpc/common/api_error.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "model/device_attributes.h"
@@ -204,7 +205,7 @@ QCoro::Task<WyDeviceAttribute> WyDeviceRepository::getDeviceAttributes(QString d
     throw ApiException(QStringLiteral("Request error: ") + failure);
 }
 
-QCoro::Task<> WyDeviceRepository::saveDeviceAttributes(Json attributes)
+QCoro::Task<bool> WyDeviceRepository::saveDeviceAttributes(Json attributes)
 {
     Json request = Json::object();
     request["method"] = "wySetAttributes";
@@ -212,6 +213,7 @@ QCoro::Task<> WyDeviceRepository::saveDeviceAttributes(Json attributes)
     const HttpReply reply = co_await _api.postRpc(request);
     debugLog(QStringLiteral("saveDeviceAttributes-request: "), request);
     debugLog(QStringLiteral("saveDeviceAttributes: "), reply);
+    co_return hasExactCodeOrSuccessInAnyCase(reply);
 }
 
 QCoro::Task<Json> WyDeviceRepository::startFactoryCalibration(FactoryCalibration calibration)

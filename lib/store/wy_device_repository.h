@@ -81,9 +81,10 @@ public:
     // Asks the instrument, caches the merged set under `deviceId` and returns it. Any
     // failure throws ApiException("Request error: " + its text).
     [[nodiscard]] QCoro::Task<WyDeviceAttribute> getDeviceAttributes(QString deviceId);
-    // Sends {"method": "wySetAttributes", "params": attributes}; the reply's code is
-    // not judged. RPC failures pass on unchanged.
-    [[nodiscard]] QCoro::Task<> saveDeviceAttributes(Json attributes);
+    // Sends {"method": "wySetAttributes", "params": attributes} and logs the exchange;
+    // true when the reply meets the rule of WyApiClient::saveDeviceAttributes ("code"
+    // exactly "200", or "msg" "success" in any case). RPC failures pass on unchanged.
+    [[nodiscard]] QCoro::Task<bool> saveDeviceAttributes(Json attributes);
     // Sends the calibration's parameter map; returns the reply body unjudged. A failure
     // throws ApiException carrying rpcFailureText.
     [[nodiscard]] QCoro::Task<Json> startFactoryCalibration(FactoryCalibration calibration);

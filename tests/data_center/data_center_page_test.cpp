@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 #include "support/screen_probe.h"
 #include "support/test_services.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 #include "ui/pages/data_center/data_center_page.h"
@@ -147,11 +148,11 @@ protected:
     }
     [[nodiscard]] client::PopupWrap* confirmation() const
     {
-        return window.findChild<client::PopupWrap*>(QStringLiteral("dataCenterConfirm"));
+        return client::ConfirmDialog::shown(&window);
     }
     [[nodiscard]] QString question() const
     {
-        return confirmation()->findChild<QLabel*>(QStringLiteral("dataCenterQuestion"))->text();
+        return confirmation()->findChild<QLabel*>(QStringLiteral("confirmText"))->text();
     }
     // Answers the open confirmation and waits for the list to change.
     bool confirm()

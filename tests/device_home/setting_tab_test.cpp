@@ -96,7 +96,7 @@ TEST_F(Settings, EntriesNeedingAttributesOrTheLocalLinkRefuseWithTheLinkToast)
     ASSERT_TRUE(support::waitUntil([&] { return set().device()->state().deviceAttribute.has_value(); }));
     tab().activate(SettingEntry::parameterConfig);
     ASSERT_NE(popup(), nullptr);
-    EXPECT_EQ(popup()->titleLabel()->text(), QStringLiteral("Parameter Config"));
+    EXPECT_EQ(popup()->titleLabel()->text(), QStringLiteral("Parameter Settings"));
 }
 
 TEST_F(Settings, SubPageEntriesOpenTheirPageAboveTheHomeScreen)

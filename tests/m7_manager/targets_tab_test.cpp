@@ -3,6 +3,7 @@
 
 #include "manager_fixture.h"
 
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/cruise_point_selector.h"
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_target_card.h"
@@ -215,6 +216,32 @@ TEST_F(TargetsTab, DeleteAsksThenDeletes)
     ASSERT_TRUE(support::waitUntil([&] { return calls("deleteTarget") == 1; }));
     EXPECT_NE(instrument.rpcCalls(QStringLiteral("deleteTarget")).last().params.dump().find("\"6\""), std::string::npos);
     ASSERT_TRUE(support::waitUntil([&] { return cardIds(page->targetsTab()) == QStringList{QStringLiteral("4")}; }));
+}
+
+// Esc answers the question over the screen (no), and only then is the screen's own
+// again: leave full screen, then leave.
+TEST_F(TargetsTab, EscAnswersTheQuestionBeforeTheScreenTakesIt)
+{
+    load({target(QStringLiteral("6"))});
+    open();
+    page->toggleFullScreen();
+    const int depth = router->depth();
+    card(QStringLiteral("6"))->deleteButton()->click();
+    ASSERT_NE(client::ConfirmDialog::shown(&window), nullptr);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_EQ(client::ConfirmDialog::shown(&window), nullptr);
+    EXPECT_TRUE(page->isFullScreen());
+    EXPECT_EQ(router->depth(), depth);
+    support::spinFor(50);
+    EXPECT_EQ(calls("deleteTarget"), 0);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_FALSE(page->isFullScreen());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    support::processEvents();
+    EXPECT_EQ(router->depth(), depth - 1);
 }
 
 TEST_F(TargetsTab, SettingOpensTheEditorOnTheTarget)

@@ -150,7 +150,7 @@ TEST_P(StopDialog, AsksThenStops)
     settle();
     ASSERT_EQ(popup(), dialog);
     EXPECT_EQ(dialog->titleLabel()->text(), QString::fromUtf8(c.title));
-    EXPECT_EQ(dialog->findChild<QLabel*>("stopQuestion")->text(), QString::fromUtf8(c.question));
+    EXPECT_EQ(dialog->findChild<QLabel*>("confirmText")->text(), QString::fromUtf8(c.question));
     EXPECT_EQ(dialog->cancelButton()->text(), t.cancel());
 
     click(dialog->confirmButton());

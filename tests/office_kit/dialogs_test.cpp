@@ -75,7 +75,9 @@ TEST_F(DialogsTest, ConfirmationAnswers)
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
-        client::ConfirmRequest request{QStringLiteral("Clear unread messages?"), QStringLiteral("<i>Continue?</i>"), {}, {}, false};
+        client::ConfirmRequest request;
+        request.title = QStringLiteral("Clear unread messages?");
+        request.message = QStringLiteral("<i>Continue?</i>");
         const auto answer = answered(client::ScreenDialogs::standard().confirm(anchor, request), [&] {
             client::PopupWrap* popup = support::shownPopup(window);
             ASSERT_NE(popup, nullptr);

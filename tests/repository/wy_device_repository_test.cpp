@@ -294,11 +294,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, SaveDeviceAttributesSendsTheMap)
 {
-    support::await(repository.saveDeviceAttributes(Json{{"showTs", false}}));
+    EXPECT_TRUE(support::await(repository.saveDeviceAttributes(Json{{"showTs", false}})));
     const auto calls = instrument.rpcCalls(QStringLiteral("wySetAttributes"));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().params, (Json{{"showTs", false}}));
     EXPECT_TRUE(logs.contains(QStringLiteral(R"(saveDeviceAttributes-request: {"method":"wySetAttributes","params":{"showTs":false}})")));
+
+    // A reply that does not meet the call's rule is a refusal, reported false.
+    instrument.onRpc(QStringLiteral("wySetAttributes"), support::FakeResponse::json(Json{{"code", "0"}, {"msg", "ok"}}));
+    EXPECT_FALSE(support::await(repository.saveDeviceAttributes(Json{{"showTs", true}})));
 
     instrument.onRpc(QStringLiteral("wySetAttributes"), support::FakeResponse::drop());
     EXPECT_TRUE(support::failureOf<client::TransportError>(repository.saveDeviceAttributes(Json{{"showTs", true}})));

@@ -3,6 +3,8 @@
 
 #include "schedule_panel_fixture.h"
 
+#include "ui/components/confirm_dialog.h"
+
 #include <QLabel>
 
 namespace schedulepaneltest {
@@ -16,9 +18,7 @@ protected:
     // The Clear dialog's buttons, once it is up.
     [[nodiscard]] client::PopupWrap* clearDialog() const
     {
-        client::ModalOverlay* top = client::ModalOverlay::topmost(&window);
-        auto* popup = top ? qobject_cast<client::PopupWrap*>(top->content()) : nullptr;
-        return popup && popup->objectName() == QLatin1String("scheduleClearDialog") ? popup : nullptr;
+        return client::ConfirmDialog::shown(&window);
     }
     void clickAndSettle(QAbstractButton* button)
     {

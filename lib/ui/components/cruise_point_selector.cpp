@@ -7,8 +7,8 @@
 #include "instrument/rpc/m7/m7_wy_api_client.h"
 #include "state/target_bloc.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
-#include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 
 #include <QComboBox>
@@ -249,20 +249,15 @@ void CruisePointSelector::_confirmMove()
     const CruiseAngle target = *angle;
 
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    auto* text = new QLabel(t.cruiseMoveConfirmText(QString::number(*shown.pathId), QString::number(*shown.pointId)));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setContentsMargins(16, 8, 16, 8);
+    // These two answer in Chinese in every language.
+    const ConfirmRequest ask{t.cruiseMoveConfirmTitle(),
+                             t.cruiseMoveConfirmText(QString::number(*shown.pathId), QString::number(*shown.pointId)),
+                             t.cruiseMoveConfirmYes(), false, kConfirmWidth, t.cruiseMoveConfirmNo()};
     const QPointer<CruisePointSelector> self(this);
-    auto* popup = new PopupWrap(t.cruiseMoveConfirmTitle(), text, kConfirmWidth, [self, text, target] {
-        closePopup(text);
+    ConfirmDialog::ask(this, ask, [self, target] {
         if (self)
             launch(self->_runMove(target), QStringLiteral("CruisePointSelector.move"));
     });
-    // These two answer in Chinese in every language.
-    popup->cancelButton()->setText(t.cruiseMoveConfirmNo());
-    popup->confirmButton()->setText(t.cruiseMoveConfirmYes());
-    showPopup(this, popup);
 }
 
 QCoro::Task<> CruisePointSelector::_runMove(CruiseAngle angle)

@@ -1,5 +1,6 @@
 #include "ui/components/modal_overlay.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,11 +12,52 @@
 #include <optional>
 
 namespace client {
+namespace {
+
+// One for the application: Esc reaches the focus widget, which may sit outside the
+// overlay (or be none), so it is caught on its way there.
+class EscapeCloser final : public QObject {
+public:
+    static void install()
+    {
+        static EscapeCloser* closer = nullptr;
+        if (!closer && qApp) {
+            closer = new EscapeCloser(qApp);
+            qApp->installEventFilter(closer);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || !widget)
+            return false;
+        ModalOverlay* top = ModalOverlay::topmost(widget);
+        if (!top)
+            return false;
+        event->accept();
+        // The override only claims the key, so no shortcut fires; the press answers.
+        if (type == QEvent::KeyPress)
+            top->close();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+}  // namespace
 
 ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, Placement placement, bool closeOnBackdrop)
     : QWidget(window), _content(content), _placement(std::move(placement)), _closeOnBackdrop(closeOnBackdrop)
 {
     setObjectName(QStringLiteral("modalOverlay"));
+    EscapeCloser::install();
     content->setParent(this);
     window->installEventFilter(this);
     setGeometry(window->rect());

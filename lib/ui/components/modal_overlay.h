@@ -3,7 +3,8 @@
 // A modal layer over a whole window: a dimmed backdrop that takes every click, and
 // one content view placed on it by the opener's rule, again whenever the window
 // changes size. Closing it deletes it and its content. What a pop-up or a bottom
-// sheet is pushed into.
+// sheet is pushed into. Esc closes the topmost overlay of the window it is typed in,
+// before any shortcut of the screen behind sees it.
 
 #include <QPointer>
 #include <QVariant>

@@ -41,6 +41,9 @@ struct PopupBounds {
 class PopupWrap final : public QFrame {
     Q_OBJECT
 public:
+    // The settings panels' width; the body has no margins of its own, each panel
+    // sets its content's.
+    static constexpr qreal kPanelWidth = 450;
     static constexpr int kTitleRowHeight = 62;
     static constexpr int kCloseIconSize = 24;
     static constexpr int kCloseIconInset = 8;

@@ -3,13 +3,9 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/components/column_picker.h"
 #include "ui/components/modal_overlay.h"
-#include "ui/components/popup_wrap.h"
 
-#include <QColor>
 #include <QFileDialog>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QStandardPaths>
 
 #include <qcoro/qcorosignal.h>
@@ -20,28 +16,12 @@ namespace client {
 namespace {
 
 constexpr const char* kDialogsProperty = "screenDialogs";
-constexpr qreal kConfirmWidth = 400;
-constexpr const char* kDangerInk = "#F53F3F";
 
 class StandardDialogs final : public ScreenDialogs {
 public:
     QCoro::Task<bool> confirm(QWidget* anchor, ConfirmRequest request) override
     {
-        const auto& t = l10n::AppL10n::of();
-        auto* text = new QLabel(request.text);
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        auto* popup = new PopupWrap(request.title, text, kConfirmWidth, [text] { closeSheet(text, true); });
-        popup->setObjectName(QStringLiteral("confirmDialog"));
-        popup->cancelButton()->setText(request.cancelText.isEmpty() ? t.cancel() : request.cancelText);
-        popup->confirmButton()->setText(request.confirmText.isEmpty() ? t.confirm() : request.confirmText);
-        if (request.danger)
-            popup->confirmButton()->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(kDangerInk)));
-        ModalOverlay* overlay = showPopup(anchor, popup, true);
-        if (!overlay)
-            delete popup;
-        const QVariant answer = co_await ModalOverlay::finished(overlay);
-        co_return answer.toBool();
+        return ConfirmDialog::open(anchor, std::move(request));
     }
 
     QCoro::Task<std::optional<int>> pickRow(QWidget* anchor, WheelRequest request) override

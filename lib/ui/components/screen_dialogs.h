@@ -7,6 +7,8 @@
 // A screen reaches them through dialogsFor(this): the ones installed on a widget
 // around it (tests install recording doubles on their window), else the App's own.
 
+#include "ui/components/confirm_dialog.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,14 +20,6 @@
 class QWidget;
 
 namespace client {
-
-struct ConfirmRequest {
-    QString title;
-    QString text;
-    QString cancelText;   // empty: "Cancel"
-    QString confirmText;  // empty: "Confirm"
-    bool danger = false;  // the confirm button in the danger colour
-};
 
 struct WheelRequest {
     QString title;

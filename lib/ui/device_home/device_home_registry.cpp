@@ -15,6 +15,7 @@
 #include "ui/device_home/measurement_tab/measurement_tab.h"
 #include "ui/device_home/pictures/view_image.h"
 #include "ui/device_home/schedule/measurement_schedule_panel.h"
+#include "ui/device_home/setting_params.h"
 #include "ui/device_home/transfer/measurement_export.h"
 #include "ui/device_home/transfer/measurement_sync.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
@@ -121,7 +122,7 @@ const std::map<QString, PanelOpener>& panels()
         {keys::kMeasurementSchedule,
          [](QWidget* anchor, DeviceScope s) { showMeasurementSchedulePanel(anchor, s.services, s.device); }},
         {keys::kStopMeasuring, [](QWidget* anchor, DeviceScope s) { stopMeasuring(anchor, s.device, s.services); }},
-        {keys::kSettingParams, placeholderPanel(&T::settingParameterConfig)},
+        {keys::kSettingParams, [](QWidget* anchor, DeviceScope s) { showSettingParams(anchor, s.device, s.services); }},
         {keys::kSettingPwm, placeholderPanel(&T::settingFillLight)},
         {keys::kSettingBattery, placeholderPanel(&T::settingBatteryManagement)},
         {keys::kSettingNetwork, placeholderPanel(&T::settingEthernet)},

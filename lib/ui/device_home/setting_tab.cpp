@@ -3,10 +3,13 @@
 #include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/log.h"
 #include "base/login_state.h"
+#include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/device_info.h"
@@ -31,6 +34,25 @@ namespace {
 
 constexpr int kColumns = 4;
 namespace keys = device_home;
+
+// The call judges the reply itself: a refusal throws as a lost reply does.
+QCoro::Task<> rebootAndTell(QPointer<QWidget> tab, WyApiClient& api, Clock& clock)
+{
+    bool sent = true;
+    try {
+        co_await api.reboot();
+    } catch (const Cancelled&) {
+        co_return;
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("reboot: ") + describeError(e));
+        sent = false;
+    }
+    if (tab) {
+        const auto& t = l10n::AppL10n::of();
+        showToast(tab, sent ? t.operationSuccessful() : t.operationFailed(), clock,
+                  sent ? ToastKind::success : ToastKind::failure);
+    }
+}
 
 }  // namespace
 
@@ -208,25 +230,11 @@ void SettingTab::activate(SettingEntry entry)
 void SettingTab::_restart()
 {
     const auto& t = l10n::AppL10n::of();
-    auto* text = new QLabel(t.restartQuestion());
-    text->setObjectName(QStringLiteral("confirmText"));
-    auto* popup = new PopupWrap(t.settingRestart(), text, 450, [this, text] {
-        Clock& clock = _scope.services.clock();
-        QPointer<QLabel> body(text);
-        launch(
-            this, _scope.services.instrument().reboot(), QStringLiteral("reboot"),
-            [this, body, &clock](const HttpReply&) {
-                showToast(this, l10n::AppL10n::of().operationSuccessful(), clock, ToastKind::success);
-                if (body)
-                    closePopup(body);
-            },
-            [this, body, &clock](const std::exception&) {
-                showToast(this, l10n::AppL10n::of().operationFailed(), clock, ToastKind::failure);
-                if (body)
-                    closePopup(body);
-            });
-    });
-    showPopup(this, popup);
+    const ConfirmRequest ask{t.settingRestart(), t.restartQuestion(), t.confirm(), false, 450};
+    const QPointer<QWidget> tab(this);
+    WyApiClient& api = _scope.services.instrument();
+    Clock& clock = _scope.services.clock();
+    ConfirmDialog::askWhileOpen(this, ask, [tab, &api, &clock] { return rebootAndTell(tab, api, clock); });
 }
 
 void SettingTab::_close()

@@ -7,6 +7,7 @@
 #include "model/device_capabilities.h"
 #include "services/app_services.h"
 #include "state/target_bloc.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/list_tile.h"
 #include "ui/components/modal_overlay.h"
@@ -442,18 +443,13 @@ void TargetEditor::_confirmLinkThenSend(const TargetEditorDraft& draft, const Ch
 
 void TargetEditor::_ask(const QString& title, const QString& text, std::function<void()> onConfirm)
 {
-    auto* body = new QLabel(text);
-    body->setObjectName(QStringLiteral("confirmText"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    body->setContentsMargins(16, 16, 16, 8);
     QPointer<TargetEditor> guard(this);
-    auto* popup = new PopupWrap(title, body, kConfirmWidth, [guard, body, onConfirm = std::move(onConfirm)] {
-        closePopup(body);
+    const ConfirmRequest ask{title, text, QString(), false, kConfirmWidth};
+    PopupWrap* question = ConfirmDialog::ask(this, ask, [guard, onConfirm = std::move(onConfirm)] {
         if (guard && !guard->_closed)
             onConfirm();
     });
-    _dialog = showPopup(this, popup);
+    _dialog = ModalOverlay::holding(question);
 }
 
 void TargetEditor::_send(const TargetEditorDraft& draft, const CheckedDraft& checked)

@@ -9,14 +9,10 @@
 #include "services/app_services.h"
 #include "services/latest_picture.h"
 #include "state/wy_device_bloc.h"
-#include "ui/components/popup_wrap.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/toast.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-
-#include <memory>
 
 namespace client {
 namespace {
@@ -27,8 +23,7 @@ constexpr qreal kStopDialogWidth = 360;
 // two-camera model could have.
 constexpr int kCamerasWhenUnknown = 2;
 
-QCoro::Task<> confirmStop(QPointer<QWidget> caller, QPointer<PopupWrap> dialog, QPointer<WyDeviceBloc> device,
-                          AppServices& services)
+QCoro::Task<> confirmStop(QPointer<QWidget> caller, QPointer<WyDeviceBloc> device, AppServices& services)
 {
     if (!device)
         co_return;
@@ -38,8 +33,6 @@ QCoro::Task<> confirmStop(QPointer<QWidget> caller, QPointer<PopupWrap> dialog, 
         showToast(caller, stopped ? t.measureSuccessful() : t.measureFailed(), services.clock(),
                   stopped ? ToastKind::success : ToastKind::failure);
     }
-    if (dialog)
-        closePopup(dialog);
 }
 
 }  // namespace
@@ -79,27 +72,14 @@ PopupWrap* stopMeasuring(QWidget* context, WyDeviceBloc& bloc, AppServices& serv
     if (!context)
         return nullptr;
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    auto* question = new QLabel(isDebugging ? t.measureStopDebuggingQuestion() : t.measureStopQuestion());
-    question->setObjectName(QStringLiteral("stopQuestion"));
-    question->setTextFormat(Qt::PlainText);
-    question->setWordWrap(true);
-    question->setContentsMargins(16, 16, 16, 8);
-    auto dialog = std::make_shared<QPointer<PopupWrap>>();
+    const ConfirmRequest ask{isDebugging ? t.measureStopDebugging() : t.measureStop(),
+                             isDebugging ? t.measureStopDebuggingQuestion() : t.measureStopQuestion(), t.confirm(),
+                             false, kStopDialogWidth};
     const QPointer<QWidget> caller(context);
     const QPointer<WyDeviceBloc> device(&bloc);
-    auto onConfirm = [dialog, caller, device, &services] {
-        PopupWrap* popup = *dialog;
-        // One stop per dialog: Confirm stays inactive while it runs.
-        if (!popup || !popup->confirmButton()->isEnabled())
-            return;
-        popup->confirmButton()->setEnabled(false);
-        launch(confirmStop(caller, popup, device, services), QStringLiteral("stopMeasuring"));
-    };
-    auto* popup = new PopupWrap(isDebugging ? t.measureStopDebugging() : t.measureStop(), question, kStopDialogWidth,
-                                std::move(onConfirm));
-    *dialog = popup;
-    showPopup(context, popup);
-    return popup;
+    return ConfirmDialog::askWhileOpen(context, ask, [caller, device, &services] {
+        return confirmStop(caller, device, services);
+    });
 }
 
 }  // namespace client

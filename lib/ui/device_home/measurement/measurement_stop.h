@@ -25,8 +25,8 @@ inline constexpr qint64 kStopPictureDelayMs = 1500;
 [[nodiscard]] QCoro::Task<bool> stopMeasurement(QWidget* context, WyDeviceBloc& bloc, AppServices& services);
 
 // The confirmation "Stop" / "Are you sure to stop?" over the window of `context`, in
-// the debugging wording when `isDebugging`. Confirm stops the instrument with the
-// dialog open, then shows the outcome over `context` and closes the dialog.
+// the debugging wording when `isDebugging` (a ConfirmDialog). Confirm stops the
+// instrument with the dialog open, then shows the outcome over `context` and closes it.
 PopupWrap* stopMeasuring(QWidget* context, WyDeviceBloc& bloc, AppServices& services, bool isDebugging = false);
 
 }  // namespace client

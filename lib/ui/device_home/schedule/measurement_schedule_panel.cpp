@@ -16,6 +16,7 @@
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
@@ -537,22 +538,12 @@ void MeasurementSchedulePanel::_askClear()
     if (_busy)
         return;
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    auto* body = new QLabel(t.schedulePanelClearText());
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
     QPointer<MeasurementSchedulePanel> panel(this);
-    auto* popup = new PopupWrap(t.schedulePanelClearTitle(), body, 360, [body, panel] {
-        // The lambda goes with the dialog: keep what the answer needs first.
-        const QPointer<MeasurementSchedulePanel> target = panel;
-        closePopup(body);
-        if (target)
-            launch(target->_clearSchedule(), QStringLiteral("clear schedule"));
+    const ConfirmRequest ask{t.schedulePanelClearTitle(), t.schedulePanelClearText(), t.confirm(), true};
+    ConfirmDialog::ask(this, ask, [panel] {
+        if (panel)
+            launch(panel->_clearSchedule(), QStringLiteral("clear schedule"));
     });
-    popup->setObjectName(QStringLiteral("scheduleClearDialog"));
-    popup->cancelButton()->setText(t.cancel());
-    popup->confirmButton()->setText(t.confirm());
-    popup->confirmButton()->setStyleSheet(QStringLiteral("color: %1;").arg(kDanger.name()));
-    showPopup(this, popup);
 }
 
 QCoro::Task<> MeasurementSchedulePanel::_clearSchedule()

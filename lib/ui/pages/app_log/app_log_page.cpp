@@ -3,7 +3,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
-#include "ui/components/popup_wrap.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/toast.h"
 #include "ui/pages/app_log/log_card_delegate.h"
 #include "ui/pages/app_log/log_level_style.h"
@@ -162,20 +162,15 @@ void AppLogPage::copyLogs()
 void AppLogPage::clearAllLogs()
 {
     const auto& texts = l10n::AppL10n::of();
-    auto* question = new QLabel(texts.clearAllLogsQuestion());
-    question->setTextFormat(Qt::PlainText);
-    question->setWordWrap(true);
-    question->setObjectName(QStringLiteral("clearLogsQuestion"));
     QPointer<AppLogPage> self(this);
-    auto* popup = new PopupWrap(texts.clearLogsTitle(), question, 360, [self, question] {
-        closePopup(question);
+    const ConfirmRequest ask{texts.clearLogsTitle(), texts.clearAllLogsQuestion()};
+    ConfirmDialog::ask(this, ask, [self] {
         if (!self)
             return;
         client::clearLogs();
         self->_logs->clear();
         showToast(self, l10n::AppL10n::of().logsCleared(), self->_clock, ToastKind::success);
     });
-    showPopup(this, popup);
 }
 
 void AppLogPage::_toggleLevel(LogLevel level, bool shown)

@@ -7,8 +7,8 @@
 #include "base/log.h"
 #include "services/app_services.h"
 #include "services/url_launcher.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
-#include "ui/components/popup_wrap.h"
 #include "ui/components/pull_to_refresh.h"
 #include "ui/components/toast.h"
 #include "ui/pages/data_center/data_file_card.h"
@@ -244,25 +244,11 @@ QCoro::Task<> DataCenterPage::_deleteAllFiles(std::vector<QString> paths)
 
 namespace {
 
-// The confirmation of a deletion: Cancel and the close icon answer no, Delete yes.
+// The confirmation of a deletion: only Delete answers yes.
 void confirmDeletion(QWidget* page, const QString& title, const QString& question, std::function<void()> onYes)
 {
-    const auto& t = l10n::AppL10n::of();
-    auto* body = new QLabel(question);
-    body->setObjectName(QStringLiteral("dataCenterQuestion"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    auto* popup = new PopupWrap(title, body, kConfirmWidth, [body, onYes = std::move(onYes)] {
-        // The pop-up and this action go at the close; the action runs from a copy.
-        const std::function<void()> yes = onYes;
-        closePopup(body);
-        yes();
-    });
-    popup->setObjectName(QStringLiteral("dataCenterConfirm"));
-    popup->cancelButton()->setText(t.cancel());
-    popup->confirmButton()->setText(t.dataCenterDelete());
-    popup->confirmButton()->setStyleSheet(dangerSheet());
-    showPopup(page, popup);
+    const ConfirmRequest ask{title, question, l10n::AppL10n::of().dataCenterDelete(), true, kConfirmWidth};
+    ConfirmDialog::ask(page, ask, std::move(onYes));
 }
 
 }  // namespace

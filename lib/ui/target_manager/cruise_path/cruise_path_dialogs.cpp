@@ -14,7 +14,6 @@ namespace client {
 namespace {
 
 constexpr qreal kDialogWidth = 360;
-constexpr QRgb kDangerInk = 0xffe5484d;
 const char* const kPointProperty = "cruisePointId";
 
 QLabel* plainText(const QString& text, QWidget* parent = nullptr)
@@ -26,27 +25,6 @@ QLabel* plainText(const QString& text, QWidget* parent = nullptr)
 }
 
 }  // namespace
-
-PopupWrap* showCruiseConfirm(QWidget* anchor, const QString& title, const QString& text, const QString& confirmText,
-                             bool danger, std::function<void()> onConfirm)
-{
-    const l10n::AppL10n& t = l10n::AppL10n::of();
-    auto* body = plainText(text);
-    auto* popup = new PopupWrap(title, body, kDialogWidth, [body, onConfirm = std::move(onConfirm)] {
-        // The pop-up and this lambda go at the close; the answer runs from a copy.
-        const std::function<void()> answer = onConfirm;
-        closePopup(body);
-        if (answer)
-            answer();
-    });
-    popup->setObjectName(QStringLiteral("cruisePathDialog"));
-    popup->cancelButton()->setText(t.cancel());
-    popup->confirmButton()->setText(confirmText);
-    if (danger)
-        popup->confirmButton()->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(kDangerInk).name()));
-    showPopup(anchor, popup);
-    return popup;
-}
 
 PopupWrap* showFallbackForDialog(QWidget* anchor, const CruisePath& path,
                                  std::function<void(const FallbackForRef& ref)> onResult)

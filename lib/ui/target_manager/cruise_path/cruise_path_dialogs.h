@@ -1,8 +1,8 @@
 #pragma once
 
-// The small dialogs of the cruise path sheet, as centre pop-ups over its window.
-// Cancel and the close icon answer nothing; the answer callbacks run after the
-// dialog closed.
+// The fallback dialog of the cruise path sheet, a centre pop-up over its window
+// (its questions are ConfirmDialog's). Cancel and the close icon answer nothing; the
+// answer callback runs after the dialog closed.
 
 #include "instrument/rpc/m7/cruise_path.h"
 
@@ -15,10 +15,6 @@ class QWidget;
 namespace client {
 
 class PopupWrap;
-
-// A question with Cancel and `confirmText` (red when `danger`).
-PopupWrap* showCruiseConfirm(QWidget* anchor, const QString& title, const QString& text, const QString& confirmText,
-                             bool danger, std::function<void()> onConfirm);
 
 // "Add Fallback Path" for `path`: the whole path (chosen at first) or one of its
 // points; Confirm answers the reference.

@@ -9,6 +9,7 @@
 #include "model/cruise_point_map.h"
 #include "services/app_services.h"
 #include "services/latest_picture.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
@@ -266,12 +267,12 @@ void ViewPathPopup::_showDeletePointDialog(int pathId, int pointId)
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     const QPointer<ViewPathPopup> self(this);
-    showCruiseConfirm(this, t.cruisePathDelete(),
-                      t.cruisePathPointOfPath(QString::number(pathId), QString::number(pointId)), t.cruisePathDelete(),
-                      true, [self, pathId, pointId] {
-                          if (self && self->_shown())
-                              launch(self->_deletePoint(pathId, pointId), QStringLiteral("ViewPathPopup._deletePoint"));
-                      });
+    ConfirmRequest ask{t.cruisePathDelete(), t.cruisePathPointOfPath(QString::number(pathId), QString::number(pointId)),
+                       t.cruisePathDelete(), true};
+    ConfirmDialog::ask(this, ask, [self, pathId, pointId] {
+        if (self && self->_shown())
+            launch(self->_deletePoint(pathId, pointId), QStringLiteral("ViewPathPopup._deletePoint"));
+    });
 }
 
 QCoro::Task<> ViewPathPopup::_deletePoint(int pathId, int pointId)
@@ -291,11 +292,11 @@ void ViewPathPopup::_showDeletePathDialog(const CruisePath& path)
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     const QPointer<ViewPathPopup> self(this);
-    showCruiseConfirm(this, t.cruisePathDelete(), t.cruisePathDialogPath(QString::number(path.id)),
-                      t.cruisePathDelete(), true, [self, path] {
-                          if (self && self->_shown())
-                              launch(self->_deletePath(path), QStringLiteral("ViewPathPopup._deletePath"));
-                      });
+    ConfirmRequest ask{t.cruisePathDelete(), t.cruisePathDialogPath(QString::number(path.id)), t.cruisePathDelete(), true};
+    ConfirmDialog::ask(this, ask, [self, path] {
+        if (self && self->_shown())
+            launch(self->_deletePath(path), QStringLiteral("ViewPathPopup._deletePath"));
+    });
 }
 
 QCoro::Task<> ViewPathPopup::_deletePath(CruisePath path)
@@ -387,11 +388,11 @@ void ViewPathPopup::_moveToPoint(int pathId, const CruisePoint& point)
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     const QPointer<ViewPathPopup> self(this);
-    showCruiseConfirm(this, t.cruiseMove(), t.cruisePathPointOfPath(QString::number(pathId), QString::number(point.id)),
-                      t.confirm(), false, [self, point] {
-                          if (self && self->_shown())
-                              launch(self->_executeMoveToPoint(point), QStringLiteral("ViewPathPopup._executeMoveToPoint"));
-                      });
+    ConfirmRequest ask{t.cruiseMove(), t.cruisePathPointOfPath(QString::number(pathId), QString::number(point.id))};
+    ConfirmDialog::ask(this, ask, [self, point] {
+        if (self && self->_shown())
+            launch(self->_executeMoveToPoint(point), QStringLiteral("ViewPathPopup._executeMoveToPoint"));
+    });
 }
 
 QCoro::Task<> ViewPathPopup::_executeMoveToPoint(CruisePoint point)

@@ -13,6 +13,7 @@
 #include "state/target_bloc.h"
 #include "state/web_socket_bloc.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/roi_selector/roi_family_selectors.h"
@@ -21,7 +22,6 @@
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/shell/router.h"
-#include "ui/target_manager/cruise_path/cruise_path_dialogs.h"
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
@@ -479,12 +479,12 @@ void M7TargetManage::_askReferencePoint(const Target& target)
     const auto& t = l10n::AppL10n::of();
     const bool unset = target.basePoint;
     QPointer<TargetBloc> bloc(&_scope.targets);
-    showCruiseConfirm(this, unset ? t.m7mUnsetRefPoint() : t.m7mSetRefPoint(),
-                      unset ? t.m7mUnsetRefQuestion(target.targetId) : t.m7mSetRefQuestion(target.targetId),
-                      t.confirm(), false, [bloc, target] {
-                          if (bloc)
-                              bloc->add(TargetUpdated{target.copyWith({.basePoint = !target.basePoint}), {}, {}});
-                      });
+    ConfirmRequest ask{unset ? t.m7mUnsetRefPoint() : t.m7mSetRefPoint(),
+                       unset ? t.m7mUnsetRefQuestion(target.targetId) : t.m7mSetRefQuestion(target.targetId)};
+    ConfirmDialog::ask(this, ask, [bloc, target] {
+        if (bloc)
+            bloc->add(TargetUpdated{target.copyWith({.basePoint = !target.basePoint}), {}, {}});
+    });
 }
 
 void M7TargetManage::_askDelete(const Target& target)
@@ -492,7 +492,8 @@ void M7TargetManage::_askDelete(const Target& target)
     const auto& t = l10n::AppL10n::of();
     QPointer<TargetBloc> bloc(&_scope.targets);
     const QString id = target.targetId;
-    showCruiseConfirm(this, t.m7mDelete(), t.m7mDeleteQuestion(id), t.m7mDelete(), true, [bloc, id] {
+    ConfirmRequest ask{t.m7mDelete(), t.m7mDeleteQuestion(id), t.m7mDelete(), true};
+    ConfirmDialog::ask(this, ask, [bloc, id] {
         if (bloc)
             bloc->add(TargetDeleted{id});
     });

@@ -11,31 +11,20 @@
 #include "model/device_capabilities.h"
 #include "services/latest_picture.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/confirm_dialog.h"
+#include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 #include "ui/target_manager/widgets/bottom_bar.h"
 #include "view_models/factory_calibration_form.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <memory>
 
 namespace client {
 namespace {
 
 constexpr qreal kDialogWidth = 400;
-
-QLabel* dialogText(const QString& text)
-{
-    auto* body = new QLabel(text);
-    body->setObjectName(QStringLiteral("confirmText"));
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    body->setContentsMargins(16, 16, 16, 8);
-    return body;
-}
 
 }  // namespace
 
@@ -44,19 +33,15 @@ void FactoryTab::askStart()
     if (_busy || !_device || !_device->state().isFactoryCalibrationMode)
         return;
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    QLabel* body = dialogText(t.factoryStartQuestion());
     QPointer<FactoryTab> guard(this);
-    auto* popup = new PopupWrap(t.factoryStart(), body, kDialogWidth, [guard, body] {
-        closePopup(body);
+    const ConfirmRequest ask{t.factoryStart(), t.factoryStartQuestion(), t.factoryConfirm(), false, kDialogWidth};
+    PopupWrap* question = ConfirmDialog::ask(this, ask, [guard] {
         if (guard && !guard->_busy) {
             guard->_setBusy(true);
             launch(_runStart(guard), QStringLiteral("factory calibration start"));
         }
     });
-    popup->setObjectName(QStringLiteral("factoryStartDialog"));
-    popup->cancelButton()->setText(t.cancel());
-    popup->confirmButton()->setText(t.factoryConfirm());
-    _dialog = showPopup(this, popup);
+    _dialog = ModalOverlay::holding(question);
 }
 
 QCoro::Task<> FactoryTab::_runStart(QPointer<FactoryTab> tab)
@@ -95,27 +80,16 @@ QCoro::Task<> FactoryTab::_runStart(QPointer<FactoryTab> tab)
 void FactoryTab::_askBusy()
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    QLabel* body = dialogText(t.factoryDeviceBusyQuestion());
-    auto agreed = std::make_shared<bool>(false);
-    QPointer<FactoryTab> guard(this);
-    auto* popup = new PopupWrap(t.factoryDeviceBusy(), body, kDialogWidth, [guard, body, agreed] {
-        *agreed = true;
-        closePopup(body);
-        if (guard)
-            guard->_checkAndSend();
-    });
-    popup->setObjectName(QStringLiteral("factoryBusyDialog"));
-    popup->cancelButton()->setText(t.cancel());
-    popup->confirmButton()->setText(t.factoryAgreeAndContinue());
-    _dialog = showPopup(this, popup);
-    if (!_dialog) {
-        _setBusy(false);
-        return;
-    }
-    connect(_dialog, &ModalOverlay::closed, this, [this, agreed] {
-        if (!*agreed)
+    const ConfirmRequest ask{t.factoryDeviceBusy(), t.factoryDeviceBusyQuestion(), t.factoryAgreeAndContinue(), false,
+                             kDialogWidth};
+    // Any answer but yes ends the wait; yes hands over to _checkAndSend.
+    launch(this, ConfirmDialog::open(this, ask), QStringLiteral("factory busy question"), [this](bool yes) {
+        if (yes)
+            _checkAndSend();
+        else
             _setBusy(false);
     });
+    _dialog = ModalOverlay::holding(ConfirmDialog::shown(this));
 }
 
 void FactoryTab::_checkAndSend()
