@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/login_state.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "services/app_services.h"
@@ -174,7 +175,9 @@ void SettingTab::activate(SettingEntry entry)
         auto* body = new DeviceInfo(_scope.device.state().deviceAttribute, _scope.device, _scope.services);
         connect(&_scope.device, &WyDeviceBloc::stateChanged, body,
                 [body](const WyDeviceState& s) { body->setAttribute(s.deviceAttribute); });
-        showPopup(this, new PopupWrap(l10n::AppL10n::of().settingDeviceInfo(), body, 450));
+        auto* popup = new PopupWrap(l10n::AppL10n::of().settingDeviceInfo(), body, 450);
+        l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::settingDeviceInfo);
+        showPopup(this, popup);
         break;
     }
     case SettingEntry::parameterConfig:
@@ -208,7 +211,8 @@ void SettingTab::activate(SettingEntry entry)
 void SettingTab::_restart()
 {
     const auto& t = l10n::AppL10n::of();
-    auto* text = new QLabel(t.restartQuestion());
+    auto* text = new QLabel;
+    l10n::liveText(text, &QLabel::setText, &l10n::AppL10n::restartQuestion);
     text->setObjectName(QStringLiteral("confirmText"));
     auto* popup = new PopupWrap(t.settingRestart(), text, 450, [this, text] {
         Clock& clock = _scope.services.clock();
@@ -226,6 +230,7 @@ void SettingTab::_restart()
                     closePopup(body);
             });
     });
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::settingRestart);
     showPopup(this, popup);
 }
 
@@ -234,8 +239,8 @@ void SettingTab::_close()
     const auto& t = l10n::AppL10n::of();
     auto* input = new QLineEdit(QString::number(kDefaultShutdownMinutes));
     input->setObjectName(QStringLiteral("shutdownMinutes"));
-    input->setPlaceholderText(t.shutdownTimeHint());
-    showPopup(this, new PopupWrap(t.shutdownTimeTitle(), input, 450, [this, input] {
+    l10n::liveText(input, &QLineEdit::setPlaceholderText, &l10n::AppL10n::shutdownTimeHint);
+    auto* popup = new PopupWrap(t.shutdownTimeTitle(), input, 450, [this, input] {
                   Clock& clock = _scope.services.clock();
                   bool isNumber = false;
                   const qint64 seconds = qint64(input->text().trimmed().toInt(&isNumber)) * 60;
@@ -258,7 +263,9 @@ void SettingTab::_close()
                           done(l10n::AppL10n::of().operationSuccessful(), ToastKind::success);
                       },
                       [done](const std::exception&) { done(l10n::AppL10n::of().operationFailed(), ToastKind::failure); });
-              }));
+              });
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::shutdownTimeTitle);
+    showPopup(this, popup);
 }
 
 bool SettingTab::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
@@ -79,7 +80,9 @@ PopupWrap* stopMeasuring(QWidget* context, WyDeviceBloc& bloc, AppServices& serv
     if (!context)
         return nullptr;
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    auto* question = new QLabel(isDebugging ? t.measureStopDebuggingQuestion() : t.measureStopQuestion());
+    using T = l10n::AppL10n;
+    auto* question = new QLabel;
+    l10n::liveText(question, &QLabel::setText, isDebugging ? &T::measureStopDebuggingQuestion : &T::measureStopQuestion);
     question->setObjectName(QStringLiteral("stopQuestion"));
     question->setTextFormat(Qt::PlainText);
     question->setWordWrap(true);
@@ -97,6 +100,7 @@ PopupWrap* stopMeasuring(QWidget* context, WyDeviceBloc& bloc, AppServices& serv
     };
     auto* popup = new PopupWrap(isDebugging ? t.measureStopDebugging() : t.measureStop(), question, kStopDialogWidth,
                                 std::move(onConfirm));
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, isDebugging ? &T::measureStopDebugging : &T::measureStop);
     *dialog = popup;
     showPopup(context, popup);
     return popup;
