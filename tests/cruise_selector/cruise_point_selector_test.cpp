@@ -419,19 +419,19 @@ TEST_F(CruiseSelectorTest, ConfirmationAsksInChineseAndCancelOrCloseMovesNothing
     EXPECT_TRUE(moved.isEmpty());
 }
 
-TEST_F(CruiseSelectorTest, ItemLabelsJoinPrefixAndIdAndTheChineseTextsStayInRussian)
+TEST_F(CruiseSelectorTest, ItemLabelsJoinPrefixAndIdAndEveryTextIsRussian)
 {
     const support::ScopedLanguage russian(l10n::Language::ru_RU);
     instrument.cruisePaths = Json::array({cruisePath(3, {{2, 0, 0}})});
     openLoaded({3, 2});
     EXPECT_EQ(items(selector->pathBox()), (QStringList{"Линия не выбрана", "Маршрут3"}));
     EXPECT_EQ(items(selector->pointBox()), (QStringList{"Точка не выбрана", "Точка2"}));
-    EXPECT_EQ(selector->refreshButton()->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(selector->refreshButton()->text(), QStringLiteral("Обновить"));
     QTest::mouseClick(selector->moveButton(), Qt::LeftButton);
     client::PopupWrap* popup = confirmation();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("Confirm Move"));
-    EXPECT_EQ(popup->confirmButton()->text(), QStringLiteral("Confirm"));
+    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("Подтвердите перемещение"));
+    EXPECT_EQ(popup->confirmButton()->text(), QStringLiteral("ОК"));
 }
 
 TEST_F(CruiseSelectorTest, ASelectorRemovedDuringTheLoadDropsTheReply)
