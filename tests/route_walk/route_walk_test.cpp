@@ -50,10 +50,11 @@ QStringList everyLocation()
     return out;
 }
 
-// Pages that keep one look in both themes: the about and contact pages stay light,
-// the video page shows its picture on black.
+// Pages whose look the theme does not set, checked for their texts only: the about
+// and contact pages stay light, the video page shows its picture on black, and the
+// manual's first screen is mostly a light screenshot of the app.
 const QStringList kOneLook = {QStringLiteral("/about_app"), QStringLiteral("/about_me"),
-                              QStringLiteral("/wy_device_video")};
+                              QStringLiteral("/wy_device_video"), QStringLiteral("/manual")};
 
 class EveryRoute : public WalkFixture, public testing::WithParamInterface<QString> {};
 
