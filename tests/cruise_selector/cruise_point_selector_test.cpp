@@ -1,5 +1,5 @@
 // The cruise point selector against a fake instrument: the first load, the host's
-// value corrected once, the nearest point on "刷新", and moves with their motor
+// value corrected once, the nearest point on Refresh, and moves with their motor
 // commands, toasts and callback.
 
 #include "base/async.h"
@@ -181,7 +181,7 @@ TEST_F(CruiseSelectorTest, FirstLoadMergesTargetsAndInstrumentAndLocksMoveMeanwh
     EXPECT_EQ(items(selector->pointBox()), (QStringList{"Not Selected", "Point5", "Point6"}));
     EXPECT_EQ(selector->pointBox()->currentText(), "Point6");
     EXPECT_TRUE(selector->moveButton()->isEnabled());
-    EXPECT_EQ(selector->refreshButton()->text(), QStringLiteral("刷新"));
+    EXPECT_EQ(selector->refreshButton()->text(), QStringLiteral("Refresh"));
 
     // A point only a target names can be chosen, but not moved to.
     selector->setValue({2, 5});
@@ -336,12 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefreshRow{"motorTwoOnly", {2}, {{"motorId1Angle", 10.0}, {"motorId2Angle", 50.0}}, false,
                    Json::array({cruisePath(1, {{1, 10, 50}, {2, 50, 90}})}), CruiseSelectionValue{1, 2}, "", true},
         RefreshRow{"noUsableAngle", {1}, {{"motorId2Angle", 10.0}}, false, Json::array({cruisePath(1, {{1, 0, 0}})}),
-                   std::nullopt, QStringLiteral("无法获取当前电机角度，无法匹配最近点"), false},
+                   std::nullopt, QStringLiteral("Cannot read the current motor angle, so no nearest point can be found"), false},
         // Nothing to match: no choice and no message, but the picture is asked for.
         RefreshRow{"noPointWithAngle", {1, 2}, {{"motorId1Angle", 1.0}, {"motorId2Angle", 1.0}}, false, Json::array(),
                    std::nullopt, "", true},
         RefreshRow{"unreadableReply", {1, 2}, Json::object(), true, Json::array(),
-                   std::nullopt, QStringLiteral("刷新失败，请稍后重试"), false}),
+                   std::nullopt, QStringLiteral("Refresh failed, please try again later"), false}),
     [](const testing::TestParamInfo<RefreshRow>& info) { return std::string(info.param.name); });
 
 struct MoveRow {
@@ -400,12 +400,12 @@ TEST_F(CruiseSelectorTest, ConfirmationAsksInChineseAndCancelOrCloseMovesNothing
     QTest::mouseClick(selector->moveButton(), Qt::LeftButton);
     client::PopupWrap* popup = confirmation();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("确认移动"));
+    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("Confirm Move"));
     auto* text = qobject_cast<QLabel*>(popup->child());
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), QStringLiteral("将移动到路径 3 的点位 2，确认吗？"));
-    EXPECT_EQ(popup->cancelButton()->text(), QStringLiteral("取消"));
-    EXPECT_EQ(popup->confirmButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(text->text(), QStringLiteral("Move to point 2 of path 3?"));
+    EXPECT_EQ(popup->cancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(popup->confirmButton()->text(), QStringLiteral("Confirm"));
     QTest::mouseClick(popup->cancelButton(), Qt::LeftButton);
     support::processEvents();
     EXPECT_EQ(confirmation(), nullptr);
@@ -419,19 +419,19 @@ TEST_F(CruiseSelectorTest, ConfirmationAsksInChineseAndCancelOrCloseMovesNothing
     EXPECT_TRUE(moved.isEmpty());
 }
 
-TEST_F(CruiseSelectorTest, ItemLabelsJoinPrefixAndIdAndTheChineseTextsStayInRussian)
+TEST_F(CruiseSelectorTest, ItemLabelsJoinPrefixAndIdAndEveryTextIsRussian)
 {
     const support::ScopedLanguage russian(l10n::Language::ru_RU);
     instrument.cruisePaths = Json::array({cruisePath(3, {{2, 0, 0}})});
     openLoaded({3, 2});
     EXPECT_EQ(items(selector->pathBox()), (QStringList{"Линия не выбрана", "Маршрут3"}));
     EXPECT_EQ(items(selector->pointBox()), (QStringList{"Точка не выбрана", "Точка2"}));
-    EXPECT_EQ(selector->refreshButton()->text(), QStringLiteral("刷新"));
+    EXPECT_EQ(selector->refreshButton()->text(), QStringLiteral("Обновить"));
     QTest::mouseClick(selector->moveButton(), Qt::LeftButton);
     client::PopupWrap* popup = confirmation();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("确认移动"));
-    EXPECT_EQ(popup->confirmButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(popup->titleLabel()->text(), QStringLiteral("Подтвердите перемещение"));
+    EXPECT_EQ(popup->confirmButton()->text(), QStringLiteral("ОК"));
 }
 
 TEST_F(CruiseSelectorTest, ASelectorRemovedDuringTheLoadDropsTheReply)

@@ -24,6 +24,25 @@ TEST(AppL10nTable, EveryTextHasAllFourForms)
     }
 }
 
+bool holdsHan(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Han)
+            return true;
+    }
+    return false;
+}
+
+// A row copied into every column reads Chinese to an English or Russian user.
+TEST(AppL10nTable, EnglishAndRussianFormsHoldNoChinese)
+{
+    for (const auto& row : l10n::appL10nRows()) {
+        const QString member = QString::fromUtf16(row.member);
+        EXPECT_FALSE(holdsHan(QString::fromUtf16(row.en))) << member.toStdString() << ": " << QString::fromUtf16(row.en).toStdString();
+        EXPECT_FALSE(holdsHan(QString::fromUtf16(row.ru))) << member.toStdString() << ": " << QString::fromUtf16(row.ru).toStdString();
+    }
+}
+
 TEST(AppL10nTable, EachTableAnswersEveryRowWithItsOwnForm)
 {
     const l10n::AppL10nEn en;

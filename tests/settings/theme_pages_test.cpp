@@ -88,7 +88,7 @@ protected:
 TEST_F(ThemeColorPage, CellsShowTheirLabelsAndValuesInListOrder)
 {
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("主题色设置"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Theme Color"));
     QStringList labels, codes;
     for (const app::ThemeColorCell* cell : page->cells()) {
         labels << app::themeColorLabel(cell->color());
@@ -138,7 +138,7 @@ TEST_F(FontPage, ATapRedrawsTheApplicationAndTheTitleInTheFont)
 {
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->cells().size(), 6u);
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("字体设置 - font setting"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Font Setting"));
     EXPECT_TRUE(page->cells()[1]->isSelected());  // ComicNeue, the stored default
 
     click(page->taps()[2]);

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
 
@@ -41,10 +42,25 @@ private:
 
 }  // namespace
 
-PopupWrap* ConfirmDialog::_build(const ConfirmRequest& request, std::function<void(PopupWrap* popup)> onConfirm)
+namespace {
+
+void showTexts(PopupWrap* popup, QLabel* body, const ConfirmRequest& request)
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
-    auto* body = new QLabel(request.message);
+    popup->titleLabel()->setText(request.title);
+    body->setText(request.message);
+    QString confirmText = request.confirmText;
+    if (confirmText.isEmpty())
+        confirmText = request.danger ? t.deleteAction() : t.confirm();
+    popup->confirmButton()->setText(confirmText);
+    popup->cancelButton()->setText(request.cancelText.isEmpty() ? t.cancel() : request.cancelText);
+}
+
+}  // namespace
+
+PopupWrap* ConfirmDialog::_build(const ConfirmRequest& request, std::function<void(PopupWrap* popup)> onConfirm)
+{
+    auto* body = new QLabel;
     body->setObjectName(QStringLiteral("confirmText"));
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
@@ -56,12 +72,13 @@ PopupWrap* ConfirmDialog::_build(const ConfirmRequest& request, std::function<vo
     });
     *self = popup;
     popup->setObjectName(QString::fromLatin1(kObjectName));
-    QString confirmText = request.confirmText;
-    if (confirmText.isEmpty())
-        confirmText = request.danger ? t.deleteAction() : t.confirm();
-    popup->confirmButton()->setText(confirmText);
-    if (!request.cancelText.isEmpty())
-        popup->cancelButton()->setText(request.cancelText);
+    showTexts(popup, body, request);
+    l10n::onLanguageChange(body, [popup, body, request] {
+        ConfirmRequest now = request;
+        if (now.retranslate)
+            now.retranslate(now);
+        showTexts(popup, body, now);
+    });
     if (request.danger)
         popup->confirmButton()->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(kDangerInk).name()));
     return popup;

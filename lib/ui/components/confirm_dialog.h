@@ -30,6 +30,9 @@ struct ConfirmRequest {
     qreal width = 360;
     // Empty: "Cancel".
     QString cancelText;
+    // Run again on every language change while the question is open, to put its
+    // texts in the new language; the default button texts follow by themselves.
+    std::function<void(ConfirmRequest&)> retranslate;
 };
 
 class ConfirmDialog final {

@@ -89,7 +89,7 @@ CruisePointSelector::CruisePointSelector(Config config, Sources sources, QWidget
 {
     setObjectName(QStringLiteral("cruisePointSelector"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#cruisePointSelector { background: white; border: 1px solid #E5E6EB; "
+    setStyleSheet(QStringLiteral("QWidget#cruisePointSelector { background: palette(base); border: 1px solid palette(mid); "
                                  "border-radius: 8px; }"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(12);

@@ -71,7 +71,7 @@ LoadingPage::LoadingPage(Clock& clock, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loadingPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#loadingPage { background: white; }"));
+    setStyleSheet(QStringLiteral("QWidget#loadingPage { background: palette(base); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->addStretch(1);

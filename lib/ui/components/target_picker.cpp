@@ -57,7 +57,7 @@ TargetPicker::TargetPicker(QList<Target> targets, std::function<void(const QStri
       _selectedId(selectedId.value_or(QString()))
 {
     setObjectName(QStringLiteral("targetPicker"));
-    setStyleSheet(QStringLiteral("QFrame#targetPicker { background: white; border-radius: 8px; }"));
+    setStyleSheet(QStringLiteral("QFrame#targetPicker { background: palette(base); border-radius: 8px; }"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);

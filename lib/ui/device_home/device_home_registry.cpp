@@ -1,5 +1,6 @@
 #include "ui/device_home/device_home_registry.h"
 
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "model/device_capabilities.h"
 #include "state/wy_device_bloc.h"
@@ -21,6 +22,7 @@
 #include "ui/target_manager/m7/m7_target_manage.h"
 #include "ui/target_manager/target_manage.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -40,7 +42,9 @@ SubPageBuilder placeholderPage(Title title)
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new HomeAppBar(scope, (l10n::AppL10n::of().*title)()));
+        auto* bar = new HomeAppBar(scope);
+        l10n::liveText(bar, &HomeAppBar::setTitle, title);
+        column->addWidget(bar);
         column->addWidget(new PlaceholderPage(title), 1);
         return page;
     };
@@ -52,7 +56,9 @@ QWidget* canvasPage(DeviceScope scope, QWidget* canvas)
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingTargetManagement()));
+    auto* bar = new HomeAppBar(scope);
+    l10n::liveText(bar, &HomeAppBar::setTitle, &l10n::AppL10n::settingTargetManagement);
+    column->addWidget(bar);
     column->addWidget(canvas, 1);
     return page;
 }
@@ -95,7 +101,9 @@ QWidget* m9RegionCanvasPage(DeviceScope scope)
 PanelOpener placeholderPanel(Title title)
 {
     return [title](QWidget* anchor, DeviceScope) {
-        showPopup(anchor, new PopupWrap((l10n::AppL10n::of().*title)(), new PlaceholderPage(title), 450));
+        auto* popup = new PopupWrap((l10n::AppL10n::of().*title)(), new PlaceholderPage(title), 450);
+        l10n::liveText(popup->titleLabel(), &QLabel::setText, title);
+        showPopup(anchor, popup);
     };
 }
 

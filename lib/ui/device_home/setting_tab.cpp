@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "base/login_state.h"
 #include "instrument/rpc/common/api_exception.h"
@@ -196,7 +197,9 @@ void SettingTab::activate(SettingEntry entry)
         auto* body = new DeviceInfo(_scope.device.state().deviceAttribute, _scope.device, _scope.services);
         connect(&_scope.device, &WyDeviceBloc::stateChanged, body,
                 [body](const WyDeviceState& s) { body->setAttribute(s.deviceAttribute); });
-        showPopup(this, new PopupWrap(l10n::AppL10n::of().settingDeviceInfo(), body, 450));
+        auto* popup = new PopupWrap(l10n::AppL10n::of().settingDeviceInfo(), body, 450);
+        l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::settingDeviceInfo);
+        showPopup(this, popup);
         break;
     }
     case SettingEntry::parameterConfig:
@@ -229,8 +232,13 @@ void SettingTab::activate(SettingEntry entry)
 
 void SettingTab::_restart()
 {
-    const auto& t = l10n::AppL10n::of();
-    const ConfirmRequest ask{t.settingRestart(), t.restartQuestion(), t.confirm(), false, 450};
+    ConfirmRequest ask;
+    ask.width = 450;
+    ask.retranslate = [](ConfirmRequest& r) {
+        r.title = l10n::AppL10n::of().settingRestart();
+        r.message = l10n::AppL10n::of().restartQuestion();
+    };
+    ask.retranslate(ask);
     const QPointer<QWidget> tab(this);
     WyApiClient& api = _scope.services.instrument();
     Clock& clock = _scope.services.clock();
@@ -242,8 +250,8 @@ void SettingTab::_close()
     const auto& t = l10n::AppL10n::of();
     auto* input = new QLineEdit(QString::number(kDefaultShutdownMinutes));
     input->setObjectName(QStringLiteral("shutdownMinutes"));
-    input->setPlaceholderText(t.shutdownTimeHint());
-    showPopup(this, new PopupWrap(t.shutdownTimeTitle(), input, 450, [this, input] {
+    l10n::liveText(input, &QLineEdit::setPlaceholderText, &l10n::AppL10n::shutdownTimeHint);
+    auto* popup = new PopupWrap(t.shutdownTimeTitle(), input, 450, [this, input] {
                   Clock& clock = _scope.services.clock();
                   bool isNumber = false;
                   const qint64 seconds = qint64(input->text().trimmed().toInt(&isNumber)) * 60;
@@ -266,7 +274,9 @@ void SettingTab::_close()
                           done(l10n::AppL10n::of().operationSuccessful(), ToastKind::success);
                       },
                       [done](const std::exception&) { done(l10n::AppL10n::of().operationFailed(), ToastKind::failure); });
-              }));
+              });
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::shutdownTimeTitle);
+    showPopup(this, popup);
 }
 
 bool SettingTab::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "ui/discovery/device_save.h"
 
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/user_text.h"
 #include "instrument/instrument_address.h"
 #include "ui/components/app_bar.h"
@@ -22,20 +23,21 @@ constexpr qint64 kMessageMs = 3000;
 const QColor kIcon{0x75, 0x75, 0x75};
 const QColor kError{0xF4, 0x43, 0x36};
 
-QLineEdit* newField(QWidget* parent, const char* name, Glyph icon, const QString& hint)
+QLineEdit* newField(QWidget* parent, const char* name, Glyph icon, l10n::Text hint)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
-    field->setPlaceholderText(hint);
+    l10n::liveText(field, &QLineEdit::setPlaceholderText, hint);
     field->setMinimumHeight(40);
     field->addAction(glyphIcon(icon, 20, kIcon), QLineEdit::LeadingPosition);
     return field;
 }
 
-QLabel* newLabel(QWidget* parent, const QString& text)
+QLabel* newLabel(QWidget* parent, l10n::Text text)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    l10n::liveText(label, &QLabel::setText, text);
     return label;
 }
 
@@ -55,11 +57,12 @@ DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
     : QWidget(parent), _onSave(std::move(onSave)), _clock(clock)
 {
     setObjectName(QStringLiteral("deviceSave"));
-    const auto& texts = l10n::AppL10n::of();
+    using T = l10n::AppL10n;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    _bar = new AppBar(texts.discoveryAdd(), this);
+    _bar = new AppBar(QString(), this);
+    l10n::liveText(_bar, &AppBar::setTitle, &T::discoveryAdd);
     outer->addWidget(_bar);
 
     auto* scroll = new QScrollArea(this);
@@ -68,34 +71,33 @@ DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
     auto* form = new QWidget(scroll);
     form->setObjectName(QStringLiteral("deviceSaveForm"));
     form->setAutoFillBackground(true);
-    QPalette white = form->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    form->setPalette(white);
+    form->setBackgroundRole(QPalette::Base);
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
-    layout->addWidget(newLabel(form, texts.discoveryIdLabel()));
-    _id = newField(form, "deviceSaveId", Glyph::contact, texts.discoveryIdHint());
+    layout->addWidget(newLabel(form, &T::discoveryIdLabel));
+    _id = newField(form, "deviceSaveId", Glyph::contact, &T::discoveryIdHint);
     layout->addWidget(_id);
     _idError = newError(form, "deviceSaveIdError");
     layout->addWidget(_idError);
-    layout->addWidget(newLabel(form, texts.discoveryNameLabel()));
-    _name = newField(form, "deviceSaveName", Glyph::pencil, texts.discoveryNameHint());
+    layout->addWidget(newLabel(form, &T::discoveryNameLabel));
+    _name = newField(form, "deviceSaveName", Glyph::pencil, &T::discoveryNameHint);
     layout->addWidget(_name);
-    layout->addWidget(newLabel(form, texts.discoveryIpLabel()));
-    _ip = newField(form, "deviceSaveIp", Glyph::network, texts.discoveryIpHint());
+    layout->addWidget(newLabel(form, &T::discoveryIpLabel));
+    _ip = newField(form, "deviceSaveIp", Glyph::network, &T::discoveryIpHint);
     layout->addWidget(_ip);
     _ipError = newError(form, "deviceSaveIpError");
     layout->addWidget(_ipError);
     layout->addSpacing(12);
-    _add = new QPushButton(texts.discoveryAddButton(), form);
+    _add = new QPushButton(form);
+    l10n::liveText(_add, &QPushButton::setText, &T::discoveryAddButton);
     _add->setObjectName(QStringLiteral("deviceSaveAdd"));
     _add->setFixedHeight(55);
     _add->setDefault(true);
     _add->setStyleSheet(QStringLiteral("QPushButton#deviceSaveAdd { background: palette(highlight); color: white;"
                                        " border: none; border-radius: 8px; }"
-                                       " QPushButton#deviceSaveAdd:disabled { background: #BDBDBD; }"));
+                                       " QPushButton#deviceSaveAdd:disabled { background: palette(mid); }"));
     QFont big = _add->font();
     big.setPointSize(big.pointSize() + 3);
     _add->setFont(big);
@@ -112,6 +114,11 @@ DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
         });
     }
     connect(_add, &QPushButton::clicked, this, &DeviceSave::save);
+    // Shown errors follow the language; hidden ones wait for an edit.
+    l10n::followLanguage(this, [this] {
+        if (!_idError->isHidden() || !_ipError->isHidden())
+            _validate();
+    });
     _refreshButton();
     _id->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
 #include "ui/components/feedback_view.h"
@@ -115,8 +116,9 @@ FontSettingPage::FontSettingPage(client::AppServices& services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The title reads the same in every language and follows the application font.
-    _bar = new client::AppBar(l10n::AppL10n::of().fontSetting(), this);
+    // The title follows the application font.
+    _bar = new client::AppBar(QString(), this);
+    l10n::liveText(_bar, &client::AppBar::setTitle, &l10n::AppL10n::fontSetting);
     layout->addWidget(_bar);
 
     auto* scroll = new QScrollArea(this);

@@ -2,6 +2,7 @@
 
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
 #include "ui/components/feedback_view.h"
@@ -18,7 +19,6 @@
 namespace app {
 namespace {
 
-constexpr QRgb kPageBackground = 0xFFF3F4F6;
 constexpr QRgb kMaterialBlue = 0xFF2196F3;
 constexpr QRgb kMaterialGrey = 0xFF9E9E9E;
 constexpr std::array<int, 10> kShadeKeys = {50, 100, 200, 300, 400, 500, 600, 700, 800, 900};
@@ -131,13 +131,12 @@ ThemeColorSettingPage::ThemeColorSettingPage(client::AppServices& services, QWid
 {
     setObjectName(QStringLiteral("themeColorSettingPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#themeColorSettingPage { background: %1; }")
-                      .arg(QColor::fromRgba(kPageBackground).name()));
+    setStyleSheet(QStringLiteral("QWidget#themeColorSettingPage { background: palette(window); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The title reads the same in every language.
-    _bar = newUnitAppbar(l10n::AppL10n::of().themeColorSetting(), this);
+    _bar = newUnitAppbar(QString(), this);
+    l10n::liveText(_bar, &client::AppBar::setTitle, &l10n::AppL10n::themeColorSetting);
     layout->addWidget(_bar);
 
     auto* scroll = new QScrollArea(this);

@@ -8,9 +8,9 @@ client::AppBar* newUnitAppbar(const QString& title, QWidget* parent)
 {
     auto* bar = new client::AppBar(title, parent);
     bar->setObjectName(QStringLiteral("unitAppbar"));
-    bar->setStyleSheet(QStringLiteral("QWidget#unitAppbar { background: white; }"
-                                      "QLabel#appBarTitle { color: black; font-size: 16px; }"));
-    bar->setIconColor(Qt::black);
+    // On the theme's canvas: white with black text in the light theme.
+    bar->setStyleSheet(QStringLiteral("QWidget#unitAppbar { background: palette(base); }"
+                                      "QLabel#appBarTitle { color: palette(text); font-size: 16px; }"));
     return bar;
 }
 

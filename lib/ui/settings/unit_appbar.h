@@ -1,7 +1,7 @@
 #pragma once
 
-// The plain app bar of the theme colour page: the title in black at 16 logical
-// pixels, centred on white, with a black back button, whatever the theme.
+// The plain app bar of the theme colour page: the title at 16 logical pixels,
+// centred on the theme's canvas (black on white in the light theme).
 
 #include "ui/components/app_bar.h"
 

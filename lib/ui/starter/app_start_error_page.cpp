@@ -1,5 +1,7 @@
 #include "ui/starter/app_start_error_page.h"
 
+#include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "ui/shell/title_bar.h"
 
 #include <QDesktopServices>
@@ -29,12 +31,15 @@ AppStartErrorPage::AppStartErrorPage(const QVariant& error, QWidget* parent) : Q
     setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 16);
-    layout->addWidget(new TitleBar(QStringLiteral("App 启动异常"), false, this));
+    auto* title = new TitleBar(QString(), false, this);
+    l10n::liveText(title, &TitleBar::setTitle, &l10n::AppL10n::startErrorTitle);
+    layout->addWidget(title);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(24, 24, 24, 0);
     body->addStretch(1);
-    auto* heading = new QLabel(QStringLiteral("应用启动异常:"), this);
+    auto* heading = new QLabel(this);
+    l10n::liveText(heading, &QLabel::setText, &l10n::AppL10n::startErrorHeading);
     heading->setAlignment(Qt::AlignCenter);
     body->addWidget(heading);
     _error = new QLabel(textOf(error), this);
@@ -48,13 +53,17 @@ AppStartErrorPage::AppStartErrorPage(const QVariant& error, QWidget* parent) : Q
     body->addStretch(1);
     layout->addLayout(body, 1);
 
-    auto* source = new QPushButton(QStringLiteral("源代码仓库: %1").arg(QString::fromLatin1(kSourceRepository)), this);
+    auto* source = new QPushButton(this);
+    l10n::followLanguage(source, [source] {
+        source->setText(l10n::AppL10n::of().startErrorSource(QString::fromLatin1(kSourceRepository)));
+    });
     source->setFlat(true);
     source->setCursor(Qt::PointingHandCursor);
     connect(source, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kSourceRepository))); });
     layout->addWidget(source, 0, Qt::AlignHCenter);
-    auto* mail = new QLabel(QStringLiteral("联系邮箱: %1").arg(QString::fromLatin1(kContactMail)), this);
+    auto* mail = new QLabel(this);
+    l10n::followLanguage(mail, [mail] { mail->setText(l10n::AppL10n::of().startErrorMail(QString::fromLatin1(kContactMail))); });
     mail->setAlignment(Qt::AlignCenter);
     layout->addWidget(mail);
 }

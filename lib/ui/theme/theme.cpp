@@ -81,6 +81,8 @@ ThemeData lightTheme(const AppConfig& config, ThemePlatform platform)
     t.divider = QColor::fromRgba(0xFFDEE0E2);
     t.textSelection = selectionColor();
     t.text = QColor::fromRgba(0xFF1F1F1F);
+    t.fill = QColor::fromRgba(0xFFF5F6F8);
+    t.mutedText = QColor::fromRgba(0xFF8C8C8C);
     return t;
 }
 
@@ -104,6 +106,8 @@ ThemeData darkTheme(const AppConfig& config)
     t.divider = QColor::fromRgba(0xFF2F2F2F);
     t.textSelection = selectionColor();
     t.text = QColor::fromRgba(0xFFD6D6D6);
+    t.fill = QColor::fromRgba(0xFF262626);
+    t.mutedText = QColor::fromRgba(0xFF8A8A8A);
     return t;
 }
 

@@ -43,6 +43,10 @@ struct ThemeData {
     QColor divider;
     QColor textSelection;
     QColor text;
+    // What screens draw beyond the toolkit's roles: a quiet fill (chips, idle buttons,
+    // input backgrounds) and secondary text.
+    QColor fill;
+    QColor mutedText;
     int appBarTitleSize = 16;
     int appBarTitleWeight = 700;
 

@@ -35,6 +35,12 @@ QPalette paletteFor(const ThemeData& t)
     p.setColor(QPalette::ToolTipText, t.text);
     p.setColor(QPalette::PlaceholderText, t.dark ? QColor(0x80, 0x80, 0x80) : QColor(0x9E, 0x9E, 0x9E));
     p.setColor(QPalette::Link, t.primary);
+    // Style sheets name these: palette(mid) for borders, palette(midlight) for quiet
+    // fills, palette(dark) for secondary text.
+    p.setColor(QPalette::Mid, t.divider);
+    p.setColor(QPalette::Midlight, t.fill);
+    p.setColor(QPalette::Dark, t.mutedText);
+    p.setColor(QPalette::Light, t.canvas);
     return p;
 }
 

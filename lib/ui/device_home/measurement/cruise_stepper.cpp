@@ -7,12 +7,13 @@
 
 namespace client {
 
-CruiseStepper::CruiseStepper(const QString& label, int min, int max, int value, QWidget* parent) : QWidget(parent)
+CruiseStepper::CruiseStepper(l10n::Text label, int min, int max, int value, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* name = new QLabel(label, this);
+    auto* name = new QLabel(this);
+    l10n::liveText(name, &QLabel::setText, label);
     name->setTextFormat(Qt::PlainText);
     name->setWordWrap(true);
     layout->addWidget(name, 1);

@@ -4,6 +4,8 @@
 // plus, step 1, within [min, max]. valueEdited reports the user's changes only: each
 // click, and a typed number when the edit is finished.
 
+#include "base/l10n/language_follower.h"
+
 #include <QWidget>
 
 class QSpinBox;
@@ -14,7 +16,7 @@ namespace client {
 class CruiseStepper final : public QWidget {
     Q_OBJECT
 public:
-    CruiseStepper(const QString& label, int min, int max, int value, QWidget* parent = nullptr);
+    CruiseStepper(l10n::Text label, int min, int max, int value, QWidget* parent = nullptr);
 
     [[nodiscard]] int value() const;
     // Shows `value` (clamped) without reporting it.

@@ -1,6 +1,7 @@
 #include "ui/device_home/measurement/measure_number_input.h"
 
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "ui/components/max_value_input_filter.h"
 #include "ui/device_home/schedule/schedule_rows.h"
 
@@ -30,24 +31,25 @@ int parseMeasureInput(const QString& text, int fallback)
     return ok ? value : fallback;
 }
 
-MeasureNumberInput::MeasureNumberInput(const QString& label, const QString& text, QWidget* parent) : QWidget(parent)
+MeasureNumberInput::MeasureNumberInput(l10n::Text label, const QString& text, QWidget* parent) : QWidget(parent)
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* name = new QLabel(label, this);
+    auto* name = new QLabel(this);
+    l10n::liveText(name, &QLabel::setText, label);
     name->setTextFormat(Qt::PlainText);
     layout->addWidget(name);
 
     auto* row = new QHBoxLayout;
     _field = new QLineEdit(this);
-    _field->setPlaceholderText(t.measureInputHint());
+    l10n::liveText(_field, &QLineEdit::setPlaceholderText, &l10n::AppL10n::measureInputHint);
     _field->setInputMethodHints(Qt::ImhDigitsOnly);
     installMaxValueInputFilter(_field, kMeasureInputMax);
     setUnfilteredText(_field, text);
     row->addWidget(_field, 1);
-    auto* unit = new QLabel(t.scheduleSeconds(), this);
+    auto* unit = new QLabel(this);
+    l10n::liveText(unit, &QLabel::setText, &l10n::AppL10n::scheduleSeconds);
     unit->setTextFormat(Qt::PlainText);
     unit->setStyleSheet(QStringLiteral("color: %1;").arg(schedule_look::kSecondaryText.name()));
     row->addWidget(unit);

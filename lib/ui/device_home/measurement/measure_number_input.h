@@ -5,6 +5,8 @@
 // kMeasureInputMax. The message follows the user's edits once the field was edited,
 // and appears on validate(); reset() clears it until the next edit.
 
+#include "base/l10n/language_follower.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -25,7 +27,7 @@ inline constexpr int kMeasureInputMax = 3600;
 class MeasureNumberInput final : public QWidget {
     Q_OBJECT
 public:
-    MeasureNumberInput(const QString& label, const QString& text, QWidget* parent = nullptr);
+    MeasureNumberInput(l10n::Text label, const QString& text, QWidget* parent = nullptr);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] QLineEdit* field() const { return _field; }

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "base/user_text.h"
 #include "instrument/rpc/common/api_exception.h"
@@ -31,10 +32,11 @@ namespace {
 
 constexpr qreal kPanelWidth = 450;
 
-QLabel* plain(const QString& text, QWidget* parent)
+QLabel* plain(l10n::Text text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    l10n::liveText(label, &QLabel::setText, text);
     return label;
 }
 
@@ -72,7 +74,6 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
       _initialSyncDuration(syncMeasureDuration),
       _initialRoundRobinInterval(roundRobinInterval)
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* layout = new QVBoxLayout(this);
     // The pop-up's body leaves the margins to its content.
     layout->setContentsMargins(16, 8, 16, 8);
@@ -81,7 +82,8 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
     _steppersBox = new QWidget(this);
     auto* steppers = new QVBoxLayout(_steppersBox);
     steppers->setContentsMargins(0, 0, 0, 0);
-    const QString labels[] = {t.measureWaitAfterRotation(), t.measureTimePerCruisePoint(), t.measureMotorVelocity()};
+    using T = l10n::AppL10n;
+    const l10n::Text labels[] = {&T::measureWaitAfterRotation, &T::measureTimePerCruisePoint, &T::measureMotorVelocity};
     for (const CruiseSettingRow& row : cruiseSettingRows()) {
         const auto index = static_cast<std::size_t>(row.setting);
         auto* stepper = new CruiseStepper(labels[index], row.min, row.max, row.fallback, _steppersBox);
@@ -98,8 +100,8 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
     _cruiseRow = new QWidget(this);
     auto* cruise = new QHBoxLayout(_cruiseRow);
     cruise->setContentsMargins(0, 0, 0, 0);
-    cruise->addWidget(plain(t.scheduleMeasurementMode(), _cruiseRow), 1);
-    auto* cruiseValue = plain(t.scheduleCruise(), _cruiseRow);
+    cruise->addWidget(plain(&T::scheduleMeasurementMode, _cruiseRow), 1);
+    auto* cruiseValue = plain(&T::scheduleCruise, _cruiseRow);
     cruiseValue->setObjectName(QStringLiteral("cruiseMode"));
     cruise->addWidget(cruiseValue);
     layout->addWidget(_cruiseRow);
@@ -107,11 +109,13 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
     _modeBox = new QWidget(this);
     auto* modeLayout = new QVBoxLayout(_modeBox);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->addWidget(plain(t.scheduleMeasurementMode(), _modeBox));
+    modeLayout->addWidget(plain(&T::scheduleMeasurementMode, _modeBox));
     auto* options = new QHBoxLayout;
     _modes = new QButtonGroup(this);
-    _syncOption = new QRadioButton(t.scheduleSynchronous(), _modeBox);
-    _roundRobinOption = new QRadioButton(t.schedulePolling(), _modeBox);
+    _syncOption = new QRadioButton(_modeBox);
+    l10n::liveText(_syncOption, &QRadioButton::setText, &T::scheduleSynchronous);
+    _roundRobinOption = new QRadioButton(_modeBox);
+    l10n::liveText(_roundRobinOption, &QRadioButton::setText, &T::schedulePolling);
     _modes->addButton(_syncOption);
     _modes->addButton(_roundRobinOption);
     options->addWidget(_syncOption);
@@ -121,8 +125,8 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
     connect(_syncOption, &QRadioButton::clicked, this, [this] { _updateMeasureMode(QString::fromLatin1(kMeasureModeSync)); });
     connect(_roundRobinOption, &QRadioButton::clicked, this,
             [this] { _updateMeasureMode(QString::fromLatin1(kMeasureModeRoundRobin)); });
-    _duration = new MeasureNumberInput(t.measureDuration(), QString::number(syncMeasureDuration), _modeBox);
-    _interval = new MeasureNumberInput(t.measurePollInterval(), QString::number(roundRobinInterval), _modeBox);
+    _duration = new MeasureNumberInput(&T::measureDuration, QString::number(syncMeasureDuration), _modeBox);
+    _interval = new MeasureNumberInput(&T::measurePollInterval, QString::number(roundRobinInterval), _modeBox);
     modeLayout->addWidget(_duration);
     modeLayout->addWidget(_interval);
     layout->addWidget(_modeBox);
@@ -139,7 +143,7 @@ MeasurementStartPanel::MeasurementStartPanel(WyDeviceBloc& bloc, AppServices& se
         if (!closePopup(this))
             deleteLater();
     });
-    _refresh();
+    l10n::followLanguage(this, [this] { _refresh(); });
 }
 
 MeasurementStartPanel::~MeasurementStartPanel()
@@ -293,7 +297,9 @@ MeasurementStartPanel* startMeasure(QWidget* anchor, WyDeviceBloc& bloc, AppServ
     if (!anchor)
         return nullptr;
     auto* panel = new MeasurementStartPanel(bloc, services, QString::fromLatin1(kMeasureModeSync), 10, 10);
-    showPopup(anchor, new PopupWrap(l10n::AppL10n::of().measureTitle(), panel, kPanelWidth));
+    auto* popup = new PopupWrap(l10n::AppL10n::of().measureTitle(), panel, kPanelWidth);
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::measureTitle);
+    showPopup(anchor, popup);
     return panel;
 }
 

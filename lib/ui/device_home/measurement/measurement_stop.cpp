@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
@@ -71,10 +72,14 @@ PopupWrap* stopMeasuring(QWidget* context, WyDeviceBloc& bloc, AppServices& serv
 {
     if (!context)
         return nullptr;
-    const l10n::AppL10n& t = l10n::AppL10n::of();
-    const ConfirmRequest ask{isDebugging ? t.measureStopDebugging() : t.measureStop(),
-                             isDebugging ? t.measureStopDebuggingQuestion() : t.measureStopQuestion(), t.confirm(),
-                             false, kStopDialogWidth};
+    ConfirmRequest ask;
+    ask.width = kStopDialogWidth;
+    ask.retranslate = [isDebugging](ConfirmRequest& r) {
+        const l10n::AppL10n& t = l10n::AppL10n::of();
+        r.title = isDebugging ? t.measureStopDebugging() : t.measureStop();
+        r.message = isDebugging ? t.measureStopDebuggingQuestion() : t.measureStopQuestion();
+    };
+    ask.retranslate(ask);
     const QPointer<QWidget> caller(context);
     const QPointer<WyDeviceBloc> device(&bloc);
     return ConfirmDialog::askWhileOpen(context, ask, [caller, device, &services] {

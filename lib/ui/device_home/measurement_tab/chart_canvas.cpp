@@ -49,6 +49,31 @@ ChartCanvas::ChartCanvas(QWidget* parent)
     _value->setLabelFormat(QStringLiteral("%.2f"));
     chart()->addAxis(_time, Qt::AlignBottom);
     chart()->addAxis(_value, Qt::AlignLeft);
+    _applyLook();
+}
+
+void ChartCanvas::changeEvent(QEvent* event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        _applyLook();
+}
+
+// The chart library paints its own light look; the theme's roles replace it.
+void ChartCanvas::_applyLook()
+{
+    const QPalette& p = palette();
+    setBackgroundBrush(p.base());
+    chart()->setBackgroundBrush(p.base());
+    chart()->setBackgroundPen(Qt::NoPen);
+    chart()->setPlotAreaBackgroundVisible(false);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(_time), static_cast<QAbstractAxis*>(_value)}) {
+        axis->setLabelsBrush(p.text());
+        axis->setLinePen(QPen(p.color(QPalette::Mid)));
+        axis->setGridLinePen(QPen(p.color(QPalette::Mid)));
+        axis->setTitleBrush(p.text());
+    }
+    viewport()->update();
 }
 
 void ChartCanvas::setData(DataRows rows, QList<Field> fields, QList<qsizetype> visible,
@@ -349,16 +374,16 @@ void ChartCanvas::drawForeground(QPainter* painter, const QRectF& rect)
         return;
     const qreal x = plot.left() + plot.width() * static_cast<double>(t - from) / static_cast<double>(to - from);
     painter->save();
-    painter->setPen(QPen(QColor(0x75, 0x75, 0x75), 1, Qt::DashLine));
+    painter->setPen(QPen(palette().color(QPalette::Dark), 1, Qt::DashLine));
     painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     const QString text = tooltipText();
     const QFontMetrics metrics(font());
     const QRect box = metrics.boundingRect(QRect(0, 0, 400, 400), Qt::AlignLeft, text).adjusted(-6, -4, 6, 4);
     const QRectF placed(plot.right() - box.width() - 4, plot.top() + 4, box.width(), box.height());
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, 170));
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->setBrush(palette().color(QPalette::ToolTipBase));
     painter->drawRoundedRect(placed, 4, 4);
-    painter->setPen(Qt::white);
+    painter->setPen(palette().color(QPalette::ToolTipText));
     painter->drawText(placed.adjusted(6, 4, -6, -4), Qt::AlignLeft, text);
     painter->restore();
 }

@@ -58,10 +58,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     void _redraw();
+    void _applyLook();
     void _paintBands(QPainter* painter) const;
     void _select(qreal viewX);
     [[nodiscard]] std::pair<qint64, qint64> _fullRange() const;

@@ -63,8 +63,8 @@ FlowLayout* tagSection(const QString& title, QVBoxLayout* column, QWidget* paren
 QPushButton* dateField(QWidget* parent)
 {
     auto* field = new QPushButton(parent);
-    field->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border: 1px solid #e0e0e0;"
-                                        " border-radius: 4px; background: white; }"));
+    field->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border: 1px solid palette(mid);"
+                                        " border-radius: 4px; background: palette(base); }"));
     return field;
 }
 
@@ -347,7 +347,7 @@ void ChartQueryRow::_refresh()
     _elideTarget();
     _target->setToolTip(id);
     _target->setStyleSheet(q.targetId() ? QStringLiteral("QPushButton { text-align: left; }")
-                                        : QStringLiteral("QPushButton { text-align: left; color: #9e9e9e; }"));
+                                        : QStringLiteral("QPushButton { text-align: left; color: palette(dark); }"));
 
     for (qsizetype i = 0; i < _realtimeTags.size(); ++i)
         markSelected(_realtimeTags[i], q.isRealtime() && q.duration() == _realtimeDurations[i]);

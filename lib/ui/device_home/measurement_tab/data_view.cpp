@@ -104,7 +104,7 @@ void LegendEntry::paintEvent(QPaintEvent*)
     f.setBold(_shown);
     f.setStrikeOut(!_shown);
     p.setFont(f);
-    p.setPen(_shown ? QColor(Qt::black) : kLightGrey);
+    p.setPen(palette().color(_shown ? QPalette::Text : QPalette::Dark));
     p.drawText(QRect(kLegendIcon + 4, 0, width() - kLegendIcon - 4, height()), Qt::AlignVCenter | Qt::AlignLeft,
                _field.label);
 }
@@ -176,7 +176,7 @@ DataView::DataView(QWidget* parent) : QWidget(parent)
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    _table->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid #e0e0e0; }"));
+    _table->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid palette(mid); }"));
     _tableEmpty = new QWidget(_tablePage);
     auto* emptyColumn = new QVBoxLayout(_tableEmpty);
     auto* emptyIcon = new QLabel(_tableEmpty);

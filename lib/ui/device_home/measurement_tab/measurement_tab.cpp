@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "state/measurement_chart_bloc.h"
 #include "state/target_bloc.h"
@@ -62,6 +63,7 @@ MeasurementTab::MeasurementTab(AppServices& services, WyDeviceBloc& device, Targ
     connect(&_chart, &MeasurementChartBloc::stateChanged, this, [this] { _renderChart(); });
     _renderOperations();
     _renderChart();
+    l10n::onLanguageChange(this, [this] { _retranslate(); });
 
     const MeasurementChartState opened = _chart.state();
     if (opened.chartQuery.targetId())
@@ -93,7 +95,7 @@ QWidget* MeasurementTab::_buildOperations(QWidget* parent)
     line->addWidget(_init);
     line->addSpacing(12);
     _startStop = new QPushButton(row);
-    _startStop->setStyleSheet(QStringLiteral("QPushButton { background: #e3f2fd; border-radius: 4px;"
+    _startStop->setStyleSheet(QStringLiteral("QPushButton { background: rgba(33,150,243,40); border-radius: 4px;"
                                              " padding: 4px 12px; }"));
     connect(_startStop, &QPushButton::clicked, this, [this] {
         if (_actions.startMeasure)
@@ -116,6 +118,23 @@ void MeasurementTab::_renderOperations()
     // No attributes yet count as not idle: the panel itself knows better.
     const bool idle = state.deviceAttribute && state.deviceAttribute->wyDeviceStatus == WyDeviceStatus::idle;
     _startStop->setText(idle ? l10n::AppL10n::of().mtStartMeasure() : l10n::AppL10n::of().mtStopMeasure());
+}
+
+void MeasurementTab::_retranslate()
+{
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    _init->setText(t.mtInitialization());
+    _sync->setToolTip(t.mtSync());
+    _export->setToolTip(t.mtExport());
+    _renderOperations();
+    // The chart's titles and the query row's choices are made in the language of the moment.
+    _shownHistory.reset();
+    _renderChart();
+    QWidget* holder = _queryRow->parentWidget();
+    auto* fresh = new ChartQueryRow(_device.state().deviceId, _targets, _chart, _services.clock(), holder);
+    delete holder->layout()->replaceWidget(_queryRow, fresh);
+    delete _queryRow;
+    _queryRow = fresh;
 }
 
 void MeasurementTab::_renderChart()

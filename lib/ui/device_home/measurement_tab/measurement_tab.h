@@ -55,6 +55,7 @@ private:
     QWidget* _buildOperations(QWidget* parent);
     void _renderOperations();
     void _renderChart();
+    void _retranslate();
     void _exportData();
     void _syncData();
 

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/wy_api_client.h"
@@ -71,14 +72,14 @@ ViewImage::ViewImage(DeviceScope scope, CameraSettingsOpener openCameraSettings,
       _openCameraSettings(openCameraSettings ? std::move(openCameraSettings) : openCameraSettingsPlaceholder)
 {
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setBackgroundRole(QPalette::Base);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new HomeAppBar(scope, l10n::AppL10n::of().settingImage()));
+    auto* bar = new HomeAppBar(scope);
+    l10n::liveText(bar, &HomeAppBar::setTitle, &l10n::AppL10n::settingImage);
+    column->addWidget(bar);
     _history = new HistoryImage(scope, this);
     column->addWidget(_history);
 

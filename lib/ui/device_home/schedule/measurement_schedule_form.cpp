@@ -1,6 +1,7 @@
 #include "ui/device_home/schedule/measurement_schedule_form.h"
 
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "model/device_capabilities.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/device_home/schedule/custom_windows_editor.h"
@@ -15,6 +16,8 @@
 
 namespace client {
 namespace {
+
+using T = l10n::AppL10n;
 
 // Inner margin of the two cards; their width thresholds count it in.
 constexpr int kCardMargin = 12;
@@ -48,18 +51,19 @@ int indexIn(const T (&list)[N], T value)
     return -1;
 }
 
-QLabel* plain(const QString& text, QWidget* parent)
+QLabel* plain(l10n::Text text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    l10n::liveText(label, &QLabel::setText, text);
     return label;
 }
 
-QFrame* card(Glyph icon, const QString& title, QWidget* headerRight, QVBoxLayout*& body, QWidget* parent)
+QFrame* card(Glyph icon, l10n::Text title, QWidget* headerRight, QVBoxLayout*& body, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("scheduleCard"));
-    frame->setStyleSheet(QStringLiteral("#scheduleCard { background: white; border-radius: 10px; }"));
+    frame->setStyleSheet(QStringLiteral("#scheduleCard { background: palette(base); border-radius: 10px; }"));
     body = new QVBoxLayout(frame);
     body->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
     auto* header = new QHBoxLayout;
@@ -95,14 +99,15 @@ MeasurementScheduleForm::MeasurementScheduleForm(const QString& model, QWidget* 
     layout->setSpacing(12);
     layout->addWidget(_buildAutoMeasureCard());
     layout->addWidget(_buildSleepCard());
-    _refresh();
+    // The choice rows show their options in the language of the moment.
+    l10n::followLanguage(this, [this] { _refresh(); });
 }
 
-ScheduleNumberInput* MeasurementScheduleForm::_number(ScheduleNumberInput::Kind kind, const QString& label,
+ScheduleNumberInput* MeasurementScheduleForm::_number(ScheduleNumberInput::Kind kind, l10n::Text label,
                                                       QString ScheduleFormValues::*value, NumberBounds bounds,
                                                       bool (*onScreen)(const ScheduleFormValues&), QWidget* parent)
 {
-    auto* input = new ScheduleNumberInput(kind, label, bounds.max, l10n::AppL10n::of().scheduleSeconds(), parent);
+    auto* input = new ScheduleNumberInput(kind, label, bounds.max, &l10n::AppL10n::scheduleSeconds, parent);
     connect(input, &ScheduleNumberInput::edited, this, [this, value](const QString& text) {
         if (_values.*value == text)
             return;
@@ -118,47 +123,46 @@ ScheduleNumberInput* MeasurementScheduleForm::_number(ScheduleNumberInput::Kind 
 QWidget* MeasurementScheduleForm::_buildAutoMeasureCard()
 {
     using Kind = ScheduleNumberInput::Kind;
-    const l10n::AppL10n& t = l10n::AppL10n::of();
 
     auto* enableBox = new QWidget;
     auto* enableRow = new QHBoxLayout(enableBox);
     enableRow->setContentsMargins(0, 0, 0, 0);
-    enableRow->addWidget(plain(t.scheduleEnable(), enableBox));
+    enableRow->addWidget(plain(&T::scheduleEnable, enableBox));
     _enable = new QCheckBox(enableBox);
     enableRow->addWidget(_enable);
 
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(Glyph::clock, t.scheduleAutomaticMeasurement(), enableBox, body, this);
+    QFrame* frame = card(Glyph::clock, &T::scheduleAutomaticMeasurement, enableBox, body, this);
 
-    _windowRow = new ChoiceRow(t.scheduleMeasurementTime(), frame);
+    _windowRow = new ChoiceRow(&T::scheduleMeasurementTime, frame);
     body->addWidget(_windowRow);
     _windows = new CustomWindowsEditor(frame);
     body->addWidget(_windows);
-    _triggerRow = new ChoiceRow(t.scheduleTrigger(), frame);
+    _triggerRow = new ChoiceRow(&T::scheduleTrigger, frame);
     body->addWidget(_triggerRow);
-    _interval = _number(Kind::compact, t.scheduleIntervalMinutes(), &ScheduleFormValues::intervalMinutes,
+    _interval = _number(Kind::compact, &T::scheduleIntervalMinutes, &ScheduleFormValues::intervalMinutes,
                         kIntervalMinutesBounds, [](const ScheduleFormValues& v) { return v.showsInterval(); }, frame);
     body->addWidget(_interval);
     _times = new FixedTimesEditor(frame);
     body->addWidget(_times);
-    _duration = _number(Kind::compact, t.scheduleDurationSeconds(), &ScheduleFormValues::durationSeconds,
+    _duration = _number(Kind::compact, &T::scheduleDurationSeconds, &ScheduleFormValues::durationSeconds,
                         kDurationBounds, [](const ScheduleFormValues& v) { return v.showsDuration(); }, frame);
     body->addWidget(_duration);
 
     auto* catchUpBox = new QWidget;
     auto* catchUpRow = new QHBoxLayout(catchUpBox);
     catchUpRow->setContentsMargins(0, 0, 8, 0);
-    catchUpRow->addWidget(plain(t.scheduleCatchUp(), catchUpBox), 1);
+    catchUpRow->addWidget(plain(&T::scheduleCatchUp, catchUpBox), 1);
     _catchUp = new QCheckBox(catchUpBox);
     catchUpRow->addWidget(_catchUp);
-    _minRun = _number(Kind::compact, t.scheduleMinRunSeconds(), &ScheduleFormValues::minRunSeconds, kMinRunBounds,
+    _minRun = _number(Kind::compact, &T::scheduleMinRunSeconds, &ScheduleFormValues::minRunSeconds, kMinRunBounds,
                       always, nullptr);
     _catchUpRow = new ResponsiveBox(kCatchUpSharedFromCardWidth - 2 * kCardMargin, catchUpBox, 8, _minRun, 12, frame);
     body->addWidget(_catchUpRow);
 
-    _modeRow = new ChoiceRow(t.scheduleMeasurementMode(), frame);
+    _modeRow = new ChoiceRow(&T::scheduleMeasurementMode, frame);
     body->addWidget(_modeRow);
-    _roundRobin = _number(Kind::compact, t.schedulePollingInterval(), &ScheduleFormValues::roundRobinInterval,
+    _roundRobin = _number(Kind::compact, &T::schedulePollingInterval, &ScheduleFormValues::roundRobinInterval,
                           kRoundRobinBounds, [](const ScheduleFormValues& v) { return v.showsRoundRobin(); }, frame);
     body->addWidget(_roundRobin);
 
@@ -210,32 +214,32 @@ QWidget* MeasurementScheduleForm::_buildAutoMeasureCard()
 QWidget* MeasurementScheduleForm::_buildSleepCard()
 {
     using Kind = ScheduleNumberInput::Kind;
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     _sleep = new QCheckBox;
     QVBoxLayout* body = nullptr;
-    QFrame* frame = card(Glyph::hourglass, t.scheduleLowPower(), _sleep, body, this);
+    QFrame* frame = card(Glyph::hourglass, &T::scheduleLowPower, _sleep, body, this);
 
     _sleepBody = new QWidget(frame);
     auto* inner = new QVBoxLayout(_sleepBody);
     inner->setContentsMargins(0, 0, 0, 0);
     auto* hintRow = new QHBoxLayout;
-    auto* hint = plain(t.scheduleWakeHint(), _sleepBody);
+    auto* hint = plain(&T::scheduleWakeHint, _sleepBody);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(schedule_look::kSecondaryText.name()));
     hint->setMaximumHeight(hint->fontMetrics().lineSpacing() * 3 + 2);
     hintRow->addWidget(hint, 1);
-    _wake = new QPushButton(t.scheduleWakeDevice(), _sleepBody);
+    _wake = new QPushButton(_sleepBody);
+    l10n::liveText(_wake, &QPushButton::setText, &T::scheduleWakeDevice);
     _wake->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 4px; padding: 4px 10px; }"
                                         "QPushButton:disabled { background: %2; }")
                              .arg(schedule_look::kWarning.name(), schedule_look::kInactiveText.name()));
     hintRow->addWidget(_wake, 0, Qt::AlignTop);
     inner->addLayout(hintRow);
     auto sleeping = [](const ScheduleFormValues& v) { return v.sleepEnabled; };
-    _wakeEarly = _number(Kind::labelled, t.scheduleWakeEarly(), &ScheduleFormValues::wakeEarlySeconds,
+    _wakeEarly = _number(Kind::labelled, &T::scheduleWakeEarly, &ScheduleFormValues::wakeEarlySeconds,
                          kWakeEarlyBounds, sleeping, _sleepBody);
-    _minSleep = _number(Kind::labelled, t.scheduleMinSleep(), &ScheduleFormValues::minSleepSeconds, kMinSleepBounds,
+    _minSleep = _number(Kind::labelled, &T::scheduleMinSleep, &ScheduleFormValues::minSleepSeconds, kMinSleepBounds,
                         sleeping, _sleepBody);
-    _sleepDelay = _number(Kind::labelled, t.scheduleSleepDelay(), &ScheduleFormValues::sleepDelaySeconds,
+    _sleepDelay = _number(Kind::labelled, &T::scheduleSleepDelay, &ScheduleFormValues::sleepDelaySeconds,
                           kSleepDelayBounds, sleeping, _sleepBody);
     inner->addWidget(_wakeEarly);
     inner->addWidget(_minSleep);

@@ -81,7 +81,7 @@ private:
 
     QWidget* _buildAutoMeasureCard();
     QWidget* _buildSleepCard();
-    ScheduleNumberInput* _number(ScheduleNumberInput::Kind kind, const QString& label, QString ScheduleFormValues::*value,
+    ScheduleNumberInput* _number(ScheduleNumberInput::Kind kind, l10n::Text label, QString ScheduleFormValues::*value,
                                  NumberBounds bounds, bool (*onScreen)(const ScheduleFormValues&), QWidget* parent);
     void _change(const ScheduleFormValues& next);
     void _refresh();

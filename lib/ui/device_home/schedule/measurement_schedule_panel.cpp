@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/date_patterns.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "base/text_form.h"
 #include "cloud/service/attribute_service.h"
@@ -102,9 +103,10 @@ QString refusalText(const MeasureScheduleResponse& reply)
     return QStringLiteral("code=%1, msg=%2").arg(reply.code, reply.msg);
 }
 
-QLabel* warningBox(const QString& text, QWidget* parent)
+QLabel* warningBox(l10n::Text text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    l10n::liveText(label, &QLabel::setText, text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     // At most three lines.
@@ -200,7 +202,6 @@ QCoro::Task<> stopCamera(WyApiClient& api, int cameraId, std::shared_ptr<std::op
 MeasurementSchedulePanel::MeasurementSchedulePanel(AppServices& services, const QString& model, QWidget* parent)
     : QWidget(parent), _services(services), _model(model)
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 16);
 
@@ -213,7 +214,8 @@ MeasurementSchedulePanel::MeasurementSchedulePanel(AppServices& services, const 
     spinner->setTextVisible(false);
     spinner->setFixedWidth(120);
     loading->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* loadingText = new QLabel(t.schedulePanelLoading(), _loadingView);
+    auto* loadingText = new QLabel(_loadingView);
+    l10n::liveText(loadingText, &QLabel::setText, &l10n::AppL10n::schedulePanelLoading);
     loadingText->setTextFormat(Qt::PlainText);
     loading->addWidget(loadingText, 0, Qt::AlignHCenter);
     loading->addStretch(1);
@@ -226,8 +228,8 @@ MeasurementSchedulePanel::MeasurementSchedulePanel(AppServices& services, const 
     _form = new MeasurementScheduleForm(model, _content);
     content->addWidget(_form);
     content->addWidget(_buildStatusStrip());
-    _pausedWarning = warningBox(t.schedulePanelPausedWarning(), _content);
-    _timeWarning = warningBox(t.schedulePanelUntrustedTime(), _content);
+    _pausedWarning = warningBox(&l10n::AppL10n::schedulePanelPausedWarning, _content);
+    _timeWarning = warningBox(&l10n::AppL10n::schedulePanelUntrustedTime, _content);
     content->addWidget(_pausedWarning);
     content->addWidget(_timeWarning);
     content->addWidget(_buildActions());
@@ -240,6 +242,7 @@ MeasurementSchedulePanel::MeasurementSchedulePanel(AppServices& services, const 
 
     _setLoading(true);
     _render();
+    l10n::onLanguageChange(this, [this] { _render(); });
     // Next turn of the loop, once the opener has put the panel in its pop-up, so a
     // load that fails at once still shows its toast in the window.
     QMetaObject::invokeMethod(
@@ -254,7 +257,7 @@ QWidget* MeasurementSchedulePanel::_buildStatusStrip()
     // One line high: the panel's spare height goes below the buttons, not into it.
     strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     strip->setStyleSheet(
-        QStringLiteral("#scheduleStatusStrip { background: white; border: 1px solid %1; border-radius: 8px; }")
+        QStringLiteral("#scheduleStatusStrip { background: palette(base); border: 1px solid %1; border-radius: 8px; }")
             .arg(kOutline.name()));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(12, 6, 12, 6);
@@ -272,7 +275,8 @@ QWidget* MeasurementSchedulePanel::_buildStatusStrip()
     _nextStart = new ElidedLine(0.85, schedule_look::kSecondaryText, strip);
     _nextStart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(_nextStart);
-    _resume = new QPushButton(l10n::AppL10n::of().schedulePanelResume(), strip);
+    _resume = new QPushButton(strip);
+    l10n::liveText(_resume, &QPushButton::setText, &l10n::AppL10n::schedulePanelResume);
     _resume->setFlat(true);
     _resume->setCursor(Qt::PointingHandCursor);
     _resume->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; } QPushButton:disabled { color: %2; }")
@@ -284,19 +288,21 @@ QWidget* MeasurementSchedulePanel::_buildStatusStrip()
 
 QWidget* MeasurementSchedulePanel::_buildActions()
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* area = new QWidget(_content);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 4, 0, 0);
-    _stop = new QPushButton(glyphIcon(Glyph::stop, 18, Qt::white), t.schedulePanelStop(), area);
+    _stop = new QPushButton(glyphIcon(Glyph::stop, 18, Qt::white), QString(), area);
+    l10n::liveText(_stop, &QPushButton::setText, &l10n::AppL10n::schedulePanelStop);
     _stop->setStyleSheet(bigButtonStyle(kDanger));
     connect(_stop, &QPushButton::clicked, this, [this] { launch(_stopMeasurement(), QStringLiteral("stop")); });
     column->addWidget(_stop);
-    _save = new QPushButton(glyphIcon(Glyph::save, 18, Qt::white), t.save(), area);
+    _save = new QPushButton(glyphIcon(Glyph::save, 18, Qt::white), QString(), area);
+    l10n::liveText(_save, &QPushButton::setText, &l10n::AppL10n::save);
     _save->setStyleSheet(bigButtonStyle(schedule_look::brand()));
     connect(_save, &QPushButton::clicked, this, [this] { launch(_saveSchedule(), QStringLiteral("save schedule")); });
     column->addWidget(_save);
-    _clear = new QPushButton(t.schedulePanelClear(), area);
+    _clear = new QPushButton(area);
+    l10n::liveText(_clear, &QPushButton::setText, &l10n::AppL10n::schedulePanelClear);
     _clear->setFlat(true);
     _clear->setCursor(Qt::PointingHandCursor);
     _clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; } QPushButton:disabled { color: %2; }")
@@ -539,7 +545,16 @@ void MeasurementSchedulePanel::_askClear()
         return;
     const l10n::AppL10n& t = l10n::AppL10n::of();
     QPointer<MeasurementSchedulePanel> panel(this);
-    const ConfirmRequest ask{t.schedulePanelClearTitle(), t.schedulePanelClearText(), t.confirm(), true};
+    ConfirmRequest ask;
+    ask.danger = true;
+    ask.confirmText = t.confirm();
+    ask.retranslate = [](ConfirmRequest& r) {
+        const l10n::AppL10n& t = l10n::AppL10n::of();
+        r.title = t.schedulePanelClearTitle();
+        r.message = t.schedulePanelClearText();
+        r.confirmText = t.confirm();
+    };
+    ask.retranslate(ask);
     ConfirmDialog::ask(this, ask, [panel] {
         if (panel)
             launch(panel->_clearSchedule(), QStringLiteral("clear schedule"));
@@ -628,8 +643,9 @@ MeasurementSchedulePanel* showMeasurementSchedulePanel(QWidget* anchor, AppServi
 {
     const auto& attribute = device.state().deviceAttribute;
     auto* panel = new MeasurementSchedulePanel(services, attribute ? attribute->model : QString());
-    showPopup(anchor, new PopupWrap(l10n::AppL10n::of().schedulePanelTitle(), panel, MeasurementSchedulePanel::kWidth),
-              true);
+    auto* popup = new PopupWrap(l10n::AppL10n::of().schedulePanelTitle(), panel, MeasurementSchedulePanel::kWidth);
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::schedulePanelTitle);
+    showPopup(anchor, popup, true);
     return panel;
 }
 

@@ -34,6 +34,13 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+QLabel* liveLabel(l10n::Text text, QWidget* parent)
+{
+    auto* label = plainLabel(QString(), parent);
+    l10n::liveText(label, &QLabel::setText, text);
+    return label;
+}
+
 }  // namespace
 
 ResponsiveBox::ResponsiveBox(int threshold, QWidget* first, int firstStretch, QWidget* second, int secondStretch,
@@ -53,12 +60,12 @@ void ResponsiveBox::resizeEvent(QResizeEvent* event)
         _layout->setDirection(direction);
 }
 
-ChoiceRow::ChoiceRow(const QString& label, QWidget* parent)
+ChoiceRow::ChoiceRow(l10n::Text label, QWidget* parent)
     : QWidget(parent), _label(label), _value(plainLabel(QString(), this)), _arrow(new QLabel(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 6, 0, 6);
-    layout->addWidget(plainLabel(label, this), 1);
+    layout->addWidget(liveLabel(label, this), 1);
     _value->setMaximumWidth(150);
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(_value);
@@ -93,16 +100,15 @@ void ChoiceRow::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int count = static_cast<int>(_options.size());
     const QPointer<ChoiceRow> self(this);
-    showColumnPicker(this, _label, {_options}, {_current >= 0 ? _current : 0}, [self, count](const QList<int>& rows) {
+    showColumnPicker(this, (l10n::AppL10n::of().*_label)(), {_options}, {_current >= 0 ? _current : 0}, [self, count](const QList<int>& rows) {
         if (self && !rows.isEmpty() && rows.first() >= 0 && rows.first() < count)
             Q_EMIT self->chosen(rows.first());
         return true;
     });
 }
 
-ScheduleNumberInput::ScheduleNumberInput(Kind kind, const QString& label, int max, const QString& unit,
-                                         QWidget* parent)
-    : QWidget(parent), _kind(kind), _label(plainLabel(label, this)), _edit(new QLineEdit(this)),
+ScheduleNumberInput::ScheduleNumberInput(Kind kind, l10n::Text label, int max, l10n::Text unit, QWidget* parent)
+    : QWidget(parent), _kind(kind), _label(liveLabel(label, this)), _edit(new QLineEdit(this)),
       _error(plainLabel(QString(), this))
 {
     auto* column = new QVBoxLayout(this);
@@ -126,7 +132,8 @@ ScheduleNumberInput::ScheduleNumberInput(Kind kind, const QString& label, int ma
         row->addWidget(_label);
         _edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(_edit, 1);
-        row->addWidget(plainLabel(unit, this));
+        if (unit)
+            row->addWidget(liveLabel(unit, this));
     }
     column->addLayout(row);
     _error->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(schedule_look::kError)));

@@ -4,6 +4,8 @@
 // inputs with their message line, a box that lays two parts side by side from a
 // width on, and the look's colours.
 
+#include "base/l10n/language_follower.h"
+
 #include <QBoxLayout>
 #include <QColor>
 #include <QStringList>
@@ -49,7 +51,7 @@ private:
 class ChoiceRow final : public QWidget {
     Q_OBJECT
 public:
-    explicit ChoiceRow(const QString& label, QWidget* parent = nullptr);
+    explicit ChoiceRow(l10n::Text label, QWidget* parent = nullptr);
 
     // `current` is the index into `options`; -1 when the value is none of them.
     void setOptions(const QStringList& options, int current, bool active);
@@ -63,7 +65,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString _label;
+    l10n::Text _label;
     QStringList _options;
     int _current = -1;
     bool _active = true;
@@ -80,7 +82,7 @@ class ScheduleNumberInput final : public QWidget {
 public:
     enum class Kind { compact, labelled };
 
-    ScheduleNumberInput(Kind kind, const QString& label, int max, const QString& unit = {}, QWidget* parent = nullptr);
+    ScheduleNumberInput(Kind kind, l10n::Text label, int max, l10n::Text unit = nullptr, QWidget* parent = nullptr);
 
     [[nodiscard]] QLineEdit* edit() const { return _edit; }
     [[nodiscard]] QString text() const;

@@ -112,7 +112,7 @@ void SelectableTag::_restyle()
     setStyleSheet(isChecked() ? QStringLiteral("QPushButton { color: white; background: %1; border: 1px solid %1;"
                                                " border-radius: 14px; padding: 4px 12px; }")
                                     .arg(brand.name())
-                              : QStringLiteral("QPushButton { color: #424242; background: white; border: 1px solid %1;"
+                              : QStringLiteral("QPushButton { color: palette(text); background: palette(base); border: 1px solid %1;"
                                                " border-radius: 14px; padding: 4px 12px; }")
                                     .arg(kBorder.name()));
 }

@@ -22,14 +22,14 @@ DocumentPage::DocumentPage(shell::AssetStore assets, QTextBrowser* browser, QWid
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
-    // Flat and white with dark text, in either theme.
-    setStyleSheet(QStringLiteral("QWidget#page, QWidget#appBar, QTextBrowser { background: white; color: #1D2129; }"
-                                 "QLabel#appBarTitle { color: #1D2129; }"));
+    // Flat, on the theme's canvas: white with dark text in the light theme.
+    setStyleSheet(QStringLiteral("QWidget#page, QWidget#appBar, QTextBrowser { background: palette(base);"
+                                 " color: palette(text); }"
+                                 "QLabel#appBarTitle { color: palette(text); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     _bar = new AppBar({}, this);
-    _bar->setIconColor(QColor(0x1D, 0x21, 0x29));
     layout->addWidget(_bar);
 
     _body = new QStackedWidget(this);

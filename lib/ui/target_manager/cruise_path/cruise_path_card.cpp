@@ -122,7 +122,7 @@ CruisePathCard::CruisePathCard(const CruisePath& path, bool primary, const QList
     const QString borderText =
         QStringLiteral("rgba(%1, %2, %3, %4)").arg(border.red()).arg(border.green()).arg(border.blue()).arg(border.alpha());
     setObjectName(primary ? QStringLiteral("cruisePathCardPrimary") : QStringLiteral("cruisePathCardOther"));
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 12px; }")
+    setStyleSheet(QStringLiteral("QFrame#%1 { background: palette(base); border: 1px solid %2; border-radius: 12px; }")
                       .arg(objectName(), borderText));
 
     _column = new QVBoxLayout(this);

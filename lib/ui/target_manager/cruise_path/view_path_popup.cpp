@@ -69,7 +69,7 @@ ViewPathPopup::ViewPathPopup(AppServices& services, QPointer<QLineEdit> speedCon
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("viewPathPopup"));
-    setStyleSheet(QStringLiteral("QFrame#viewPathPopup { background: white; border-top-left-radius: 16px; "
+    setStyleSheet(QStringLiteral("QFrame#viewPathPopup { background: palette(base); border-top-left-radius: 16px; "
                                  "border-top-right-radius: 16px; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);

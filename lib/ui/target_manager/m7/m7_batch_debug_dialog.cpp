@@ -70,7 +70,7 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
 {
     const auto& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("m7BatchDebugDialog"));
-    setStyleSheet(QStringLiteral("#m7BatchDebugDialog { background: white; border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("#m7BatchDebugDialog { background: palette(base); border-radius: 12px; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -95,7 +95,7 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
 
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("m7bCruiseCard"));
-    card->setStyleSheet(QStringLiteral("#m7bCruiseCard { background: #f7f8fa; border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("#m7bCruiseCard { background: palette(midlight); border-radius: 8px; }"));
     auto* cardColumn = new QVBoxLayout(card);
     auto* cardHeader = new QHBoxLayout;
     auto* routeIcon = new QLabel(card);
@@ -133,7 +133,7 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
     selection->addWidget(_allBox, 1);
     _count = plain(QString(), this);
     _count->setObjectName(QStringLiteral("m7bCount"));
-    _count->setStyleSheet(QStringLiteral("background: #e6f0ff; border-radius: 10px; padding: 2px 8px;"));
+    _count->setStyleSheet(QStringLiteral("background: rgba(22,119,255,36); border-radius: 10px; padding: 2px 8px;"));
     selection->addWidget(_count);
     column->addLayout(selection);
     connect(_allBox, &QCheckBox::clicked, this, [this](bool on) { setAll(on); });
@@ -392,9 +392,9 @@ void M7BatchDebugDialog::_redraw()
         const bool ticked = _selectedIds.contains(target.targetId);
         auto* row = new QFrame(_list);
         row->setObjectName(QStringLiteral("m7bRow"));
-        row->setStyleSheet(ticked ? QStringLiteral("#m7bRow { background: #eef4ff; border: 2px solid #1677ff;"
+        row->setStyleSheet(ticked ? QStringLiteral("#m7bRow { background: rgba(22,119,255,24); border: 2px solid #1677ff;"
                                                    " border-radius: 8px; }")
-                                  : QStringLiteral("#m7bRow { border: 1px solid #e5e5e5; border-radius: 8px; }"));
+                                  : QStringLiteral("#m7bRow { border: 1px solid palette(mid); border-radius: 8px; }"));
         auto* line = new QHBoxLayout(row);
         auto* box = new QCheckBox(row);
         box->setChecked(ticked);

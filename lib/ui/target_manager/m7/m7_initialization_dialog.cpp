@@ -92,7 +92,7 @@ M7InitializationDialog::M7InitializationDialog(AppServices& services, TargetBloc
       _state(_inputs.state)
 {
     setObjectName(QStringLiteral("m7InitializationDialog"));
-    setStyleSheet(QStringLiteral("#m7InitializationDialog { background: white; border-radius: 16px; }"));
+    setStyleSheet(QStringLiteral("#m7InitializationDialog { background: palette(base); border-radius: 16px; }"));
     addShadow(this, 24);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -165,7 +165,7 @@ QWidget* M7InitializationDialog::_buildBody()
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("m7iBody"));
-    body->setStyleSheet(QStringLiteral("#m7iBody { background: white; }"));
+    body->setStyleSheet(QStringLiteral("#m7iBody { background: palette(base); }"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
@@ -220,7 +220,7 @@ QWidget* M7InitializationDialog::_buildBody()
     auto gainField = [&](const QString& label, const QString& text, const char* name) {
         auto* box = new QFrame(motor);
         box->setObjectName(QStringLiteral("m7iGainBox"));
-        box->setStyleSheet(QStringLiteral("#m7iGainBox { border: 1px solid #d9d9d9; border-radius: 8px; }"));
+        box->setStyleSheet(QStringLiteral("#m7iGainBox { border: 1px solid palette(mid); border-radius: 8px; }"));
         auto* line = new QHBoxLayout(box);
         line->setContentsMargins(10, 4, 10, 4);
         line->addWidget(plain(label, box));
@@ -254,7 +254,7 @@ QWidget* M7InitializationDialog::_buildSettingCard(QWidget* content, const QColo
 {
     auto* card = new QFrame(content->parentWidget());
     card->setObjectName(QStringLiteral("m7iCard"));
-    card->setStyleSheet(QStringLiteral("#m7iCard { background: white; border: 1px solid #eeeeee;"
+    card->setStyleSheet(QStringLiteral("#m7iCard { background: palette(base); border: 1px solid palette(mid);"
                                        " border-radius: 12px; }"));
     addShadow(card, 12);
     auto* column = new QVBoxLayout(card);
@@ -298,20 +298,20 @@ QWidget* M7InitializationDialog::_buildFooter()
     const auto& t = l10n::AppL10n::of();
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("m7iFooter"));
-    footer->setStyleSheet(QStringLiteral("#m7iFooter { background: #f5f6f8; border-bottom-left-radius: 16px;"
+    footer->setStyleSheet(QStringLiteral("#m7iFooter { background: palette(midlight); border-bottom-left-radius: 16px;"
                                          " border-bottom-right-radius: 16px; }"));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 12, 20, 12);
     _cancel = new QPushButton(t.cancel(), footer);
     _cancel->setObjectName(QStringLiteral("m7iCancel"));
-    _cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #d9d9d9; border-radius: 8px;"
-                                          " padding: 6px 12px; background: white; }"));
+    _cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 8px;"
+                                          " padding: 6px 12px; background: palette(base); }"));
     _start = new QPushButton(footer);
     _start->setObjectName(QStringLiteral("m7iStart"));
     _start->setDefault(true);
     _start->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 6px 12px;"
                                          " background: %1; color: white; }"
-                                         " QPushButton:disabled { background: #bfbfbf; }")
+                                         " QPushButton:disabled { background: palette(mid); }")
                               .arg(palette().color(QPalette::Highlight).name()));
     row->addWidget(_cancel, 1);
     row->addWidget(_start, 2);

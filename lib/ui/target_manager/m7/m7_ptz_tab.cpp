@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/m7/m7_wy_api_client.h"
 #include "services/app_services.h"
@@ -26,6 +27,8 @@
 namespace client {
 namespace {
 
+using T = l10n::AppL10n;
+
 constexpr int kSideMargin = 8;
 constexpr int kDPadInset = 16;
 constexpr int kReadOutWidth = 90;
@@ -42,19 +45,20 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* plainLabel(l10n::Text text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    l10n::liveText(label, &QLabel::setText, text);
     return label;
 }
 
 // A white card with an icon and a bold title over its content.
-QWidget* card(Glyph icon, const QString& title, QWidget* content, QWidget* parent)
+QWidget* card(Glyph icon, l10n::Text title, QWidget* content, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("m7pCard"));
-    frame->setStyleSheet(QStringLiteral("#m7pCard { background: white; border: 1px solid #eeeeee;"
+    frame->setStyleSheet(QStringLiteral("#m7pCard { background: palette(base); border: 1px solid palette(mid);"
                                         " border-radius: 8px; }"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(12, 10, 12, 12);
@@ -71,9 +75,10 @@ QWidget* card(Glyph icon, const QString& title, QWidget* content, QWidget* paren
     return frame;
 }
 
-QPushButton* actionButton(Glyph icon, const QString& text, const QString& color, const char* name, QWidget* parent)
+QPushButton* actionButton(Glyph icon, l10n::Text text, const QString& color, const char* name, QWidget* parent)
 {
-    auto* button = new QPushButton(glyphIcon(icon, 16, Qt::white), text, parent);
+    auto* button = new QPushButton(glyphIcon(icon, 16, Qt::white), QString(), parent);
+    l10n::liveText(button, &QPushButton::setText, text);
     button->setObjectName(QString::fromLatin1(name));
     button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px;"
                                          " padding: 8px; }")
@@ -82,7 +87,7 @@ QPushButton* actionButton(Glyph icon, const QString& text, const QString& color,
 }
 
 // A labelled input of the parameter card.
-QWidget* labelledField(Glyph icon, const QString& title, QLineEdit* field, const QString& hint, QWidget* parent)
+QWidget* labelledField(Glyph icon, l10n::Text title, QLineEdit* field, l10n::Text hint, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -93,16 +98,15 @@ QWidget* labelledField(Glyph icon, const QString& title, QLineEdit* field, const
     head->addWidget(plainLabel(title, box), 1);
     column->addLayout(head);
     field->setParent(box);
-    field->setPlaceholderText(hint);
+    l10n::liveText(field, &QLineEdit::setPlaceholderText, hint);
     field->show();
     column->addWidget(field);
     return box;
 }
 
 // The title over a read-only angle with its unit.
-QWidget* readOut(const QString& title, QLineEdit* field, QWidget* parent)
+QWidget* readOut(l10n::Text title, QLineEdit* field, QWidget* parent)
 {
-    const auto& t = l10n::AppL10n::of();
     auto* box = new QWidget(parent);
     box->setFixedSize(kReadOutWidth, kReadOutHeight);
     auto* column = new QVBoxLayout(box);
@@ -113,7 +117,7 @@ QWidget* readOut(const QString& title, QLineEdit* field, QWidget* parent)
     field->setParent(box);
     field->setReadOnly(true);
     row->addWidget(field, 1);
-    row->addWidget(plainLabel(t.m7pDegree(), box));
+    row->addWidget(plainLabel(&l10n::AppL10n::m7pDegree, box));
     column->addLayout(row);
     return box;
 }
@@ -121,12 +125,12 @@ QWidget* readOut(const QString& title, QLineEdit* field, QWidget* parent)
 QPushButton* arrowButton(Glyph arrow, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
-    button->setIcon(glyphIcon(arrow, 32, QColor(0x8c, 0x8c, 0x8c)));
+    button->setIcon(glyphIcon(arrow, 32, parent->palette().color(QPalette::Dark)));
     button->setIconSize(QSize(32, 32));
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(M7PtzTab::kDirectionSide, M7PtzTab::kDirectionSide);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #f0f0f0; color: #8c8c8c; border-radius: 12px;"
-                                         " } QPushButton:pressed { background: #d9d9d9; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: palette(midlight); color: palette(dark); border-radius: 12px;"
+                                         " } QPushButton:pressed { background: palette(mid); }"));
     return button;
 }
 
@@ -148,10 +152,9 @@ M7PtzTab::M7PtzTab(AppServices& services, Host host, QWidget* parent)
     column->setContentsMargins(kSideMargin, kSideMargin, kSideMargin, kSideMargin);
     column->setSpacing(8);
 
-    const auto& t = l10n::AppL10n::of();
-    column->addWidget(card(Glyph::gear, t.m7pQuickOperation(), _buildQuickOperation(), content));
-    column->addWidget(card(Glyph::sliders, t.m7pParameterSettings(), _buildParameters(), content));
-    column->addWidget(card(Glyph::camera, t.m7mPtzControl(), _buildDPad(), content));
+    column->addWidget(card(Glyph::gear, &T::m7pQuickOperation, _buildQuickOperation(), content));
+    column->addWidget(card(Glyph::sliders, &T::m7pParameterSettings, _buildParameters(), content));
+    column->addWidget(card(Glyph::camera, &T::m7mPtzControl, _buildDPad(), content));
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll);
@@ -171,12 +174,11 @@ M7PtzTab::M7PtzTab(AppServices& services, Host host, QWidget* parent)
 
 QWidget* M7PtzTab::_buildQuickOperation()
 {
-    const auto& t = l10n::AppL10n::of();
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    _zeroPoint = actionButton(Glyph::target, t.m7pSetZeroPoint(), kSuccess, "m7pZeroPointButton", row);
-    _restart = actionButton(Glyph::refresh, t.m7pMotorRestart(), kWarning, "m7pRestartButton", row);
+    _zeroPoint = actionButton(Glyph::target, &T::m7pSetZeroPoint, kSuccess, "m7pZeroPointButton", row);
+    _restart = actionButton(Glyph::refresh, &T::m7pMotorRestart, kWarning, "m7pRestartButton", row);
     line->addWidget(_zeroPoint, 1);
     line->addWidget(_restart, 1);
     connect(_zeroPoint, &QPushButton::clicked, this, [this] { setZeroPoint(); });
@@ -186,20 +188,18 @@ QWidget* M7PtzTab::_buildQuickOperation()
 
 QWidget* M7PtzTab::_buildParameters()
 {
-    const auto& t = l10n::AppL10n::of();
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     _step = new QLineEdit(QStringLiteral("3"));
     _step->setObjectName(QStringLiteral("m7pStep"));
-    line->addWidget(labelledField(Glyph::gauge, t.m7pSpeed(), _host.speedField, t.m7pSpeedHint(), row), 1);
-    line->addWidget(labelledField(Glyph::gamepad, t.m7pStep(), _step, t.m7pStepHint(), row), 1);
+    line->addWidget(labelledField(Glyph::gauge, &T::m7pSpeed, _host.speedField, &T::m7pSpeedHint, row), 1);
+    line->addWidget(labelledField(Glyph::gamepad, &T::m7pStep, _step, &T::m7pStepHint, row), 1);
     return row;
 }
 
 QWidget* M7PtzTab::_buildDPad()
 {
-    const auto& t = l10n::AppL10n::of();
     auto* holder = new QWidget;
     auto* centred = new QHBoxLayout(holder);
     centred->setContentsMargins(kDPadInset, kDPadInset, kDPadInset, kDPadInset);
@@ -214,8 +214,8 @@ QWidget* M7PtzTab::_buildDPad()
     _horizontal->setObjectName(QStringLiteral("m7pHorizontal"));
     _vertical = new QLineEdit(QStringLiteral("0"));
     _vertical->setObjectName(QStringLiteral("m7pVertical"));
-    readOut(t.m7pHorizontal(), _horizontal, _dPad)->move(0, 0);
-    readOut(t.m7pVertical(), _vertical, _dPad)->move(kDPadWidth - kReadOutWidth, 0);
+    readOut(&T::m7pHorizontal, _horizontal, _dPad)->move(0, 0);
+    readOut(&T::m7pVertical, _vertical, _dPad)->move(kDPadWidth - kReadOutWidth, 0);
 
     auto* cross = new QWidget(_dPad);
     cross->setGeometry(QRect(kCrossAt, kCrossSize));
@@ -227,7 +227,8 @@ QWidget* M7PtzTab::_buildDPad()
     _left->move(0, 70);
     _right = arrowButton(Glyph::chevronRight, "m7pRight", cross);
     _right->move(kCrossSize.width() - kDirectionSide, 70);
-    _centre = new QPushButton(t.m7pZeroPoint(), cross);
+    _centre = new QPushButton(cross);
+    l10n::liveText(_centre, &QPushButton::setText, &T::m7pZeroPoint);
     _centre->setObjectName(QStringLiteral("m7pCentre"));
     _centre->setGeometry(86, 76, kCentreSide, kCentreSide);
     _centre->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: %2px;"
@@ -386,12 +387,13 @@ PopupWrap* M7PtzTab::setZeroPoint()
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 0, 16, 0);
-    auto* question = plainLabel(t.m7pZeroPointQuestion(), body);
+    auto* question = plainLabel(&l10n::AppL10n::m7pZeroPointQuestion, body);
     question->setWordWrap(true);
     column->addWidget(question);
     QList<QPair<QCheckBox*, int>> rows;
     for (int motor : _host.availableMotors()) {
-        auto* box = new QCheckBox(motor == m7::kTiltMotor ? t.m7pVertical() : t.m7pHorizontal(), body);
+        auto* box = new QCheckBox(body);
+        l10n::liveText(box, &QCheckBox::setText, motor == m7::kTiltMotor ? &T::m7pVertical : &T::m7pHorizontal);
         box->setObjectName(QStringLiteral("m7pZeroMotor%1").arg(motor));
         box->setChecked(true);
         column->addWidget(box);
@@ -415,9 +417,10 @@ PopupWrap* M7PtzTab::setZeroPoint()
         launch(_sendZeroPoint(tab, run, ids), QStringLiteral("zero point"));
     });
     popup->setObjectName(QStringLiteral("m7pZeroPointDialog"));
-    popup->cancelButton()->setText(t.cancel());
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &T::m7pSetZeroPoint);
+    l10n::liveText(popup->cancelButton(), &QPushButton::setText, &T::cancel);
     QPushButton* confirm = popup->confirmButton();
-    confirm->setText(t.confirm());
+    l10n::liveText(confirm, &QPushButton::setText, &T::confirm);
     auto refresh = [rows, confirm] {
         confirm->setEnabled(
             std::any_of(rows.begin(), rows.end(), [](const auto& row) { return row.first->isChecked(); }));

@@ -46,8 +46,8 @@ M7TargetCard::M7TargetCard(Target target, bool selected, qint64 nowMs, Actions a
 {
     const auto& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("m7TargetCard"));
-    setStyleSheet(QStringLiteral("#m7TargetCard { background: white; border-radius: 8px; border: %1; }")
-                      .arg(_selected ? QStringLiteral("2px solid ") + kBrand : QStringLiteral("1px solid #e5e5e5")));
+    setStyleSheet(QStringLiteral("#m7TargetCard { background: palette(base); border-radius: 8px; border: %1; }")
+                      .arg(_selected ? QStringLiteral("2px solid ") + kBrand : QStringLiteral("1px solid palette(mid)")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
@@ -65,17 +65,17 @@ M7TargetCard::M7TargetCard(Target target, bool selected, qint64 nowMs, Actions a
         _tags << text;
     };
     if (_target.role == QLatin1String("RP"))
-        addHeaderTag(t.m7mReferencePoint(), kBrand, QStringLiteral("#e6f0ff"));
+        addHeaderTag(t.m7mReferencePoint(), kBrand, QStringLiteral("rgba(22,119,255,36)"));
     if (_target.role == QLatin1String("CP"))
-        addHeaderTag(t.m7mControlPoint(), QStringLiteral("#6F42C1"), QStringLiteral("#F3EBFF"));
+        addHeaderTag(t.m7mControlPoint(), QStringLiteral("#6F42C1"), QStringLiteral("rgba(111,66,193,36)"));
     if (_target.selfAdaption)
-        addHeaderTag(t.m7mAdaptive(), QStringLiteral("#389e0d"), QStringLiteral("#f6ffed"));
+        addHeaderTag(t.m7mAdaptive(), QStringLiteral("#389e0d"), QStringLiteral("rgba(56,158,13,36)"));
     column->addLayout(header);
 
     auto* infoRow = new QWidget(this);
     auto* info = new FlowLayout(infoRow, 6);
     auto addInfo = [&](const QString& text) {
-        info->addWidget(tag(text, QStringLiteral("#595959"), QStringLiteral("#fafafa"), infoRow));
+        info->addWidget(tag(text, QStringLiteral("palette(dark)"), QStringLiteral("palette(midlight)"), infoRow));
         _tags << text;
     };
     if (!_target.targetModel.isEmpty())
@@ -104,7 +104,7 @@ M7TargetCard::M7TargetCard(Target target, bool selected, qint64 nowMs, Actions a
     if (_target.initTs > 0) {
         auto* box = new QWidget(this);
         box->setObjectName(QStringLiteral("m7CardInit"));
-        box->setStyleSheet(QStringLiteral("#m7CardInit { background: #f6ffed; border-radius: 4px; }"));
+        box->setStyleSheet(QStringLiteral("#m7CardInit { background: rgba(56,158,13,36); border-radius: 4px; }"));
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(6, 3, 6, 3);
         auto* icon = new QLabel(box);

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/common/api_error.h"
 #include "instrument/rpc/wy_api_client.h"
@@ -84,9 +85,7 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
 {
     setObjectName(QStringLiteral("m7TargetManage"));
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setBackgroundRole(QPalette::Base);
 
     _speed = new QLineEdit(QStringLiteral("20"), this);
     _speed->hide();
@@ -157,6 +156,19 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
 
     _rebuildTabs();
     _renderOperateBar();
+    l10n::followLanguage(this, [this] { _retranslate(); });
+}
+
+void M7TargetManage::_retranslate()
+{
+    const auto& t = l10n::AppL10n::of();
+    _appBar->setTitle(t.m7mTitle(modelText()));
+    _initialization->setText(t.m7mInitialization());
+    _setting->setText(t.m7mSetting());
+    _add->setText(QStringLiteral("+ ") + t.m7mAdd());
+    _shownAction.reset();
+    _renderOperateBar();
+    _rebuildTabs();
 }
 
 QString M7TargetManage::modelText() const
@@ -535,7 +547,7 @@ void M7TargetManage::showSettingsMenu()
     const qint64 cameraId = _scope.device.state().selectedCameraId;
     auto* menu = new QFrame;
     menu->setObjectName(QStringLiteral("m7SettingsMenu"));
-    menu->setStyleSheet(QStringLiteral("#m7SettingsMenu { background: white; border-radius: 8px; }"));
+    menu->setStyleSheet(QStringLiteral("#m7SettingsMenu { background: palette(base); border-radius: 8px; }"));
     auto* column = new QVBoxLayout(menu);
     column->setContentsMargins(0, kMenuPadding / 2, 0, kMenuPadding / 2);
     column->setSpacing(0);

@@ -102,6 +102,7 @@ private:
     QWidget* _buildPictureSection();
     QWidget* _buildOperateBar();
     void _renderOperateBar();
+    void _retranslate();
     void _runSecondAction();
     void _rebuildTabs();
     void _showTabContent();

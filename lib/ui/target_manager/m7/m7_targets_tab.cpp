@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "services/latest_picture.h"
 #include "state/target_bloc.h"
@@ -30,7 +31,6 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
       _cruise(cruise),
       _cameraId(scope.device.state().selectedCameraId)
 {
-    const auto& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("m7TargetsTab"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -39,7 +39,8 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
     column->setContentsMargins(12, 8, 12, 12);
     column->setSpacing(10);
 
-    _cruiseManagement = new QPushButton(t.m7mCruiseManagement(), content);
+    _cruiseManagement = new QPushButton(content);
+    l10n::liveText(_cruiseManagement, &QPushButton::setText, &l10n::AppL10n::m7mCruiseManagement);
     _cruiseManagement->setObjectName(QStringLiteral("m7CruiseManagement"));
     _cruiseManagement->setIcon(glyphIcon(Glyph::route, 18, palette().color(QPalette::Highlight)));
     column->addWidget(_cruiseManagement);
@@ -75,7 +76,7 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
 
     _search = new QLineEdit(content);
     _search->setObjectName(QStringLiteral("m7Search"));
-    _search->setPlaceholderText(t.m7mSearchHint());
+    l10n::liveText(_search, &QLineEdit::setPlaceholderText, &l10n::AppL10n::m7mSearchHint);
     _search->setClearButtonEnabled(true);
     column->addWidget(_search);
     connect(_search, &QLineEdit::textChanged, this, [this] { _rebuild(); });
@@ -86,7 +87,8 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
     auto* radar = new QLabel(_empty);
     radar->setPixmap(glyphPixmap(Glyph::location, 40, palette().color(QPalette::PlaceholderText)));
     emptyColumn->addWidget(radar, 0, Qt::AlignHCenter);
-    _emptyText = new QLabel(t.m7mNoTarget(), _empty);
+    _emptyText = new QLabel(_empty);
+    l10n::liveText(_emptyText, &QLabel::setText, &l10n::AppL10n::m7mNoTarget);
     _emptyText->setTextFormat(Qt::PlainText);
     emptyColumn->addWidget(_emptyText, 0, Qt::AlignHCenter);
     column->addWidget(_empty);
@@ -104,7 +106,8 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
         _cameraId = state.selectedCameraId;
         _rebuild();
     });
-    _rebuild();
+    // The cards are built in the language of the moment.
+    l10n::followLanguage(this, [this] { _rebuild(); });
 }
 
 void M7TargetsTab::setAvailableMotors(QList<int> motors)

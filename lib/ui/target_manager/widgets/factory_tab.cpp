@@ -152,7 +152,7 @@ QWidget* FactoryTab::_buildContent()
 
     auto* box = new QFrame(content);
     box->setObjectName(QStringLiteral("factoryStatusBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#factoryStatusBox { border: 1px solid #E0E0E0; border-radius: 6px; }"));
+    box->setStyleSheet(QStringLiteral("QFrame#factoryStatusBox { border: 1px solid palette(mid); border-radius: 6px; }"));
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 10, 12, 10);
     boxLayout->setSpacing(6);
