@@ -69,6 +69,8 @@ QCoro::Task<> DeviceOverview::_initializeDevice(QPointer<DeviceOverview> self)
     }
     if (!self)
         co_return;
+    if (row && !row->name.trimmed().isEmpty())
+        self->_name = row->name;
     try {
         const NetworkSettings settings = services.network().get();
         const QString address = row && row->ipAddress ? *row->ipAddress : settings.hotspotHost;
@@ -150,7 +152,7 @@ void DeviceOverview::_showContent()
     auto* column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _appBar = new HomeAppBar(set.scope(), {}, _content);
+    _appBar = new HomeAppBar(set.scope(), _name, _content);
     _tabBar = new QTabBar(_content);
     _tabBar->setObjectName(QStringLiteral("homeTabs"));
     _tabBar->addTab(QString());

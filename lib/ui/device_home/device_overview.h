@@ -75,6 +75,8 @@ private:
 
     AppServices& _services;
     QString _deviceId;
+    // The app bar's title: the saved name, else the id.
+    QString _name = _deviceId;
     qint64 _createdAt;
     bool _initialized = false;
     bool _askedInstrument = false;
