@@ -196,7 +196,9 @@ TEST_F(AccountTab, WithoutAKeychainTheFirstLoginOfTheRunSaysItLastsForThisRunOnl
             ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("login success")); }));
             support::processEvents();
             EXPECT_EQ(support::toastText(*root), expected) << "keychain " << row.keychain;
-            (void)support::await(tb().logout());
+            auto logout = tb().logout();
+            services.clock.advance(cloud::kLogoutDelayMs);
+            support::await(std::move(logout));
             support::processEvents();
         }
     }
