@@ -21,6 +21,7 @@ public:
     QCoro::Task<bool> remove(QString key) override;
 
     [[nodiscard]] bool inMemory() const { return _inMemory; }
+    [[nodiscard]] bool keepsForThisRunOnly() const override { return _inMemory; }
 
 private:
     // True when the error means there is no keychain to talk to.

@@ -58,7 +58,10 @@ AppServices::AppServices(AppServicesOptions options)
         _nativeData->setSyncTimeout(_network.get().instrumentRequestTimeoutMs);
     });
     _config = std::make_unique<app::AppConfigBloc>(_storage, _monitor);
-    _pictureWriter = std::make_unique<PictureFileWriter>(AppPaths(_roots));
+    const int pictureCap =
+        file.value(QStringLiteral("pictures/maxPerCamera"), PictureFileWriter::kDefaultMaxPerCamera).toInt();
+    _pictureWriter = std::make_unique<PictureFileWriter>(
+        AppPaths(_roots), pictureCap > 0 ? pictureCap : PictureFileWriter::kDefaultMaxPerCamera);
     _buildClients();
 }
 

@@ -14,7 +14,10 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace client {
 namespace {
@@ -40,9 +43,38 @@ QString store(const QString& root, const QString& path, const QByteArray& bytes)
     return {};
 }
 
+// On the writer's thread: removes the oldest "<camera>_image_<ms>.jpg" beside `path`
+// past `keep`. Only the pictures' own names count; other files stay.
+void prune(const QString& path, int keep)
+{
+    const QFileInfo written(path);
+    const QString prefix = written.fileName().section(QStringLiteral("_image_"), 0, 0) + QStringLiteral("_image_");
+    QDir folder = written.dir();
+    const QStringList names = folder.entryList({prefix + QStringLiteral("*.jpg")}, QDir::Files);
+    if (names.size() <= keep)
+        return;
+    std::vector<std::pair<qint64, QString>> dated;
+    dated.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 ms = name.mid(prefix.size(), name.size() - prefix.size() - 4).toLongLong(&ok);
+        if (ok)
+            dated.emplace_back(ms, name);
+    }
+    if (dated.size() <= static_cast<std::size_t>(keep))
+        return;
+    std::sort(dated.begin(), dated.end());
+    const std::size_t excess = dated.size() - static_cast<std::size_t>(keep);
+    for (std::size_t i = 0; i < excess; ++i) {
+        if (!folder.remove(dated[i].second))
+            debugLog(QStringLiteral("cannot remove an old picture: ") + folder.filePath(dated[i].second));
+    }
+}
+
 }  // namespace
 
-PictureFileWriter::PictureFileWriter(AppPaths paths) : _paths(std::move(paths))
+PictureFileWriter::PictureFileWriter(AppPaths paths, int maxPerCamera)
+    : _paths(std::move(paths)), _maxPerCamera(std::max(1, maxPerCamera))
 {
     _pool.setMaxThreadCount(1);
     _pool.setObjectName(QStringLiteral("picture-writer"));
@@ -65,7 +97,7 @@ QCoro::Task<QString> PictureFileWriter::write(QString deviceId, qint64 cameraId,
     // A coroutine, so a refused id fails the task rather than the call.
     QString path = picturePath(deviceId, cameraId, ms);
     std::function<QByteArray()> encoded = [bytes = std::move(bytes)] { return bytes; };
-    co_return co_await _store(_paths.getPicturesRoot(), std::move(path), std::move(encoded));
+    co_return co_await _store(_paths.getPicturesRoot(), std::move(path), std::move(encoded), _maxPerCamera);
 }
 
 QCoro::Task<QString> PictureFileWriter::writeCanvas(QImage capture, QString deviceId, qint64 ms)
@@ -85,11 +117,17 @@ QCoro::Task<QString> PictureFileWriter::writeCanvas(QImage capture, QString devi
     });
 }
 
-QCoro::Task<QString> PictureFileWriter::_store(QString root, QString path, std::function<QByteArray()> encode)
+QCoro::Task<QString> PictureFileWriter::_store(QString root, QString path, std::function<QByteArray()> encode,
+                                               int keep)
 {
-    QFuture<QString> writing = QtConcurrent::run(&_pool, [root, path, encode = std::move(encode)] {
+    QFuture<QString> writing = QtConcurrent::run(&_pool, [root, path, encode = std::move(encode), keep] {
         const QByteArray bytes = encode();
-        return bytes.isEmpty() ? QString::fromLatin1(kNoImageData) : store(root, path, bytes);
+        if (bytes.isEmpty())
+            return QString::fromLatin1(kNoImageData);
+        QString failure = store(root, path, bytes);
+        if (failure.isEmpty() && keep > 0)
+            prune(path, keep);
+        return failure;
     });
     // Nothing of the writer is touched after the wait: it may be gone by then.
     const QString failure = co_await writing;

@@ -9,7 +9,8 @@
 // so a later picture of the same name (two in one millisecond) replaces an earlier
 // one. Each goes to a temporary file beside the target and is renamed into place, so
 // a reader never sees half a picture. Results come back to the caller's thread,
-// which needs a running event loop.
+// which needs a running event loop. Past `maxPerCamera` pictures in a camera's folder,
+// the oldest go after each write (one a second is 86 000 files a day otherwise).
 
 #include "base/app_paths.h"
 
@@ -41,13 +42,17 @@ public:
 
 class PictureFileWriter final {
 public:
-    explicit PictureFileWriter(AppPaths paths);
+    static constexpr int kDefaultMaxPerCamera = 2000;
+
+    // `maxPerCamera` below 1 keeps one.
+    explicit PictureFileWriter(AppPaths paths, int maxPerCamera = kDefaultMaxPerCamera);
     // Waits for the writes already given.
     ~PictureFileWriter();
     PictureFileWriter(const PictureFileWriter&) = delete;
     PictureFileWriter& operator=(const PictureFileWriter&) = delete;
 
     [[nodiscard]] const AppPaths& paths() const { return _paths; }
+    [[nodiscard]] int maxPerCamera() const { return _maxPerCamera; }
 
     // Where the picture of (instrument, camera) taken at `ms` (since the epoch) lies.
     // Throws PathError for an id that cannot be a folder name.
@@ -66,9 +71,12 @@ public:
 
 private:
     // On the writer's thread: the bytes `encode` gives, stored at `path` inside `root`.
-    [[nodiscard]] QCoro::Task<QString> _store(QString root, QString path, std::function<QByteArray()> encode);
+    // `keep`: how many camera pictures the folder keeps; 0 for a file of another kind.
+    [[nodiscard]] QCoro::Task<QString> _store(QString root, QString path, std::function<QByteArray()> encode,
+                                              int keep = 0);
 
     AppPaths _paths;
+    int _maxPerCamera;
     QThreadPool _pool;
 };
 

@@ -1,4 +1,6 @@
 #include "account_fixture.h"
+#include "support/screen_probe.h"
+#include "ui/components/toast.h"
 
 #include "base/l10n/app_l10n_scope.h"
 #include "ui/pages/account/account_management_page.h"
@@ -173,6 +175,33 @@ TEST_P(AdminAtLogin, SwitchesAdvancedModeOnOnlyWhenItWasNeverSet)
     ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("login success")); }));
     support::processEvents();
     EXPECT_EQ(config().state().advancedMode, row.advancedAfter);
+}
+
+TEST_F(AccountTab, WithoutAKeychainTheFirstLoginOfTheRunSaysItLastsForThisRunOnly)
+{
+    struct Row {
+        bool keychain;
+        QString afterFirst, afterSecond;
+    };
+    const QString notice = QStringLiteral("There is no system keychain: you stay signed in until Quorvane closes");
+    for (const Row& row : {Row{true, {}, {}}, Row{false, notice, {}}}) {
+        services.secure.forThisRunOnly = !row.keychain;
+        for (const QString& expected : {row.afterFirst, row.afterSecond}) {
+            qDeleteAll(root->findChildren<client::Toast*>());
+            auto* login = openLoginPage();
+            ASSERT_TRUE(login);
+            logIn();
+            client::clearLogs();
+            ASSERT_TRUE(router().popPage(login, true));
+            ASSERT_TRUE(support::waitUntil([&] { return logs.contains(QStringLiteral("login success")); }));
+            support::processEvents();
+            EXPECT_EQ(support::toastText(*root), expected) << "keychain " << row.keychain;
+            auto logout = tb().logout();
+            services.clock.advance(cloud::kLogoutDelayMs);
+            support::await(std::move(logout));
+            support::processEvents();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

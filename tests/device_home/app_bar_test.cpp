@@ -55,7 +55,10 @@ TEST_F(AppBar, SignalAndStatusFollowTheAttributes)
     open();
     ASSERT_TRUE(ready());
     EXPECT_TRUE(bar().signalButton()->isHidden()) << "no attributes, no signal";
-    EXPECT_EQ(bar().statusChip()->look().label, QStringLiteral("Idle"));
+    // Without a connection the chip shows the connection, not a status nobody reported.
+    EXPECT_EQ(bar().statusChip()->look().label, QStringLiteral("Unable to connect to device"));
+    set().connection()->add(client::WebSocketPhaseChanged{client::WebSocketPhase::connected, std::nullopt});
+    ASSERT_TRUE(support::waitUntil([&] { return bar().statusChip()->look().label == QStringLiteral("Idle"); }));
 
     client::WyDeviceAttribute attribute;
     attribute.signalQuality = QStringLiteral("50");
@@ -65,6 +68,11 @@ TEST_F(AppBar, SignalAndStatusFollowTheAttributes)
     EXPECT_EQ(bar().signalButton()->toolTip(), QStringLiteral("4G Signal Quality - Medium"));
     EXPECT_EQ(bar().statusChip()->look().label, QStringLiteral("Measuring"));
     EXPECT_EQ(bar().statusChip()->look().tooltip, QStringLiteral("Device Status: Measuring"));
+    set().connection()->add(client::WebSocketPhaseChanged{client::WebSocketPhase::error, QStringLiteral("gone")});
+    ASSERT_TRUE(support::waitUntil([&] { return bar().statusChip()->look().label == QStringLiteral("Error"); }))
+        << "the chip kept the stale status";
+    set().connection()->add(client::WebSocketPhaseChanged{client::WebSocketPhase::connected, std::nullopt});
+    ASSERT_TRUE(support::waitUntil([&] { return bar().statusChip()->look().label == QStringLiteral("Measuring"); }));
     bar().signalButton()->click();
     EXPECT_EQ(toast(), QStringLiteral("4G Signal Quality - Medium"));
 

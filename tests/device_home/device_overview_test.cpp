@@ -219,12 +219,18 @@ TEST_F(HomeScreen, PhaseMessagesOnlyAfterTheFirstFiveSeconds)
         std::optional<QString> error;
         const char* message;  // "" for none
     };
+    // A loss of a connection that was there is told once, however it goes on, and its
+    // end as a return; failing before the first connection is no loss.
     const Step steps[] = {
         {WebSocketPhase::connecting, std::nullopt, ""},
-        {WebSocketPhase::connected, std::nullopt, "WebSocket connected"},
-        {WebSocketPhase::error, QStringLiteral("a"), "WebSocket error"},
-        {WebSocketPhase::error, QStringLiteral("b"), "WebSocket error"},
-        {WebSocketPhase::disconnected, std::nullopt, "WebSocket disconnected"},
+        {WebSocketPhase::disconnected, std::nullopt, ""},
+        {WebSocketPhase::connected, std::nullopt, "Connected to device"},
+        {WebSocketPhase::error, QStringLiteral("a"), "Connection to the device lost"},
+        {WebSocketPhase::error, QStringLiteral("b"), ""},
+        {WebSocketPhase::disconnected, std::nullopt, ""},
+        {WebSocketPhase::connecting, std::nullopt, ""},
+        {WebSocketPhase::connected, std::nullopt, "Reconnected to the device"},
+        {WebSocketPhase::disconnected, std::nullopt, "Connection to the device lost"},
     };
     services.clock.advance(client::DeviceOverview::kPhaseMessagesAfterMs);
     for (const Step& step : steps) {

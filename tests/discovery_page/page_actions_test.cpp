@@ -83,7 +83,7 @@ TEST_F(Actions, ASearchWithoutMatchShowsOnlyItsOwnPanel)
     auto* field = find<QLineEdit>("discoverySearchField");
     field->setText(QStringLiteral("0002"));
     EXPECT_EQ(ids(), QStringList{"WY0002"});
-    EXPECT_EQ(find<QLabel>("discoveryCount")->text(), QStringLiteral("Found 1 devices"));
+    EXPECT_EQ(find<QLabel>("discoveryCount")->text(), QStringLiteral("Found 1 device"));
     EXPECT_TRUE(shown("discoveryClear"));
 
     field->setText(QStringLiteral("nothing like it"));

@@ -274,6 +274,12 @@ TEST(ChartByType, TableValueTexts)
     EXPECT_EQ(client::plainValueText(5), QStringLiteral("5"));
     EXPECT_EQ(client::plainValueText(0.1), QStringLiteral("0.1"));
     EXPECT_EQ(client::plainValueText(kNaN), QStringLiteral("null"));
+    // Sums carry binary noise the user must not see.
+    EXPECT_EQ(client::plainValueText(60.480000000000004), QStringLiteral("60.48"));
+    EXPECT_EQ(client::plainValueText(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(client::plainValueText(-1.005), QStringLiteral("-1"));
+    EXPECT_EQ(client::plainValueText(-0.001), QStringLiteral("0"));
+    EXPECT_EQ(client::plainValueText(1250), QStringLiteral("1250"));
 }
 
 class ChartRefresh : public measuretest::MeasureFixture {};

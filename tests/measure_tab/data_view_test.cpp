@@ -158,6 +158,8 @@ TEST_F(DataViewTest, ValueAxisRunsOverTheSharedRange)
     EXPECT_LT(axis->max(), 6.1);
     EXPECT_EQ(axis->labelFormat(), QStringLiteral("%.2f"));
     EXPECT_EQ(view.chart()->timeAxis()->format(), QStringLiteral("HH:mm"));
+    EXPECT_TRUE(view.chart()->timeAxis()->labelsVisible());
+    EXPECT_EQ(view.chart()->timeAxis()->titleText(), QStringLiteral("Time"));
 }
 
 TEST_F(DataViewTest, WheelZoomsTheTimeAxisAndDoubleClickReturns)

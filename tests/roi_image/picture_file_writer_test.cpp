@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -149,6 +150,59 @@ TEST_F(WriterTest, ACaptureWithoutPixelsGivesNoImageData)
     ASSERT_TRUE(failure);
     EXPECT_STREQ(failure->what(), client::kNoImageData);
     EXPECT_FALSE(QFileInfo::exists(temp.roots.documents + QStringLiteral("/canvas_WY0001_5.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// Camera 0's pictures kept, oldest first.
+QStringList keptNames(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('_'), 2).section(QLatin1Char('.'), 0, 0).toLongLong() <
+               b.section(QLatin1Char('_'), 2).section(QLatin1Char('.'), 0, 0).toLongLong();
+    });
+    return names;
+}
+
+TEST(WriterCap, KeepsTheNewestPicturesOfEachCameraPastTheCap)
+{
+    support::TempRoots temp;
+    PictureFileWriter writer(client::AppPaths(temp.roots), 3);
+    const QString id = QStringLiteral("WY0001");
+    // Out of order and across a digit count, so the oldest is found by time, not by name.
+    for (qint64 ms : {900, 1000, 950, 1100, 1200})
+        (void)support::await(writer.write(id, 0, ms, "p"));
+    for (qint64 ms : {5, 6})
+        (void)support::await(writer.write(id, 1, ms, "p"));
+    const QString camera0 = QFileInfo(writer.picturePath(id, 0, 1)).path();
+    EXPECT_EQ(keptNames(camera0), (QStringList{"0_image_1000.jpg", "0_image_1100.jpg", "0_image_1200.jpg"}));
+    EXPECT_EQ(keptNames(QFileInfo(writer.picturePath(id, 1, 1)).path()),
+              (QStringList{"1_image_5.jpg", "1_image_6.jpg"}))
+        << "another camera's pictures count on their own";
+}
+
+TEST(WriterCap, LeavesOtherFilesInTheFolderAlone)
+{
+    support::TempRoots temp;
+    PictureFileWriter writer(client::AppPaths(temp.roots), 1);
+    const QString id = QStringLiteral("WY0001");
+    const QString first = support::await(writer.write(id, 0, 10, "p"));
+    const QString folder = QFileInfo(first).path();
+    QFile other(folder + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    (void)support::await(writer.write(id, 0, 11, "p"));
+    EXPECT_EQ(keptNames(folder), QStringList{"0_image_11.jpg"});
+    EXPECT_TRUE(QFileInfo::exists(other.fileName()));
+}
+
+TEST(WriterCap, DefaultsToTwoThousandPictures)
+{
+    support::TempRoots temp;
+    EXPECT_EQ(PictureFileWriter(client::AppPaths(temp.roots)).maxPerCamera(), 2000);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// quorvane-fake-instrument --port N [--device-id ID] [--model MODEL] [--history-targets A,B]
+// quorvane-fake-instrument [--port N] [--measuring] [--device-id ID] [--model MODEL] [--history-targets A,B]
 //                          [--name NAME] [--announce | --announce-local] [--slow METHOD=MS ...]
 //                          [--cruise-paths N] [--push-pictures MS]
-// Serves one fake instrument on 127.0.0.1:N so the app can be tried by hand against it
-// (add it by address 127.0.0.1:N); its stored readings are a week of one a minute per
+// Serves one fake instrument on 127.0.0.1:N (default 9999, the instruments' port) so the
+// app can be tried by hand against it (add it by address 127.0.0.1); its stored readings are a week of one a minute per
 // history target, up to the start. While it measures (from a start until a stop, and
 // inside the windows of a stored schedule) it pushes a displacement reading per
-// target every second and an environment reading every 10 s on "/ws". With
+// target every second and an environment reading every 10 s on "/ws"; --measuring
+// starts it measuring as if Start had been pressed. With
 // --announce it also answers multicast DNS queries sent to 127.0.0.1 on the port it
 // prints (point the app's mDNS group there) as the instruments do, under the bare
 // "_wydevice._tcp"; --announce-local answers as a standard responder, only names
@@ -67,7 +68,10 @@ int main(int argc, char** argv)
         "and inside the windows of a stored, enabled schedule) it pushes on /ws one displacement reading per\n"
         "target every second (a slow drift with noise, sigma included) and an environment reading every 10 s."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on."), QStringLiteral("N"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (default 9999)."),
+                                  QStringLiteral("N"), QStringLiteral("9999"));
+    const QCommandLineOption measuring(QStringLiteral("measuring"),
+                                       QStringLiteral("Start measuring at once, as after the start panel's Start."));
     const QCommandLineOption id(QStringLiteral("device-id"), QStringLiteral("Instrument id."), QStringLiteral("ID"),
                                 QStringLiteral("WY0001"));
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Instrument model."), QStringLiteral("MODEL"),
@@ -92,13 +96,13 @@ int main(int argc, char** argv)
     const QCommandLineOption pushPictures(QStringLiteral("push-pictures"),
                                           QStringLiteral("Push a picture per camera on /ws every MS milliseconds."),
                                           QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({port, id, model, historyTargets, name, announce, announceLocal, slow, cruisePaths, pushPictures});
+    parser.addOptions({port, measuring, id, model, historyTargets, name, announce, announceLocal, slow, cruisePaths, pushPictures});
     parser.process(app);
 
     bool valid = false;
     const int portNumber = parser.value(port).toInt(&valid);
     if (!valid || portNumber <= 0 || portNumber > 65535) {
-        std::fprintf(stderr, "--port N is required (1..65535)\n");
+        std::fprintf(stderr, "--port wants 1..65535, not %s\n", qPrintable(parser.value(port)));
         return 2;
     }
 
@@ -163,6 +167,7 @@ int main(int argc, char** argv)
         ++index;
     }
     instrument.targets = targets;
+    instrument.measuringByHand = parser.isSet(measuring);
     if (pathCount > 0)
         instrument.cruisePaths = paths;
     support::PortRelay relay(static_cast<quint16>(portNumber), instrument.port());

@@ -31,6 +31,8 @@ public:
         co_return true;
     }
 
+    [[nodiscard]] bool keepsForThisRunOnly() const override { return forThisRunOnly; }
+
     QCoro::Task<bool> remove(QString key) override
     {
         co_await _answer();
@@ -49,6 +51,8 @@ public:
 
     QMap<QString, QString> values;
     bool failWrites = false;
+    // Plays a system without a keychain.
+    bool forThisRunOnly = false;
     bool holdAnswers = false;
 
 private:

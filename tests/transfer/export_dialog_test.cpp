@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 
 namespace {
@@ -160,6 +161,38 @@ TEST_F(ExportDialog, StopSendsAndBackgroundClosesWhileTheWorkGoesOn)
     EXPECT_TRUE(again->tagTexts().isEmpty());
     EXPECT_TRUE(again->settingsPanel()->isVisibleTo(again));
     EXPECT_EQ(again->targetsBlock()->selection().selected(), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(ExportDialog, AnEmptyRangeSaysThereIsNothingToExportAndLeavesNoFile)
+{
+    auto* dialog = open();
+    dialog->targetsBlock()->setRange(client::DayRange::ofDays({2026, 3, 1}, {2026, 3, 3}));
+    click(dialog->exportButton());
+    ASSERT_EQ(services.nativeData.exportCommands.size(), 1u);
+    // The library writes the header and finds no row.
+    const QString written = QString::fromStdString(lastRequest().outputPath);
+    QDir().mkpath(QFileInfo(written).path());
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFTarget ID,Time,\xCE\x94X,\xCE\x94Y\r\n");
+    file.close();
+    QFile other(services.roots().documents + QStringLiteral("/WY0001_keep.csv"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    services.nativeData.push(progress(ExportState::running, 0, 0));
+    services.nativeData.push(progress(ExportState::finished, 0, 0));
+    deliver();
+    EXPECT_EQ(dialog->tagTexts(),
+              QStringList{"Nothing to export: the chosen targets have no readings in this range"});
+    EXPECT_FALSE(QFileInfo::exists(written)) << "a header-only file stayed";
+    EXPECT_TRUE(QFileInfo::exists(other.fileName()));
+
+    // A later export with rows completes as before.
+    click(dialog->exportButton());
+    services.nativeData.push(progress(ExportState::finished, 3, 3));
+    deliver();
+    EXPECT_EQ(dialog->tagTexts(), QStringList{"Export complete. Please go to Data Center to view."});
 }
 
 TEST_F(ExportDialog, ACommandTheLibraryRefusesShowsAsAFailure)

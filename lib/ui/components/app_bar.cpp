@@ -30,6 +30,8 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QWidget(parent)
     // The title spans the bar, so it stays centred whatever sits at the sides.
     layout->addWidget(_title, 0, 0, 1, 3);
     layout->addWidget(_back, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // Made before the title, the arrow would sit under it and never get a click.
+    _back->raise();
     layout->setColumnStretch(1, 1);
     _paintBack();
     connect(_back, &QToolButton::clicked, this, [this] {

@@ -18,6 +18,7 @@
 #include "ui/shell/router.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -69,6 +70,8 @@ QCoro::Task<> DeviceOverview::_initializeDevice(QPointer<DeviceOverview> self)
     }
     if (!self)
         co_return;
+    if (row && !row->name.trimmed().isEmpty())
+        self->_name = row->name;
     try {
         const NetworkSettings settings = services.network().get();
         const QString address = row && row->ipAddress ? *row->ipAddress : settings.hotspotHost;
@@ -150,7 +153,7 @@ void DeviceOverview::_showContent()
     auto* column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _appBar = new HomeAppBar(set.scope(), {}, _content);
+    _appBar = new HomeAppBar(set.scope(), _name, _content);
     _tabBar = new QTabBar(_content);
     _tabBar->setObjectName(QStringLiteral("homeTabs"));
     _tabBar->addTab(QString());
@@ -166,7 +169,13 @@ void DeviceOverview::_showContent()
     _settingTab = new SettingTab(set.scope(), onNavigate);
     _tabViews->addWidget(_settingTab);
     connect(_tabBar, &QTabBar::currentChanged, _tabViews, &QStackedWidget::setCurrentIndex);
+    _banner = new QLabel(_content);
+    _banner->setObjectName(QStringLiteral("homeReconnectBanner"));
+    _banner->setAlignment(Qt::AlignCenter);
+    _banner->setContentsMargins(12, 6, 12, 6);
+    _banner->setStyleSheet(QStringLiteral("QLabel#homeReconnectBanner { background: #FFF3E0; color: #E65100; }"));
     column->addWidget(_appBar);
+    column->addWidget(_banner);
     column->addWidget(_tabBar);
     column->addWidget(_tabViews, 1);
     _retranslate();
@@ -174,6 +183,8 @@ void DeviceOverview::_showContent()
     _stack->setCurrentWidget(_content);
 
     _lastConnectionState = set.connection()->state();
+    _connectedOnce = _lastConnectionState.phase == WebSocketPhase::connected;
+    _showBanner();
     connect(set.connection(), &WebSocketBloc::stateChanged, _content,
             [this](const WebSocketState& next) { _onConnectionState(next); });
     connect(set.device(), &WyDeviceBloc::stateChanged, _content, [this] { _onDeviceState(); });
@@ -184,23 +195,37 @@ void DeviceOverview::_onConnectionState(const WebSocketState& next)
     const WebSocketState previous = std::exchange(_lastConnectionState, next);
     if (next.phase == previous.phase && next.error == previous.error)
         return;
+    const bool wasLost = _lost;
+    // Only a connection that was there can be lost.
+    if ((next.phase == WebSocketPhase::error || next.phase == WebSocketPhase::disconnected) && _connectedOnce)
+        _lost = true;
+    else if (next.phase == WebSocketPhase::connected)
+        _lost = false;
+    _connectedOnce = _connectedOnce || next.phase == WebSocketPhase::connected;
+    _showBanner();
     Clock& clock = _services.clock();
     if (clock.nowMs() <= _createdAt + kPhaseMessagesAfterMs)
         return;
     const auto& t = l10n::AppL10n::of();
     switch (next.phase) {
     case WebSocketPhase::connected:
-        showToast(this, t.webSocketConnected(), clock, ToastKind::success);
+        showToast(this, wasLost ? t.connectionBackToast() : t.connectionConnected(), clock, ToastKind::success);
         break;
     case WebSocketPhase::error:
-        showToast(this, t.webSocketError(), clock, ToastKind::failure);
-        break;
     case WebSocketPhase::disconnected:
-        showToast(this, t.webSocketDisconnected(), clock);
+        // Once per loss: a second error while reconnecting tells the user nothing new.
+        if (_lost && !wasLost)
+            showToast(this, t.connectionLostToast(), clock, ToastKind::failure);
         break;
     case WebSocketPhase::connecting:
         break;
     }
+}
+
+void DeviceOverview::_showBanner()
+{
+    _banner->setText(l10n::AppL10n::of().connectionReconnectingBanner());
+    _banner->setVisible(_lost);
 }
 
 // The page clears an error text at once and shows it nowhere; after the emit, so
@@ -240,6 +265,7 @@ void DeviceOverview::_retranslate()
     const auto& t = l10n::AppL10n::of();
     _tabBar->setTabText(kOverviewTab, t.homeTabOverview());
     _tabBar->setTabText(kSettingsTab, t.homeTabSettings());
+    _showBanner();
 }
 
 void DeviceOverview::changeEvent(QEvent* event)

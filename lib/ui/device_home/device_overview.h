@@ -7,7 +7,8 @@
 // Settings tabs; it asks the instrument for its targets and attributes once the
 // first heartbeat check has found a way to it (or at the first connection), checks
 // the instrument's clock, reports changes of the live connection after its first
-// 5 s, clears the instrument holder's error texts and opens the sub-pages by key.
+// 5 s (a loss once, then the return), shows a banner while a lost connection is
+// being made again, clears the instrument holder's error texts and opens the sub-pages by key.
 //
 // Every step after a wait first checks that the page is still open and otherwise
 // does nothing more. UI thread only.
@@ -22,6 +23,7 @@
 
 #include <memory>
 
+class QLabel;
 class QStackedLayout;
 class QStackedWidget;
 class QTabBar;
@@ -56,6 +58,8 @@ public:
     [[nodiscard]] QStackedWidget* tabViews() const { return _tabViews; }
     [[nodiscard]] SettingTab* settingTab() const { return _settingTab; }
     [[nodiscard]] LoadingPage* loadingPage() const { return _loading; }
+    // Shown while the live connection is lost and being made again.
+    [[nodiscard]] QLabel* reconnectBanner() const { return _banner; }
 
     // Pushes the sub-page of `key` on the router holding the page.
     void toPath(const QString& key);
@@ -70,11 +74,14 @@ private:
     void _askInstrument();
     void _showContent();
     void _onConnectionState(const WebSocketState& next);
+    void _showBanner();
     void _onDeviceState();
     void _retranslate();
 
     AppServices& _services;
     QString _deviceId;
+    // The app bar's title: the saved name, else the id.
+    QString _name = _deviceId;
     qint64 _createdAt;
     bool _initialized = false;
     bool _askedInstrument = false;
@@ -85,6 +92,10 @@ private:
     QWidget* _content = nullptr;
     HomeAppBar* _appBar = nullptr;
     QTabBar* _tabBar = nullptr;
+    QLabel* _banner = nullptr;
+    // The live connection was lost and is not back yet.
+    bool _lost = false;
+    bool _connectedOnce = false;
     QStackedWidget* _tabViews = nullptr;
     SettingTab* _settingTab = nullptr;
     QList<QPointer<QWidget>> _subPages;

@@ -114,14 +114,22 @@ void HomeAppBar::_refresh()
         _signal->setVisible(false);
     }
 
-    const StatusItem status = statusItemOf(device.deviceAttribute);
-    const QColor ink = statusColor(status.color);
-    _status->setLook(StatusChipLook{statusIcon(status.icon, ink), status.label, ink, false,
-                                    l10n::AppL10n::of().deviceStatusTooltip(status.label)});
-
     const WebSocketState& link = _scope.connection.state();
     const WebsocketConnectStatus transport = _scope.connection.getStatus();
     const ConnectionStatus phase = ConnectionStatus::fromState(link);
+    if (link.phase == WebSocketPhase::connected) {
+        const StatusItem status = statusItemOf(device.deviceAttribute);
+        const QColor ink = statusColor(status.color);
+        _status->setLook(StatusChipLook{statusIcon(status.icon, ink), status.label, ink, false,
+                                        l10n::AppL10n::of().deviceStatusTooltip(status.label)});
+    } else {
+        // The instrument's last reported status is stale without a connection.
+        const QColor ink = statusColor(phase.color);
+        _status->setLook(StatusChipLook{connectionIcon(phase.icon, ink), phase.label, ink,
+                                        link.phase == WebSocketPhase::connecting,
+                                        connectionTooltip(link, transport)});
+    }
+
     _connection->setIcon(connectionIcon(phase.icon, statusColor(phase.color)));
     _connection->setToolTip(connectionTooltip(link, transport));
 

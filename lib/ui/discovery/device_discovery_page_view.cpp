@@ -286,7 +286,9 @@ void DeviceDiscoveryPage::_rebuild()
     _scroll->setAttribute(Qt::WA_TransparentForMouseEvents, buttonsShown);
     _scroll->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, buttonsShown);
     _progress->setVisible(_scanning);
-    _count->setText(texts.discoveryFoundCount(static_cast<int>(shown.size())));
+    // Only English bends here; the other languages' forms read right for any count.
+    _count->setText(shown.size() == 1 ? texts.discoveryFoundOne()
+                                      : texts.discoveryFoundCount(static_cast<int>(shown.size())));
     _scanningText->setVisible(_scanning);
     _syncCards(noMatch ? QList<DiscoveredDevice>() : shown);
     _placeLayers();

@@ -119,6 +119,13 @@ DeviceSave::DeviceSave(SaveCallback onSave, Clock& clock, QWidget* parent)
         if (!_idError->isHidden() || !_ipError->isHidden())
             _validate();
     });
+    // A default button only answers Enter inside a dialog; this is a page.
+    for (QLineEdit* field : {_id, _name, _ip}) {
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (_add->isEnabled())
+                save();
+        });
+    }
     _refreshButton();
     _id->setFocus();
 }

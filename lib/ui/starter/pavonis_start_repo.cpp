@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/login_state.h"
 #include "services/app_services.h"
+#include "ui/shell/window_geometry.h"
 #include "ui/starter/global_error.h"
 #include "ui/starter/window_setup.h"
 
@@ -40,9 +41,10 @@ QCoro::Task<app::AppConfig> PavonisStartRepo::initApp()
     if (_window) {
         QMetaObject::invokeMethod(
             _window,
-            [window = _window] {
+            [window = _window, &preferences = _services.preferences()] {
                 try {
                     applyDesktopWindowOptions(window);
+                    keepWindowGeometry(window, preferences);
                 } catch (const std::exception& e) {
                     onGlobalError(QString::fromUtf8(e.what()));
                 }

@@ -1,5 +1,6 @@
 #include "ui/device_home/measurement_tab/chart_canvas.h"
 
+#include "base/l10n/gen/app_l10n.h"
 #include "ui/device_home/measurement_tab/band_columns.h"
 #include "ui/device_home/measurement_tab/series_thinning.h"
 
@@ -170,6 +171,7 @@ void ChartCanvas::_redraw()
             _value->applyNiceNumbers();
     }
     _value->setTitleText(titles.join(QStringLiteral(" / ")));
+    _time->setTitleText(l10n::AppL10n::of().dvTime());
 
     while (_lines.size() > _visible.size()) {
         for (QXYSeries* s : _lines.takeLast()) {

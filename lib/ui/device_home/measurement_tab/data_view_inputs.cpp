@@ -38,7 +38,14 @@ QString plainValueText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("null");
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // Two decimals, as the chart's labels and tooltip: a sum such as
+    // 60.480000000000004 reads 60.48. Trailing zeros go, and so does the sign of a zero.
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 }  // namespace client

@@ -58,8 +58,8 @@ struct ValueRange {
 // |v| × 0.1 each way (by 1 when v is 0). None when no finite value is there.
 [[nodiscard]] std::optional<ValueRange> sharedValueRange(const DataRows& rows, const QList<qsizetype>& columns);
 
-// A value as the table shows it: the shortest form that reads back the same, "null"
-// for no number.
+// A value as the table shows it: to two decimals without trailing zeros, "null" for
+// no number.
 [[nodiscard]] QString plainValueText(double value);
 
 }  // namespace client

@@ -12,6 +12,7 @@
 #include "ui/device_home/transfer/transfer_targets_block.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,8 +111,8 @@ void MeasurementExport::_exportData()
         bindings::ExportRequest request;
         request.format = xlsx ? bindings::ExportFormat::xlsx : bindings::ExportFormat::csv;
         request.fields = _fields;
-        request.outputPath = nextExportPath(documents, deviceId, xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"))
-                                 .toStdString();
+        _outputPath = nextExportPath(documents, deviceId, xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+        request.outputPath = _outputPath.toStdString();
         debugLog(QStringLiteral("正在导出设备 %1 的数据").arg(deviceId));
         request.dbPath = paths.getDatabasePath(deviceId).toStdString();
         for (const QString& id : _frame.block->selection().selected())
@@ -150,8 +151,16 @@ void MeasurementExport::_render()
 {
     const auto& t = l10n::AppL10n::of();
     QList<TransferTag> tags;
-    if (_latest && _latest->state == ExportState::finished)
+    const bool finished = _latest && _latest->state == ExportState::finished;
+    if (finished && _latest->total == 0) {
+        tags.append({t.exportNothing(), TagTone::warning});
+        // A file of headers only is no export; this run named it, so it goes.
+        if (!_outputPath.isEmpty() && QFile::exists(_outputPath) && !QFile::remove(_outputPath))
+            debugLog(QStringLiteral("cannot remove the empty export ") + _outputPath);
+        _outputPath.clear();
+    } else if (finished) {
         tags.append({t.exportComplete(), TagTone::success});
+    }
     if (_latest && _latest->state == ExportState::stopped)
         tags.append({t.exportTerminated(), TagTone::warning});
     if (_latest && _latest->error)

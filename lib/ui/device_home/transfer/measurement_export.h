@@ -53,6 +53,8 @@ private:
     WyDeviceBloc& _device;
     bindings::ExportFields _fields{true, true, false, false, false};
     std::optional<bindings::ExportProgress> _latest;
+    // The file the running export writes; emptied once its end was handled.
+    QString _outputPath;
     TransferFrame _frame;
     QList<SelectableTag*> _fieldTags;
     QRadioButton* _csv;

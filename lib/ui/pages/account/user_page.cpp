@@ -6,11 +6,13 @@
 #include "base/l10n/enum/language.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/log.h"
+#include "base/secure_store.h"
 #include "cloud/service/ums_message_service.h"
 #include "cloud/thingsboard_client.h"
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
 #include "ui/components/glyph_icon.h"
+#include "ui/components/toast.h"
 #include "ui/pages/account/account_management_page.h"
 #include "ui/pages/account/me_page_item.h"
 #include "ui/pages/login/login_page.h"
@@ -33,6 +35,8 @@ namespace client {
 namespace {
 
 constexpr int kBannerHeight = 180;
+// Long enough to be read: it tells why the next start asks for the sign-in again.
+constexpr qint64 kRunOnlyNoticeMs = 6000;
 constexpr int kBannerGap = 40;
 constexpr int kRowLeft = 40;
 constexpr int kAvatar = 80;
@@ -290,11 +294,16 @@ QCoro::Task<> UserPage::_handleLogin()
         co_return;
     TbClientService& login = _login;
     app::AppConfigBloc& config = _services.config();
+    SecureStore& secure = _services.secureStore();
+    Clock& clock = _services.clock();
+    const QPointer<UserPage> self(this);
     auto* page = new LoginPage(login, _services.network().get().platformBaseUrl);
     const QVariant result = co_await router->pushPage(page);
     if (!result.toBool())
         co_return;
     debugLog(QStringLiteral("login success"));
+    if (self && secure.takeRunOnlyNotice())
+        showToast(self, l10n::AppL10n::of().loginForThisRunOnly(), clock, ToastKind::text, kRunOnlyNoticeMs);
     // An administrator starts in advanced mode, unless advanced mode was ever switched.
     if (login.isPlatformAdmin() && !config.state().advancedMode.has_value())
         config.switchAdvancedMode(true);

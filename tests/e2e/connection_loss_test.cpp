@@ -1,0 +1,74 @@
+// A measuring instrument that drops off the network and comes back, on the fake
+// clock: while it is away the app bar's chip shows the connection's state, never
+// the stale "Measuring", and a banner says the app is reconnecting; its return is
+// told once, and no message speaks of WebSockets.
+
+#include "e2e_fixture.h"
+
+#include "support/screen_probe.h"
+#include "ui/components/status_chip.h"
+#include "ui/device_home/home_app_bar.h"
+
+#include <QLabel>
+
+namespace e2e {
+namespace {
+
+class ConnectionLoss : public EndToEnd {
+protected:
+    [[nodiscard]] QString chip() const { return home->appBar()->statusChip()->look().label; }
+    [[nodiscard]] bool bannerShown() const
+    {
+        return home->reconnectBanner() && home->reconnectBanner()->isVisibleTo(home);
+    }
+    [[nodiscard]] QString toast() const { return support::toastText(window); }
+};
+
+TEST_F(ConnectionLoss, TheChipAndBannerFollowTheConnectionThroughALossAndAReturn)
+{
+    ASSERT_NO_FATAL_FAILURE(discover());
+    ASSERT_NO_FATAL_FAILURE(openInstrument());
+    ASSERT_NO_FATAL_FAILURE(startMeasuring());
+    ASSERT_TRUE(support::waitUntil([&] { return chip() == QStringLiteral("Measuring"); })) << chip().toStdString();
+    EXPECT_FALSE(bannerShown());
+    services.clock.advance(client::DeviceOverview::kPhaseMessagesAfterMs);
+
+    // Gone from the network, and the cloud cannot reach it either.
+    relayUp = false;
+    instrument.ws().hangHandshakes(true);
+    instrument.ws().drop();
+    ASSERT_TRUE(support::waitUntil([&] { return connection()->state().phase != client::WebSocketPhase::connected; }))
+        << "the drop went unnoticed";
+    EXPECT_NE(chip(), QStringLiteral("Measuring"));
+    const QStringList connectionLabels{QStringLiteral("Connecting to device"),
+                                       QStringLiteral("Unable to connect to device"), QStringLiteral("Error")};
+    EXPECT_TRUE(connectionLabels.contains(chip())) << chip().toStdString();
+    EXPECT_TRUE(bannerShown());
+    EXPECT_EQ(home->reconnectBanner()->text(), QStringLiteral("Connection to the device lost. Reconnecting…"));
+    EXPECT_EQ(toast(), QStringLiteral("Connection to the device lost"));
+
+    // Minutes of failed heartbeats: the chip stays on the connection, the banner stays.
+    for (int i = 0; i < 8; ++i) {
+        services.clock.advance(client::WebSocketBloc::kHeartbeatIntervalMs);
+        support::processEvents();
+        EXPECT_TRUE(connectionLabels.contains(chip())) << "beat " << i << ": " << chip().toStdString();
+        EXPECT_TRUE(bannerShown()) << "beat " << i;
+        EXPECT_FALSE(toast().contains(QStringLiteral("WebSocket"))) << toast().toStdString();
+    }
+
+    instrument.ws().hangHandshakes(false);
+    relayUp = true;
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            return connection()->state().phase == client::WebSocketPhase::connected &&
+                   connection()->getStatus() == client::WebsocketConnectStatus::device;
+        },
+        client::WebSocketBloc::kHeartbeatIntervalMs, 20))
+        << "never came back";
+    ASSERT_TRUE(support::waitUntil([&] { return chip() == QStringLiteral("Measuring"); })) << chip().toStdString();
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(toast(), QStringLiteral("Reconnected to the device"));
+}
+
+}  // namespace
+}  // namespace e2e
