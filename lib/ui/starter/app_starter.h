@@ -30,6 +30,7 @@ struct AppStarterOptions {
     QString assetRoot = QStringLiteral(":");
     StartRepo* repo = nullptr;             // null: PavonisStartRepo
     std::function<void(int)> exitProcess;  // null: QCoreApplication::exit
+    std::function<qint64()> processAgeMs;  // null: since the kernel started the process
 };
 
 class AppStarter final : public QObject, public StartupReactions {
