@@ -1,6 +1,6 @@
 // What the measurement tab's chart area costs, offscreen: a displacement history of
 // 1 million rows from the chart state to a painted chart (rows newest first, thinned
-// to the plot's pixel width, painted into an image). Target: 16 ms. A live update of
+// to the plot's pixel width, painted into an image). Target: 8 ms. A live update of
 // a full 3000-point buffer: one point in, the window cut, the chart repainted.
 // Target: 8 ms. Every row of the window is looked at; nothing is capped. The
 // "history parts" split the first into its three steps, to show where time goes.
@@ -63,6 +63,7 @@ MeasurementChartState historyState(qint64 rows)
     history.rows.reserve(rows);
     for (qint64 i = 0; i < rows; ++i)  // newest first, as the store gives them
         history.rows.append({0, kNowMs - i * 7'000, wave(i), -wave(i), 0, 0, 0});
+    history.checkOrder();  // as the store does on its worker
     return state;
 }
 

@@ -15,7 +15,7 @@
 #include "base/clock.h"
 #include "base/network_settings.h"
 #include "services/media_player.h"
-#include "ui/pages/video/mpv_player.h"
+#include "ui/pages/video/mpv/mpv_player.h"
 #include "ui/pages/video/video_output.h"
 #include "ui/pages/video/video_player.h"
 #include "ui/starter/media_engine.h"

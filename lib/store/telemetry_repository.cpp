@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "native_bridge/telemetry_schema.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -147,6 +148,7 @@ DisplacementHistory readings(SqliteConnection& db, const Window& w, const std::o
             out.rows.append(rowAt(st, 0, 0));
         if (!out.rows.isEmpty())
             out.targetIds.append(*targetId);
+        out.checkOrder();
         return out;
     }
     SqliteStatement st = db.statement(kReadingsOfAll);
@@ -156,6 +158,7 @@ DisplacementHistory readings(SqliteConnection& db, const Window& w, const std::o
     TargetIndex index(out.targetIds);
     while (st.step())
         out.rows.append(rowAt(st, index.of(st.bytes(0)), 1));
+    out.checkOrder();
     return out;
 }
 
@@ -182,10 +185,17 @@ Buckets buckets(SqliteConnection& db, FilterMethod method, qint64 bucketMs, cons
     }
     if (!out.history.rows.isEmpty())
         out.history.targetIds.append(targetId);
+    out.history.checkOrder();
     return out;
 }
 
 }  // namespace
+
+void DisplacementHistory::checkOrder()
+{
+    newestFirst = std::is_sorted(rows.cbegin(), rows.cend(),
+                                 [](const DisplacementRow& a, const DisplacementRow& b) { return a.ts > b.ts; });
+}
 
 SqliteDatabase& TelemetryRepository::database(const QString& deviceId)
 {

@@ -44,10 +44,18 @@ struct DisplacementRow {
 struct DisplacementHistory {
     QStringList targetIds;        // each target of the rows once, in the order first met
     QList<DisplacementRow> rows;  // newest first
+    // The rows were seen to fall in time where they were read, on the store's worker,
+    // so a screen may rely on the order without a pass over them. Not compared.
+    bool newestFirst = false;
 
     [[nodiscard]] const QString& targetId(const DisplacementRow& row) const { return targetIds.at(row.target); }
+    // Sets newestFirst from the rows.
+    void checkOrder();
 
-    bool operator==(const DisplacementHistory&) const = default;
+    bool operator==(const DisplacementHistory& other) const
+    {
+        return targetIds == other.targetIds && rows == other.rows;
+    }
 };
 
 class TelemetryRepository final {

@@ -3,6 +3,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/pages/login/login_page.h"
 #include "ui/pages/login/web_engine_setup.h"
+#include "ui/pages/login/web_view/sso_web_view.h"
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
@@ -70,15 +71,17 @@ TEST_F(LoginFixture, LoginPageSignsInThroughTheProviderAndClosesWithTrue)
     page.show();
     ASSERT_TRUE(support::waitUntil([&] { return page.webView() != nullptr; }));
     EXPECT_EQ(page.stage(), client::LoginPage::Stage::signingIn);
-    EXPECT_TRUE(page.profile()->isOffTheRecord());
+    auto* view = qobject_cast<client::SsoWebView*>(page.webView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->profile()->isOffTheRecord());
     EXPECT_EQ(page.authUrl().path(), QStringLiteral("/fake-sso/authorize"));
 
     bool terminated = false;
-    QObject::connect(page.webView()->page(), &QWebEnginePage::renderProcessTerminated, &page,
+    QObject::connect(view->engineView()->page(), &QWebEnginePage::renderProcessTerminated, &page,
                      [&](QWebEnginePage::RenderProcessTerminationStatus, int) { terminated = true; });
     QStringList added;
     QStringList removed;
-    auto* cookies = page.profile()->cookieStore();
+    auto* cookies = view->profile()->cookieStore();
     QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, &page,
                      [&](const QNetworkCookie& c) { added << QString::fromUtf8(c.name()); });
     QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, &page,

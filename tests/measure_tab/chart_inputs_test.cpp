@@ -3,7 +3,13 @@
 #include "ui/device_home/measurement_tab/band_columns.h"
 #include "ui/device_home/measurement_tab/chart_by_type.h"
 #include "ui/device_home/measurement_tab/chart_options.h"
+#include "ui/device_home/measurement_tab/data_view.h"
+#include "ui/device_home/measurement_tab/data_table_model.h"
+#include "ui/device_home/measurement_tab/chart_canvas.h"
 #include "ui/device_home/measurement_tab/series_thinning.h"
+
+#include <QPushButton>
+#include <QValueAxis>
 
 #include <cmath>
 #include <limits>
@@ -154,6 +160,42 @@ TEST(ChartByType, HistoryDisplacementIsWholeAndSortedNewestFirst)
     EXPECT_FALSE(inputs.isRealtime);
     EXPECT_EQ(inputs.rows.timesMs, (QList<qint64>{3'000, 2'000, 2'000, 1'000}));
     EXPECT_EQ(inputs.rows.values[0], (QList<double>{3, 2, 4, 1}));  // ties keep their order
+}
+
+// A history in the store's order is read where it lies: the table and the chart's
+// value axis show what a copied history shows.
+TEST(ChartByType, AHistoryInTheStoresOrderIsReadInPlace)
+{
+    MeasurementChartState state(historyQuery(MeasurementType::displacement));
+    auto& history = state.historyData.displacement;
+    history.targetIds = {QStringLiteral("A")};
+    history.rows = {{0, 3'000, 3, -1}, {0, 2'000, kNaN, 7}, {0, 1'000, 1, 2}};
+    history.checkOrder();
+    ASSERT_TRUE(history.newestFirst);
+    const auto inputs = build(state);
+    ASSERT_TRUE(inputs.rows.records.has_value());
+    EXPECT_EQ(inputs.rows.timeList(), (QList<qint64>{3'000, 2'000, 1'000}));
+    EXPECT_EQ(inputs.rows.valueList(1), (QList<double>{-1, 7, 2}));
+    EXPECT_TRUE(std::isnan(inputs.rows.valueAt(0, 1)));
+    EXPECT_EQ(inputs.rows.indexOfTime(1'000), 2);
+    EXPECT_EQ(client::sharedValueRange(inputs.rows, {0, 1}), (client::ValueRange{-1, 7}));
+
+    client::DataViewInputs copied = inputs;
+    copied.rows = {inputs.rows.timeList(), {inputs.rows.valueList(0), inputs.rows.valueList(1)}, std::nullopt};
+    client::DataView view;
+    client::DataView copiedView;
+    for (client::DataView* v : {&view, &copiedView})
+        v->resize(900, 500);
+    view.setInputs(inputs);
+    copiedView.setInputs(copied);
+    EXPECT_EQ(view.chart()->valueAxis()->min(), copiedView.chart()->valueAxis()->min());
+    EXPECT_EQ(view.chart()->valueAxis()->max(), copiedView.chart()->valueAxis()->max());
+    view.modeButton()->click();
+    ASSERT_TRUE(view.isTable());
+    const auto* model = view.tableModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("null"));
+    EXPECT_EQ(model->data(model->index(1, 2), Qt::DisplayRole).toString(), QStringLiteral("7"));
 }
 
 TEST(ChartByType, EnvironmentRowRule)

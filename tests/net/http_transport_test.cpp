@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -443,6 +444,26 @@ TEST(Decode, EmptyIsNullAndBrokenJsonIsItsText)
 {
     EXPECT_TRUE(HttpReply::decode(200, "application/json", "").body.is_null());
     EXPECT_EQ(HttpReply::decode(200, "application/json", "{oops").body, Json("{oops"));
+}
+
+// Large and small replies alike survive being copied, moved and dropped, whichever
+// thread frees their trees; the sanitizers see every tree freed once.
+TEST(Decode, LargeRepliesAreDroppedWhileTheirCopiesStayWhole)
+{
+    QByteArray large = "[";
+    for (int i = 0; large.size() < 2 * client::kFreeOffThreadBytes; ++i)
+        large += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + "}";
+    large += "]";
+    for (const QByteArray& raw : {large, QByteArray(R"([{"id":0}])")}) {
+        std::optional<HttpReply> original = HttpReply::decode(200, "application/json", raw);
+        const HttpReply copy = *original;
+        HttpReply moved = std::move(*original);
+        original.reset();
+        moved = HttpReply::decode(200, "application/json", raw);
+        EXPECT_EQ(copy.body.at(0).at("id"), 0);
+        EXPECT_EQ(copy.body.size(), moved.body.size());
+    }
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST_P(Displacement, ReducesEachBucket)
     EXPECT_EQ(QSet<QString>(history.targetIds.begin(), history.targetIds.end()).size(), history.targetIds.size())
         << "each target is listed once";
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(c.expected.size()));
+    EXPECT_TRUE(history.newestFirst) << "the order is seen where the rows are read";
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Point& want = c.expected[static_cast<std::size_t>(i)];
         const DisplacementRow& got = rows[i];

@@ -118,6 +118,7 @@ protected:
         options.assetRoot = dir.path();
         options.repo = repo;
         options.exitProcess = [this](int code) { exitCode = code; };
+        options.processAgeMs = [] { return qint64(1234); };
         starter = new shell::AppStarter(&window, &window, std::move(options), &run);
         starter->run();
     }
@@ -153,7 +154,7 @@ TEST_F(StartFlow, AFirstRunOpensTheAgreementAfterTheSplash)
     support::processEvents();
     EXPECT_EQ(router().location(), QStringLiteral("/user_agreement"));
     const QString printed = console.take();
-    EXPECT_TRUE(printed.contains(QStringLiteral("App启动耗时:0 ms"))) << printed.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("App启动耗时:1234 ms")), 1) << printed.toStdString();
     EXPECT_EQ(printed.count(QStringLiteral("native data library not found")), 1) << printed.toStdString();
     EXPECT_TRUE(window().windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(window().size(), QSize(920, 680));

@@ -5,7 +5,7 @@
 #include "video/fake_rtsp_server.h"
 
 #include "support/await.h"
-#include "ui/pages/video/mpv_player.h"
+#include "ui/pages/video/mpv/mpv_player.h"
 #include "ui/starter/media_engine.h"
 
 #include <QElapsedTimer>

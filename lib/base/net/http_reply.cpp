@@ -3,7 +3,21 @@
 #include "base/log.h"
 #include "base/redact.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <memory>
+
 namespace client {
+
+HttpReply::~HttpReply()
+{
+    if (rawBody.size() < kFreeOffThreadBytes || body.is_null() || !QCoreApplication::instance())
+        return;
+    // std::function wants a copyable task; the tree itself is never copied.
+    auto tree = std::make_shared<Json>(std::move(body));
+    QThreadPool::globalInstance()->start([tree]() mutable { tree.reset(); });
+}
 
 HttpReply HttpReply::decode(int status, QByteArray contentType, QByteArray rawBody)
 {

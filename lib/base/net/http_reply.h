@@ -17,7 +17,20 @@ namespace client {
 
 using HttpHeader = QPair<QByteArray, QByteArray>;
 
+// A decoded body of a raw body this large is freed on a worker when its reply goes.
+inline constexpr qsizetype kFreeOffThreadBytes = 256 * 1024;
+
 struct HttpReply {
+    HttpReply() = default;
+    HttpReply(const HttpReply&) = default;
+    HttpReply(HttpReply&&) noexcept = default;
+    HttpReply& operator=(const HttpReply&) = default;
+    HttpReply& operator=(HttpReply&&) noexcept = default;
+    // Freeing the tree of a reply of many megabytes takes tens of milliseconds, which
+    // the thread that drops the reply (mostly the UI thread) must not spend: a body
+    // decoded from kFreeOffThreadBytes or more goes to the global thread pool.
+    ~HttpReply();
+
     int status = 0;  // 0 when no HTTP answer was read
     QString reason;  // the reason phrase, "Not Found"
     QList<HttpHeader> headers;

@@ -4,8 +4,8 @@
 #include "base/clock.h"
 #include "base/config/app_config_bloc.h"
 #include "base/log.h"
+#include "services/media_player_library.h"
 #include "ui/components/desktop_url_launcher.h"
-#include "ui/pages/video/mpv_player.h"
 #include "ui/shell/pavonis3.h"
 #include "ui/shell/router.h"
 #include "ui/starter/agreement_page.h"
@@ -13,6 +13,7 @@
 #include "ui/starter/media_engine.h"
 #include "ui/starter/native_bridge_start.h"
 #include "ui/starter/pavonis_start_repo.h"
+#include "ui/starter/start_duration.h"
 #include "ui/starter/terms_acceptance.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ client::AppServicesOptions desktopServicesOptions()
 {
     client::AppServicesOptions options;
     options.urlLauncher = &client::DesktopUrlLauncher::instance();
-    options.mediaPlayers = &client::MpvPlayerFactory::instance();
+    static client::LibraryMediaPlayers players;
+    options.mediaPlayers = &players;
     return options;
 }
 
@@ -46,6 +48,8 @@ AppStarter::AppStarter(QWidget* window, QWidget* content, AppStarterOptions opti
         _options.nativeLibraryPath = defaultNativeLibraryPath();
     if (!_options.exitProcess)
         _options.exitProcess = [](int code) { QCoreApplication::exit(code); };
+    if (!_options.processAgeMs)
+        _options.processAgeMs = processAgeMs;
     if (!_options.repo)
         _ownRepo = std::make_unique<PavonisStartRepo>(window, *_services);
     _repo = _options.repo ? _options.repo : _ownRepo.get();
@@ -71,6 +75,7 @@ void AppStarter::run()
     auto* layout = _content->layout() ? _content->layout() : new QVBoxLayout(_content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_root);
+    StartDurationLine::watch(_window, _options.processAgeMs);
     runGuarded(_controller->startApp());
 }
 
@@ -79,9 +84,10 @@ Router& AppStarter::router() const
     return _root->router();
 }
 
-void AppStarter::onLoaded(qint64 cost, const app::AppConfig& config)
+// The start-duration line waits for the first frame (run()); the load's cost only
+// times the splash.
+void AppStarter::onLoaded(qint64, const app::AppConfig& config)
 {
-    client::consolePrint(QStringLiteral("App启动耗时:%1 ms").arg(cost));
     _services->config().publish(config);
 }
 

@@ -32,6 +32,7 @@ struct AppStarterOptions {
     StartRepo* repo = nullptr;             // null: PavonisStartRepo
     std::function<void(int)> exitProcess;  // null: QCoreApplication::exit
     std::optional<OpenScreen> openScreen;  // pushed once the start-up has gone on
+    std::function<qint64()> processAgeMs;  // null: since the kernel started the process
 };
 
 class AppStarter final : public QObject, public StartupReactions {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <type_traits>
 #include <cmath>
@@ -98,23 +99,35 @@ DataRows displacementRows(const MeasurementChartState& state, qint64 nowMs)
     } else {
         const QList<DisplacementRow>& history = state.historyData.displacement.rows;
         const qsizetype n = history.size();
-        times.resize(n);
-        xs.resize(n);
-        ys.resize(n);
-        // Straight through the pointers: a million rows, no size check per value.
         const DisplacementRow* from = history.constData();
-        qint64* t = times.data();
-        double* x = xs.data();
-        double* y = ys.data();
-        bool falling = true;  // the store's order, checked on the way
-        for (qsizetype i = 0; i < n; ++i) {
-            t[i] = from[i].ts;
-            x[i] = from[i].sigmaX;
-            y[i] = from[i].sigmaY;
-            falling &= i == 0 || t[i] <= t[i - 1];
+        // The store's order, as the store saw it or checked here; then the rows are
+        // read where they lie.
+        bool falling = true;
+        if (!state.historyData.displacement.newestFirst)
+            for (qsizetype i = 1; falling && i < n; ++i)
+                falling = from[i].ts <= from[i - 1].ts;
+        if (falling) {
+            rows.values.clear();
+            // A copy of the list shares its rows and keeps them alive.
+            auto kept = std::make_shared<const QList<DisplacementRow>>(history);
+            RecordRows records;
+            records.base = reinterpret_cast<const char*>(kept->constData());
+            records.count = n;
+            records.stride = sizeof(DisplacementRow);
+            records.timeOffset = offsetof(DisplacementRow, ts);
+            records.valueOffsets = {offsetof(DisplacementRow, sigmaX), offsetof(DisplacementRow, sigmaY)};
+            records.keep = std::move(kept);
+            rows.records = std::move(records);
+            return rows;
         }
-        newestFirst(rows, falling);
-        return rows;
+        times.reserve(n);
+        xs.reserve(n);
+        ys.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            times.append(from[i].ts);
+            xs.append(from[i].sigmaX);
+            ys.append(from[i].sigmaY);
+        }
     }
     newestFirst(rows);
     return rows;

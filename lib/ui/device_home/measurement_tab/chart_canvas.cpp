@@ -84,6 +84,19 @@ void ChartCanvas::setData(DataRows rows, QList<Field> fields, QList<qsizetype> v
     _fields = std::move(fields);
     _visible = std::move(visible);
     _range = range;
+    _rangePending = false;
+    if (_selected && *_selected >= _rows.size())
+        _selected.reset();
+    _redraw();
+}
+
+void ChartCanvas::setData(DataRows rows, QList<Field> fields, QList<qsizetype> visible)
+{
+    _rows = std::move(rows);
+    _fields = std::move(fields);
+    _visible = std::move(visible);
+    _range.reset();
+    _rangePending = true;
     if (_selected && *_selected >= _rows.size())
         _selected.reset();
     _redraw();
@@ -109,8 +122,8 @@ std::pair<qint64, qint64> ChartCanvas::_fullRange() const
 {
     if (_rows.isEmpty())
         return {0, 1};
-    const qint64 newest = _rows.timesMs.first();
-    const qint64 oldest = _rows.timesMs.last();
+    const qint64 newest = _rows.timeAt(0);
+    const qint64 oldest = _rows.timeAt(_rows.size() - 1);
     if (newest == oldest)
         return {oldest - kMinSpanMs / 2, newest + kMinSpanMs / 2};
     return {std::min(oldest, newest), std::max(oldest, newest)};
@@ -138,16 +151,31 @@ void ChartCanvas::_redraw()
     double low = INFINITY;
     double high = -INFINITY;
     QStringList titles;
-    for (const qsizetype column : _visible) {
+    for (const qsizetype column : _visible)
         titles << _fields.at(column).label;
-        thinned.append(thinSeries(_rows.timesMs, _rows.values.at(column), from, to, columns));
-        if (!_range)
-            for (const QList<QPointF>& run : thinned.last().runs)
+    if (_rows.records) {
+        std::pair<double, double> finite;
+        thinned = thinRecords(*_rows.records, _visible, from, to, columns, &finite);
+        // Unzoomed, every row was read: their range came with the drawing.
+        if (_rangePending && !_zoom) {
+            _range = paddedRange(finite.first, finite.second);
+            _rangePending = false;
+        }
+    } else {
+        for (const qsizetype column : _visible)
+            thinned.append(thinSeries(_rows.timesMs, _rows.values.at(column), from, to, columns));
+    }
+    if (_rangePending) {
+        _range = sharedValueRange(_rows, _visible);
+        _rangePending = false;
+    }
+    if (!_range)
+        for (const ThinnedSeries& series : thinned)
+            for (const QList<QPointF>& run : series.runs)
                 for (const QPointF& p : run) {
                     low = std::min(low, p.y());
                     high = std::max(high, p.y());
                 }
-    }
     std::pair<double, double> valueRange{0, 1};
     if (_range)
         valueRange = {_range->min, _range->max};
@@ -309,10 +337,16 @@ void ChartCanvas::_select(qreal sceneX)
     const auto [from, to] = shownRange();
     const double fraction = std::clamp((sceneX - plot.left()) / plot.width(), 0.0, 1.0);
     const auto at = static_cast<qint64>(static_cast<double>(from) + fraction * static_cast<double>(to - from));
-    const QList<qint64>& times = _rows.timesMs;
-    const auto newer = [](qint64 a, qint64 b) { return a > b; };
-    qsizetype i = std::lower_bound(times.begin(), times.end(), at, newer) - times.begin();
-    if (i >= times.size() || (i > 0 && std::abs(times.at(i - 1) - at) < std::abs(times.at(i) - at)))
+    // Newest first: the first row not newer than `at`, or its newer neighbour when nearer.
+    qsizetype i = 0;
+    for (qsizetype hi = _rows.size(); i < hi;) {
+        const qsizetype mid = i + (hi - i) / 2;
+        if (_rows.timeAt(mid) > at)
+            i = mid + 1;
+        else
+            hi = mid;
+    }
+    if (i >= _rows.size() || (i > 0 && std::abs(_rows.timeAt(i - 1) - at) < std::abs(_rows.timeAt(i) - at)))
         i = std::max<qsizetype>(0, i - 1);
     _selected = i;
     viewport()->update();
@@ -324,7 +358,7 @@ QString ChartCanvas::tooltipText() const
         return {};
     QStringList lines{_rows.timestamp(*_selected).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
     for (const qsizetype column : _visible) {
-        const double v = _rows.values.at(column).at(*_selected);
+        const double v = _rows.valueAt(column, *_selected);
         lines << _fields.at(column).label + QStringLiteral(": ")
                      + (std::isnan(v) ? QStringLiteral("null") : QString::number(v, 'f', 2));
     }
@@ -371,7 +405,7 @@ void ChartCanvas::drawForeground(QPainter* painter, const QRectF& rect)
         return;
     const QRectF plot = chart()->plotArea();
     const auto [from, to] = shownRange();
-    const qint64 t = _rows.timesMs.at(*_selected);
+    const qint64 t = _rows.timeAt(*_selected);
     if (t < from || t > to || to <= from)
         return;
     const qreal x = plot.left() + plot.width() * static_cast<double>(t - from) / static_cast<double>(to - from);

@@ -32,6 +32,9 @@ public:
     // `rows` newest first; `visible` the indices of the series to draw. `range` none:
     // the value axis picks its own.
     void setData(DataRows rows, QList<Field> fields, QList<qsizetype> visible, std::optional<ValueRange> range);
+    // As above with sharedValueRange of the visible series, found while the first
+    // drawing reads the rows anyway when it shows all of them.
+    void setData(DataRows rows, QList<Field> fields, QList<qsizetype> visible);
 
     [[nodiscard]] QDateTimeAxis* timeAxis() const { return _time; }
     [[nodiscard]] QValueAxis* valueAxis() const { return _value; }
@@ -73,6 +76,7 @@ private:
     QList<Field> _fields;
     QList<qsizetype> _visible;
     std::optional<ValueRange> _range;
+    bool _rangePending = false;  // _range is the rows' shared range, not found yet
     std::optional<std::pair<double, double>> _valueRequest;  // the value range last asked of the axis
     std::optional<std::pair<qint64, qint64>> _zoom;
     std::optional<qsizetype> _selected;

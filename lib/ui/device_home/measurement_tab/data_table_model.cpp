@@ -30,7 +30,7 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (index.column() == 0)
         return _rows.timestamp(index.row()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return plainValueText(_rows.values.at(index.column() - 1).at(index.row()));
+    return plainValueText(_rows.valueAt(index.column() - 1, index.row()));
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -220,7 +220,10 @@ void DataView::_render()
     _caption->setText(_inputs.isRealtime ? t.cqRealtime() : t.cqHistory());
     _refresh->setVisible(_inputs.isRealtime);
     _mode->setText(_isTable ? t.dvChart() : t.dvTable());
-    _mode->setIcon(style()->standardIcon(_isTable ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileDialogInfoView));
+    if (_iconIsTable != _isTable) {
+        _mode->setIcon(style()->standardIcon(_isTable ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileDialogInfoView));
+        _iconIsTable = _isTable;
+    }
     if (_isTable) {
         _body->setCurrentIndex(1);
         _renderTable();
@@ -269,7 +272,7 @@ void DataView::_renderChart()
         return;
     }
     _chartStack->setCurrentWidget(_canvas);
-    _canvas->setData(_inputs.rows, _inputs.fields, visible, sharedValueRange(_inputs.rows, visible));
+    _canvas->setData(_inputs.rows, _inputs.fields, visible);
 }
 
 void DataView::_renderTable()
@@ -283,7 +286,7 @@ void DataView::_renderTable()
     if (bar->value() > 0) {
         const int row = _table->rowAt(0);
         if (row >= 0 && row < _model->rows().size()) {
-            anchorMs = _model->rows().timesMs.at(row);
+            anchorMs = _model->rows().timeAt(row);
             anchorY = _table->rowViewportPosition(row);
         }
     }
@@ -295,7 +298,7 @@ void DataView::_renderTable()
     _tableEmpty->setVisible(empty);
     _table->setMaximumHeight(empty ? _table->horizontalHeader()->sizeHint().height() + 2 * _table->frameWidth()
                                    : QWIDGETSIZE_MAX);
-    const qsizetype row = anchorMs ? _inputs.rows.timesMs.indexOf(*anchorMs) : -1;
+    const qsizetype row = anchorMs ? _inputs.rows.indexOfTime(*anchorMs) : -1;
     if (row < 0)
         return;
     _table->doItemsLayout();

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -79,6 +81,8 @@ private:
 
     DataViewInputs _inputs;
     bool _isTable = false;
+    // The mode the button's icon shows; icons are looked up only when it changes.
+    std::optional<bool> _iconIsTable;
     QStringList _hiddenKeys;
 
     QLabel* _caption;

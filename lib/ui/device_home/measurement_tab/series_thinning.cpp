@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace client {
 namespace {
@@ -58,7 +61,211 @@ void emitColumn(const qint64* times, const double* v, qsizetype from, qsizetype 
     }
 }
 
+// The lowest and highest value put out; whether an infinity was among them.
+struct SeenRange {
+    double low = INFINITY;
+    double high = -INFINITY;
+    bool infinite = false;
+};
+
+// One series' rows of the current pixel column since its last gap: the lowest and
+// highest value and where they are (the oldest on ties).
+struct OpenPart {
+    bool open = false;
+    double low = 0;
+    double high = 0;
+    qsizetype lowAt = 0;
+    qsizetype highAt = 0;
+
+    void add(double v, qsizetype at)
+    {
+        if (!open) {
+            open = true;
+            low = high = v;
+            lowAt = highAt = at;
+            return;
+        }
+        if (v < low) {
+            low = v;
+            lowAt = at;
+        }
+        if (v > high) {
+            high = v;
+            highAt = at;
+        }
+    }
+
+    // As emitColumn: low and high in time order, one point when they coincide; both
+    // go into `seen`.
+    void flush(const RecordRows& records, RunBuilder& out, SeenRange& seen)
+    {
+        if (!open)
+            return;
+        open = false;
+        seen.infinite |= std::isinf(low) || std::isinf(high);
+        seen.low = std::min(seen.low, low);
+        seen.high = std::max(seen.high, high);
+        const QPointF lowPoint(static_cast<qreal>(records.time(lowAt)), low);
+        const QPointF highPoint(static_cast<qreal>(records.time(highAt)), high);
+        if (lowAt == highAt || (lowPoint.x() == highPoint.x() && lowPoint.y() == highPoint.y())) {
+            out.add(lowPoint);
+        } else if (lowPoint.x() <= highPoint.x()) {
+            out.add(lowPoint);
+            out.add(highPoint);
+        } else {
+            out.add(highPoint);
+            out.add(lowPoint);
+        }
+    }
+};
+
+// Rows `last - 1` down to `first` into their pixel columns, oldest first: a column
+// ends at the first row at or past its end (endOf), where `flushAll` puts out every
+// series' part. A NaN puts out the series' part and breaks its line. `N` series (0:
+// `count`, known only at run time), so the usual one or two unroll.
+template <int N, class EndOf, class FlushAll>
+void scanColumns(const RecordRows& records, const qsizetype* offsets, qsizetype first, qsizetype last,
+                 const EndOf& endOf, OpenPart* parts, RunBuilder* outs, SeenRange& seen, const FlushAll& flushAll,
+                 qsizetype count = N)
+{
+    const qsizetype series = N > 0 ? N : count;
+    int column = -1;
+    qint64 columnEnd = endOf(column);
+    const char* row = records.base + (last - 1) * records.stride;
+    for (qsizetype i = last - 1; i >= first; --i, row -= records.stride) {
+        qint64 t;
+        std::memcpy(&t, row + records.timeOffset, sizeof t);
+        if (t >= columnEnd) {
+            flushAll();
+            while (t >= columnEnd)
+                columnEnd = endOf(++column);
+        }
+        for (qsizetype j = 0; j < series; ++j) {
+            double v;
+            std::memcpy(&v, row + offsets[j], sizeof v);
+            if (v != v) [[unlikely]] {
+                parts[j].flush(records, outs[j], seen);
+                outs[j].gap();
+                continue;
+            }
+            parts[j].add(v, i);
+        }
+    }
+}
+
 }  // namespace
+
+QList<ThinnedSeries> thinRecords(const RecordRows& records, const QList<qsizetype>& valueColumns, qint64 fromMs,
+                                 qint64 toMs, int columns, std::pair<double, double>* finite)
+{
+    const qsizetype series = valueColumns.size();
+    QList<ThinnedSeries> result(series);
+    double finiteLow = INFINITY;
+    double finiteHigh = -INFINITY;
+    const auto report = [&] {
+        if (finite)
+            *finite = {finiteLow, finiteHigh};
+    };
+    const qsizetype n = records.count;
+    if (n == 0 || toMs < fromMs || series == 0) {
+        report();
+        return result;
+    }
+    // Newest first: the first row not newer than `bound`, and the first older than it.
+    const auto search = [&](auto isBefore) {
+        qsizetype lo = 0;
+        qsizetype hi = n;
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (isBefore(records.time(mid)))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    qsizetype first = search([toMs](qint64 t) { return t > toMs; });
+    qsizetype last = search([fromMs](qint64 t) { return t >= fromMs; });
+    first = std::max<qsizetype>(0, first - 1);
+    last = std::min(n, last + 1);
+    if (first >= last) {
+        report();
+        return result;
+    }
+
+    std::vector<RunBuilder> outs;
+    std::vector<OpenPart> parts(static_cast<std::size_t>(series));
+    std::vector<qsizetype> offsets;
+    outs.reserve(static_cast<std::size_t>(series));
+    for (qsizetype j = 0; j < series; ++j) {
+        outs.emplace_back(result[j].runs);
+        offsets.push_back(records.valueOffsets.at(valueColumns.at(j)));
+    }
+    columns = std::max(1, columns);
+    const bool thinned = last - first > 2 * static_cast<qsizetype>(columns);
+    for (ThinnedSeries& s : result)
+        s.thinned = thinned;
+    const double span = std::max<double>(1.0, static_cast<double>(toMs - fromMs));
+    // The pixel column's end, as thinSeries draws it: before the window, each
+    // column, then everything after.
+    const auto endOf = [&](int c) {
+        if (c >= columns)
+            return std::numeric_limits<qint64>::max();
+        const double edge = c < 0 ? static_cast<double>(fromMs) : static_cast<double>(fromMs) + span * (c + 1) / columns;
+        return static_cast<qint64>(std::ceil(edge));
+    };
+    if (thinned) {
+        SeenRange seen;
+        const auto flushAll = [&] {
+            for (qsizetype j = 0; j < series; ++j)
+                parts[static_cast<std::size_t>(j)].flush(records, outs[static_cast<std::size_t>(j)], seen);
+        };
+        const qsizetype* at = offsets.data();
+        switch (series) {
+        case 1: scanColumns<1>(records, at, first, last, endOf, parts.data(), outs.data(), seen, flushAll); break;
+        case 2: scanColumns<2>(records, at, first, last, endOf, parts.data(), outs.data(), seen, flushAll); break;
+        default:
+            scanColumns<0>(records, at, first, last, endOf, parts.data(), outs.data(), seen, flushAll, series);
+            break;
+        }
+        flushAll();
+        finiteLow = seen.low;
+        finiteHigh = seen.high;
+        // An infinity is drawn but no part of the range: read the finite values again.
+        if (seen.infinite) {
+            finiteLow = INFINITY;
+            finiteHigh = -INFINITY;
+            for (qsizetype i = first; i < last; ++i)
+                for (const qsizetype offset : offsets) {
+                    double v;
+                    std::memcpy(&v, records.base + i * records.stride + offset, sizeof v);
+                    if (std::isfinite(v)) {
+                        finiteLow = std::min(finiteLow, v);
+                        finiteHigh = std::max(finiteHigh, v);
+                    }
+                }
+        }
+        report();
+        return result;
+    }
+    for (qsizetype i = last - 1; i >= first; --i) {
+        for (qsizetype j = 0; j < series; ++j) {
+            const double v = records.value(valueColumns.at(j), i);
+            RunBuilder& out = outs[static_cast<std::size_t>(j)];
+            if (std::isnan(v)) {
+                out.gap();
+                continue;
+            }
+            if (std::isfinite(v)) {
+                finiteLow = std::min(finiteLow, v);
+                finiteHigh = std::max(finiteHigh, v);
+            }
+            out.add(QPointF(static_cast<qreal>(records.time(i)), v));
+        }
+    }
+    report();
+    return result;
+}
 
 ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& values, qint64 fromMs, qint64 toMs,
                          int columns)

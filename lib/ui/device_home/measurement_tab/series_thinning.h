@@ -5,6 +5,8 @@
 // the window is looked at; nothing is capped. NaN values are gaps: the result is a
 // list of unbroken runs, each drawn as its own line.
 
+#include "ui/device_home/measurement_tab/data_view_inputs.h"
+
 #include <QList>
 #include <QPointF>
 
@@ -19,5 +21,12 @@ struct ThinnedSeries {
 // the one just outside each end, so lines reach the plot's edges.
 [[nodiscard]] ThinnedSeries thinSeries(const QList<qint64>& timesMs, const QList<double>& values, qint64 fromMs,
                                        qint64 toMs, int columns);
+
+// As thinSeries for each of `valueColumns` of `records` (newest first), all in one
+// pass over the records. `finite` gets the lowest and highest finite value of those
+// columns among the rows looked at (low > high: none).
+[[nodiscard]] QList<ThinnedSeries> thinRecords(const RecordRows& records, const QList<qsizetype>& valueColumns,
+                                               qint64 fromMs, qint64 toMs, int columns,
+                                               std::pair<double, double>* finite = nullptr);
 
 }  // namespace client

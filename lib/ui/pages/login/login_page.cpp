@@ -1,8 +1,10 @@
 #include "ui/pages/login/login_page.h"
 
 #include "base/async.h"
+#include "base/l10n/gen/app_l10n.h"
 #include "base/clock.h"
 #include "services/tb_client_service.h"
+#include "ui/pages/login/sign_in_web_view.h"
 #include "ui/pages/login/web_engine_setup.h"
 #include "ui/shell/router.h"
 
@@ -12,11 +14,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineCookieStore>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace client {
 namespace {
@@ -35,27 +32,6 @@ QLabel* newErrorBox(QWidget* parent, const QString& name)
     box->setStyleSheet(kErrorBoxStyle);
     return box;
 }
-
-// Every main-frame navigation is put to the callback flow first; a handled one is
-// cancelled.
-class SsoWebPage final : public QWebEnginePage {
-public:
-    SsoWebPage(QWebEngineProfile* profile, SsoCallbackFlow* flow, QObject* parent)
-        : QWebEnginePage(profile, parent), _flow(flow)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        if (!isMainFrame || url.isEmpty() || !_flow)
-            return true;
-        return !_flow->handle(url);
-    }
-
-private:
-    QPointer<SsoCallbackFlow> _flow;
-};
 
 }  // namespace
 
@@ -108,19 +84,12 @@ LoginPage::LoginPage(TbClientService& login, QUrl platformBase, QWidget* parent)
 
 LoginPage::~LoginPage()
 {
-    // A web page must go before its profile.
     delete _view.data();
-    delete _profile.data();
 }
 
-QWebEngineView* LoginPage::webView() const
+SignInWebView* LoginPage::webView() const
 {
     return _view.data();
-}
-
-QWebEngineProfile* LoginPage::profile() const
-{
-    return _profile.data();
 }
 
 QString LoginPage::errorBoxText() const
@@ -159,29 +128,36 @@ QCoro::Task<> LoginPage::_buildAuthUrl()
         }
     }
     if (!config) {
-        _stage = Stage::failed;
-        _errorBox->setText(failure);
-        _content->setCurrentIndex(1);
+        _fail(failure);
         co_return;
     }
     _authUrl = buildAuthUrl(*config, _flow->redirectUri(), _flow->oauthState());
     _showWebView();
 }
 
+void LoginPage::_fail(const QString& text)
+{
+    _stage = Stage::failed;
+    _errorBox->setText(text);
+    _content->setCurrentIndex(1);
+}
+
 void LoginPage::_showWebView()
 {
+    const QPointer<SsoCallbackFlow> flow = _flow;
+    auto made = createSignInWebView([flow](const QUrl& url) { return flow && flow->handle(url); }, _webHost);
+    if (auto* reason = std::get_if<QString>(&made)) {
+        _fail(l10n::AppL10n::of().loginWebViewMissing(*reason));
+        return;
+    }
     _stage = Stage::signingIn;
-    _profile = new QWebEngineProfile(this);  // no storage name: off the record
-    _view = new QWebEngineView(_webHost);
-    _view->setObjectName(QStringLiteral("loginWebView"));
-    auto* page = new SsoWebPage(_profile, _flow, _view);
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus && !_flow->exchanging())
+    _view = std::get<SignInWebView*>(made);
+    _view->setObjectName(QStringLiteral("loginWebViewHost"));
+    connect(_view, &SignInWebView::loadStarted, this, [this] {
+        if (!_flow->exchanging())
             _flow->clearError();
-        if (!info.url().isEmpty())
-            _flow->handle(info.url());
     });
-    _view->setPage(page);
+    connect(_view, &SignInWebView::urlReported, this, [this](const QUrl& url) { _flow->handle(url); });
     _webHost->layout()->addWidget(_view);
     _banner = newErrorBox(_webHost, QStringLiteral("loginBanner"));
     _banner->hide();
@@ -218,13 +194,8 @@ void LoginPage::resizeEvent(QResizeEvent* event)
 // nothing of this login even while the page is still shown.
 QCoro::Task<> LoginPage::_clearWebViewData()
 {
-    if (_profile) {
-        _profile->cookieStore()->deleteAllCookies();
-        if (_view && _view->page())
-            _view->page()->runJavaScript(QStringLiteral(
-                "try { localStorage.clear(); sessionStorage.clear(); } catch (e) {}"));
-        _profile->clearHttpCache();
-    }
+    if (_view)
+        _view->clearData();
     co_return;
 }
 

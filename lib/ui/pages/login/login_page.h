@@ -9,8 +9,9 @@
 // process that runs as root it shows why it will not open (webViewRefusal) in place
 // of the web view.
 //
-// Pushed as a new page (Router::pushPage); it pops itself. The web page and its
-// profile are held by guarded pointers and go with the page, the page first.
+// Pushed as a new page (Router::pushPage); it pops itself. The web view (with its
+// profile) is held by a guarded pointer and goes with the page; when the web
+// engine's library cannot be loaded, the page fails with the reason.
 
 #include "ui/pages/login/sso_callback_flow.h"
 
@@ -22,11 +23,10 @@
 
 class QLabel;
 class QStackedWidget;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace client {
 
+class SignInWebView;
 class TbClientService;
 
 class LoginPage final : public QWidget {
@@ -46,8 +46,7 @@ public:
     [[nodiscard]] bool bannerShown() const;
     [[nodiscard]] QUrl authUrl() const { return _authUrl; }
     [[nodiscard]] SsoCallbackFlow& flow() { return *_flow; }
-    [[nodiscard]] QWebEngineView* webView() const;
-    [[nodiscard]] QWebEngineProfile* profile() const;
+    [[nodiscard]] SignInWebView* webView() const;
 
     // The back arrow: closes without a result.
     void goBack();
@@ -62,6 +61,7 @@ protected:
 private:
     [[nodiscard]] QCoro::Task<> _buildAuthUrl();
     void _showWebView();
+    void _fail(const QString& text);
     void _showBanner(const QString& text);
     void _placeBanner();
     [[nodiscard]] QCoro::Task<> _clearWebViewData();
@@ -75,8 +75,7 @@ private:
     QLabel* _errorBox = nullptr;
     QWidget* _webHost = nullptr;
     QLabel* _banner = nullptr;
-    QPointer<QWebEngineProfile> _profile;
-    QPointer<QWebEngineView> _view;
+    QPointer<SignInWebView> _view;
 };
 
 }  // namespace client

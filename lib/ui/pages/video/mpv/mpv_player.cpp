@@ -1,4 +1,4 @@
-#include "ui/pages/video/mpv_player.h"
+#include "ui/pages/video/mpv/mpv_player.h"
 
 #include "base/log.h"
 
@@ -237,3 +237,10 @@ MpvPlayerFactory& MpvPlayerFactory::instance()
 }
 
 }  // namespace client
+
+// The app loads this library the first time the video page opens and asks it here
+// for its players.
+extern "C" Q_DECL_EXPORT client::MediaPlayerFactory* quorvane_media_players()
+{
+    return &client::MpvPlayerFactory::instance();
+}
