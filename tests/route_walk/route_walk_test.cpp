@@ -45,7 +45,7 @@ QStringList everyLocation()
     pages.splash = [] { return nullptr; };
     pages.agreement = [] { return nullptr; };
     QStringList out;
-    collectPaths(shell::buildAppRoutes(*services, std::move(pages)), QString(), out);
+    collectPaths(shell::buildAppRoutes(*services, std::move(pages)).root, QString(), out);
     out.removeAll(QStringLiteral("/splash"));
     return out;
 }

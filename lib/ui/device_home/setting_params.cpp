@@ -191,9 +191,9 @@ QWidget* SettingParams::_buildMeasurementPage()
     _windows = new QWidget(page);
     auto* windows = new QVBoxLayout(_windows);
     windows->setContentsMargins(0, 0, 0, 6);
-    _minor = new CruiseStepper(t.paramsSmall(), kFilterWindowMin, kFilterWindowMax, int(v.minorWindow), _windows);
+    _minor = new CruiseStepper(&l10n::AppL10n::paramsSmall, kFilterWindowMin, kFilterWindowMax, int(v.minorWindow), _windows);
     _minor->setObjectName(QStringLiteral("smallWindow"));
-    _major = new CruiseStepper(t.paramsLarge(), kFilterWindowMin, kFilterWindowMax, int(v.majorWindow), _windows);
+    _major = new CruiseStepper(&l10n::AppL10n::paramsLarge, kFilterWindowMin, kFilterWindowMax, int(v.majorWindow), _windows);
     _major->setObjectName(QStringLiteral("largeWindow"));
     windows->addWidget(_minor);
     windows->addWidget(_major);
@@ -316,11 +316,10 @@ void SettingParams::_showHelp(QToolButton* mark, const QString& help)
 
 QWidget* SettingParams::_buildVisionPage()
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("visionSensorPage"));
     QVBoxLayout* column = pageColumn(page);
-    _threshold = new CruiseStepper(t.paramsThreshold(), kBrightnessThresholdMin, kBrightnessThresholdMax,
+    _threshold = new CruiseStepper(&l10n::AppL10n::paramsThreshold, kBrightnessThresholdMin, kBrightnessThresholdMax,
                                    int(_form->values().brightnessThreshold), page);
     _threshold->setObjectName(QStringLiteral("threshold"));
     column->addWidget(_threshold);
@@ -337,7 +336,7 @@ QWidget* SettingParams::_buildEnvironmentPage()
     page->setObjectName(QStringLiteral("environmentPage"));
     QVBoxLayout* column = pageColumn(page);
 
-    _envInterval = new CruiseStepper(t.paramsEnvInterval(), kEnvReportIntervalMin, kEnvReportIntervalMax,
+    _envInterval = new CruiseStepper(&l10n::AppL10n::paramsEnvInterval, kEnvReportIntervalMin, kEnvReportIntervalMax,
                                      int(v.reportEnvStatusInterval), page);
     _envInterval->setObjectName(QStringLiteral("envInterval"));
     column->addWidget(_envInterval);
