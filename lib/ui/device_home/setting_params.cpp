@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/glyph_icon.h"
@@ -33,6 +34,7 @@
 namespace client {
 namespace {
 
+using T = l10n::AppL10n;
 constexpr int kHelpMarkSize = 16;
 constexpr int kArrowSize = 18;
 constexpr int kPageMargin = 16;
@@ -46,10 +48,25 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// A table text, kept in the active language.
+QLabel* plainLabel(l10n::Text text, QWidget* parent)
+{
+    QLabel* label = plainLabel(QString(), parent);
+    l10n::liveText(label, &QLabel::setText, text);
+    return label;
+}
+
 QLabel* noteLabel(const QString& text, QWidget* parent)
 {
     QLabel* label = plainLabel(text, parent);
     label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QLabel* noteLabel(l10n::Text text, QWidget* parent)
+{
+    QLabel* label = noteLabel(QString(), parent);
+    l10n::liveText(label, &QLabel::setText, text);
     return label;
 }
 
@@ -73,14 +90,14 @@ QWidget* row(QWidget* title, QWidget* control, QWidget* parent)
     return line;
 }
 
-QWidget* titled(const QString& title, const QString& description, QWidget* parent)
+QWidget* titled(l10n::Text title, l10n::Text description, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(plainLabel(title, box));
-    if (!description.isEmpty())
+    if (description)
         column->addWidget(noteLabel(description, box));
     return box;
 }
@@ -126,7 +143,6 @@ SettingParams::SettingParams(WyDeviceAttribute attribute, WyDeviceBloc& device, 
     : QWidget(parent), _device(device), _clock(clock), _form(new SettingParamsForm(std::move(attribute), advanced, this))
 {
     setObjectName(QStringLiteral("settingParams"));
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -135,9 +151,14 @@ SettingParams::SettingParams(WyDeviceAttribute attribute, WyDeviceBloc& device, 
     _tabs->setObjectName(QStringLiteral("settingParamsTabs"));
     _tabs->setExpanding(true);
     _tabs->setDrawBase(false);
-    _tabs->addTab(t.paramsMeasurement());
-    _tabs->addTab(t.paramsVisionSensor());
-    _tabs->addTab(t.paramsEnvironment());
+    for (int i = 0; i < 3; ++i)
+        _tabs->addTab(QString());
+    l10n::followLanguage(_tabs, [tabs = _tabs] {
+        const l10n::AppL10n& t = l10n::AppL10n::of();
+        tabs->setTabText(0, t.paramsMeasurement());
+        tabs->setTabText(1, t.paramsVisionSensor());
+        tabs->setTabText(2, t.paramsEnvironment());
+    });
     // Pages change by tapping a tab only: no wheel or swipe.
     _tabs->installEventFilter(this);
     column->addWidget(_tabs);
@@ -152,6 +173,7 @@ SettingParams::SettingParams(WyDeviceAttribute attribute, WyDeviceBloc& device, 
     connect(_tabs, &QTabBar::currentChanged, _pages, &QStackedWidget::setCurrentIndex);
 
     connect(_form, &SettingParamsForm::changed, this, &SettingParams::_render);
+    l10n::onLanguageChange(this, [this] { _render(); });
     _render();
 }
 
@@ -167,18 +189,17 @@ QList<QToolButton*> SettingParams::helpMarks() const
 
 QWidget* SettingParams::_buildMeasurementPage()
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     const SettingParamsValues& v = _form->values();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("measurementPage"));
     QVBoxLayout* column = pageColumn(page);
 
     _sampling = switchBox("samplingSwitch", page);
-    column->addWidget(row(plainLabel(t.paramsSampling(), page), _sampling, page));
+    column->addWidget(row(plainLabel(&T::paramsSampling, page), _sampling, page));
     connect(_sampling, &QCheckBox::toggled, _form, &SettingParamsForm::setStableSample);
 
     _frequency = new FrequencyInputField(v.maxSampleFreq, page);
-    column->addWidget(row(plainLabel(t.paramsSamplingFrequency(), page), _frequency, page));
+    column->addWidget(row(plainLabel(&T::paramsSamplingFrequency, page), _frequency, page));
     connect(_frequency, &FrequencyInputField::frequencyChanged, _form, &SettingParamsForm::setMaxSampleFreq);
 
     if (_form->advanced())
@@ -186,7 +207,7 @@ QWidget* SettingParams::_buildMeasurementPage()
     column->addWidget(new app::Divider(page));
 
     _filter = switchBox("filterSwitch", page);
-    column->addWidget(row(titled(t.paramsFilterSettings(), t.paramsFilterDescription(), page), _filter, page));
+    column->addWidget(row(titled(&T::paramsFilterSettings, &T::paramsFilterDescription, page), _filter, page));
     connect(_filter, &QCheckBox::toggled, _form, &SettingParamsForm::setFilterOn);
     _windows = new QWidget(page);
     auto* windows = new QVBoxLayout(_windows);
@@ -207,7 +228,7 @@ QWidget* SettingParams::_buildMeasurementPage()
     _directionToggle->setAutoRaise(true);
     _directionToggle->setIconSize(QSize(kArrowSize, kArrowSize));
     _directionToggle->setCursor(Qt::PointingHandCursor);
-    auto* header = row(titled(t.paramsDirection(), t.paramsDirectionDescription(), page), _directionToggle, page);
+    auto* header = row(titled(&T::paramsDirection, &T::paramsDirectionDescription, page), _directionToggle, page);
     // The whole row toggles, not only its arrow.
     header->setCursor(Qt::PointingHandCursor);
     header->installEventFilter(this);
@@ -223,7 +244,7 @@ QWidget* SettingParams::_buildMeasurementPage()
     auto* leftRight = new QWidget(_directions);
     auto* leftRightColumn = new QVBoxLayout(leftRight);
     leftRightColumn->setContentsMargins(0, 0, 0, 0);
-    leftRightColumn->addWidget(plainLabel(t.paramsLeftRight(), leftRight));
+    leftRightColumn->addWidget(plainLabel(&T::paramsLeftRight, leftRight));
     leftRightColumn->addWidget(_sigmaXNote);
     directions->addWidget(row(leftRight, _sigmaX, _directions));
     _sigmaY = switchBox("upDownSwitch", _directions);
@@ -231,7 +252,7 @@ QWidget* SettingParams::_buildMeasurementPage()
     auto* upDown = new QWidget(_directions);
     auto* upDownColumn = new QVBoxLayout(upDown);
     upDownColumn->setContentsMargins(0, 0, 0, 0);
-    upDownColumn->addWidget(plainLabel(t.paramsUpDown(), upDown));
+    upDownColumn->addWidget(plainLabel(&T::paramsUpDown, upDown));
     upDownColumn->addWidget(_sigmaYNote);
     directions->addWidget(row(upDown, _sigmaY, _directions));
     column->addWidget(_directions);
@@ -244,7 +265,6 @@ QWidget* SettingParams::_buildMeasurementPage()
 
 QWidget* SettingParams::_buildObserveDispSettings(QWidget* parent)
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("observeDispSettings"));
     auto* column = new QVBoxLayout(block);
@@ -252,7 +272,7 @@ QWidget* SettingParams::_buildObserveDispSettings(QWidget* parent)
     column->setSpacing(0);
 
     _observe = switchBox("observeSwitch", block);
-    column->addWidget(row(_buildObserveLabel(t.paramsObserveDisp(), t.paramsObserveDispHelp(), block), _observe, block));
+    column->addWidget(row(_buildObserveLabel(&T::paramsObserveDisp, &T::paramsObserveDispHelp, block), _observe, block));
     connect(_observe, &QCheckBox::toggled, _form, &SettingParamsForm::setObserveDisp);
 
     auto* input = new QWidget(block);
@@ -267,24 +287,28 @@ QWidget* SettingParams::_buildObserveDispSettings(QWidget* parent)
     _observeInterval->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _observeInterval));
     inputRow->addWidget(_observeInterval);
-    inputRow->addWidget(new QLabel(QStringLiteral("s"), input));
+    inputRow->addWidget(plainLabel(&T::kitSecond, input));
     column->addWidget(
-        row(_buildObserveLabel(t.paramsObserveInterval(), t.paramsObserveIntervalHelp(), block), input, block));
+        row(_buildObserveLabel(&T::paramsObserveInterval, &T::paramsObserveIntervalHelp, block), input, block));
     connect(_observeInterval, &QLineEdit::textEdited, _form, &SettingParamsForm::setObserveDispInterval);
     return block;
 }
 
-QWidget* SettingParams::_buildObserveLabel(const QString& text, const QString& help, QWidget* parent)
+QWidget* SettingParams::_buildObserveLabel(l10n::Text text, l10n::Text help, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
-    QLabel* label = plainLabel(text, box);
-    // One line while it fits beside the control, at most two after that.
-    label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(text) + 2, kObserveLabelWidth));
+    QLabel* label = plainLabel(QString(), box);
+    l10n::followLanguage(label, [label, text] {
+        const QString shown = (l10n::AppL10n::of().*text)();
+        label->setText(shown);
+        label->setToolTip(shown);
+        // One line while it fits beside the control, at most two after that.
+        label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(shown) + 2, kObserveLabelWidth));
+    });
     label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
-    label->setToolTip(text);
     auto* mark = new QToolButton(box);
     mark->setObjectName(QStringLiteral("helpMark"));
     mark->setAutoRaise(true);
@@ -299,7 +323,7 @@ QWidget* SettingParams::_buildObserveLabel(const QString& text, const QString& h
     return box;
 }
 
-void SettingParams::_showHelp(QToolButton* mark, const QString& help)
+void SettingParams::_showHelp(QToolButton* mark, l10n::Text help)
 {
     auto* popover = new QFrame(this, Qt::Popup);
     popover->setObjectName(QStringLiteral("helpPopover"));
@@ -330,7 +354,6 @@ QWidget* SettingParams::_buildVisionPage()
 
 QWidget* SettingParams::_buildEnvironmentPage()
 {
-    const l10n::AppL10n& t = l10n::AppL10n::of();
     const SettingParamsValues& v = _form->values();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("environmentPage"));
@@ -340,14 +363,14 @@ QWidget* SettingParams::_buildEnvironmentPage()
                                      int(v.reportEnvStatusInterval), page);
     _envInterval->setObjectName(QStringLiteral("envInterval"));
     column->addWidget(_envInterval);
-    column->addWidget(noteLabel(t.paramsEnvIntervalRange(), page));
+    column->addWidget(noteLabel(&T::paramsEnvIntervalRange, page));
     connect(_envInterval, &CruiseStepper::valueEdited, _form, &SettingParamsForm::setReportEnvStatusInterval);
 
     _thermostat = switchBox("thermostatSwitch", page);
-    column->addWidget(row(plainLabel(t.paramsThermostat(), page), _thermostat, page));
+    column->addWidget(row(plainLabel(&T::paramsThermostat, page), _thermostat, page));
     connect(_thermostat, &QCheckBox::toggled, _form, &SettingParamsForm::setThermostatEnabled);
 
-    column->addWidget(plainLabel(t.paramsTargetTemp(), page));
+    column->addWidget(plainLabel(&T::paramsTargetTemp, page));
     auto* input = new QWidget(page);
     auto* inputRow = new QHBoxLayout(input);
     inputRow->setContentsMargins(0, 4, 0, 4);
@@ -460,6 +483,7 @@ PopupWrap* showSettingParams(QWidget* anchor, WyDeviceBloc& device, AppServices&
     auto* popup = new PopupWrap(l10n::AppL10n::of().paramsTitle(), panel, SettingParams::kWidth,
                                 [panel] { panel->save(); });
     popup->setObjectName(QStringLiteral("settingParamsPopup"));
+    l10n::liveText(popup->titleLabel(), &QLabel::setText, &l10n::AppL10n::paramsTitle);
     showPopup(anchor, popup);
     return popup;
 }

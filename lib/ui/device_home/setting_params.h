@@ -9,6 +9,7 @@
 //   showSettingParams(anchor, device, services);
 
 #include "base/clock.h"
+#include "base/l10n/language_follower.h"
 #include "model/wy_device_attribute.h"
 #include "ui/components/popup_wrap.h"
 
@@ -80,8 +81,8 @@ private:
     QWidget* _buildVisionPage();
     QWidget* _buildEnvironmentPage();
     QWidget* _buildObserveDispSettings(QWidget* parent);
-    QWidget* _buildObserveLabel(const QString& text, const QString& help, QWidget* parent);
-    void _showHelp(QToolButton* mark, const QString& help);
+    QWidget* _buildObserveLabel(l10n::Text text, l10n::Text help, QWidget* parent);
+    void _showHelp(QToolButton* mark, l10n::Text help);
     void _render();
     [[nodiscard]] QCoro::Task<> _save();
 
