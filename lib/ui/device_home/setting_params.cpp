@@ -405,7 +405,7 @@ void SettingParams::_render()
         _observeInterval->setReadOnly(!v.observeDisp);
         // Greyed while the upload is off.
         _observeInterval->setStyleSheet(v.observeDisp ? QString()
-                                                      : QStringLiteral("QLineEdit { background: #eeeeee; color: #9e9e9e; }"));
+                                                      : QStringLiteral("QLineEdit { background: palette(midlight); color: palette(dark); }"));
     }
     show(_filter, v.filterOn);
     _windows->setVisible(v.filterOn);
