@@ -154,12 +154,10 @@ protected:
         return out;
     }
 
-    // Step 2: the card opens the home screen, whose first heartbeat links the client
-    // to the instrument's local address and opens its live stream; the screen then
-    // asks for the targets, and the chart takes the first one 1500 ms after opening.
-    void openInstrument()
+    // A click on the card of `id` opens its home screen, connected to the instrument.
+    void openCard(const QString& id)
     {
-        client::DeviceItem* card = list->card(kDeviceId);
+        client::DeviceItem* card = list->card(id);
         ASSERT_NE(card, nullptr);
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 120));
         ASSERT_TRUE(support::waitUntil([&] { return router->depth() == 2; })) << "the card opened nothing";
@@ -170,6 +168,14 @@ protected:
             return connection()->state().phase == client::WebSocketPhase::connected &&
                    connection()->getStatus() == client::WebsocketConnectStatus::device;
         })) << "phase " << client::webSocketPhaseName(connection()->state().phase).toStdString();
+    }
+
+    // Step 2: the card opens the home screen, whose first heartbeat links the client
+    // to the instrument's local address and opens its live stream; the screen then
+    // asks for the targets, and the chart takes the first one 1500 ms after opening.
+    void openInstrument()
+    {
+        ASSERT_NO_FATAL_FAILURE(openCard(kDeviceId));
         ASSERT_EQ(services->instrument().baseUrl(), instrument.baseUrl());
         ASSERT_TRUE(support::waitUntil([&] { return instrument.ws().clientCount() == 1; }));
         ASSERT_TRUE(support::waitUntil([&] { return set().targets()->state().targets.size() == 2; }))

@@ -22,21 +22,6 @@ protected:
         ASSERT_EQ(router->depth(), 1);
     }
 
-    void openHotspotInstrument()
-    {
-        client::DeviceItem* card = list->card(kHotspotId);
-        ASSERT_NE(card, nullptr);
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 120));
-        ASSERT_TRUE(support::waitUntil([&] { return router->depth() == 2; })) << "the card opened nothing";
-        home = qobject_cast<client::DeviceOverview*>(router->currentPage());
-        ASSERT_NE(home, nullptr);
-        ASSERT_TRUE(support::waitUntil([&] { return home->appBar() != nullptr; })) << "the tabs never showed";
-        ASSERT_TRUE(support::waitUntil([&] {
-            return connection()->state().phase == client::WebSocketPhase::connected &&
-                   connection()->getStatus() == client::WebsocketConnectStatus::device;
-        })) << "phase " << client::webSocketPhaseName(connection()->state().phase).toStdString();
-    }
-
     [[nodiscard]] static QStringList pathsOf(const QList<support::RecordedRequest>& requests)
     {
         QStringList out;
@@ -59,7 +44,7 @@ TEST_F(SecondInstrument, NothingReachesTheFirstAfterItsScreenIsLeft)
     hotspot.clearRecords();
     hotspot.http().clearRequests();
 
-    ASSERT_NO_FATAL_FAILURE(openHotspotInstrument());
+    ASSERT_NO_FATAL_FAILURE(openCard(kHotspotId));
     EXPECT_EQ(services->instrument().baseUrl(), hotspot.baseUrl());
     EXPECT_EQ(connection()->port(), hotspot.port());
     ASSERT_TRUE(support::waitUntil([&] { return !hotspot.rpcCalls(QStringLiteral("getTargets")).isEmpty(); }))
@@ -100,7 +85,7 @@ TEST_F(SecondInstrument, EachHomeScreenIsTitledWithItsInstrumentsName)
     const QString second = list->card(kHotspotId)->device().name.value_or(QString());
     ASSERT_FALSE(second.isEmpty());
     ASSERT_NE(second, QStringLiteral("Pier"));
-    ASSERT_NO_FATAL_FAILURE(openHotspotInstrument());
+    ASSERT_NO_FATAL_FAILURE(openCard(kHotspotId));
     EXPECT_EQ(home->appBar()->title(), second);
 }
 

@@ -24,6 +24,20 @@ public:
         }
         _runs.last().append(p);
     }
+    // A column's low and high in time order; one point when they are one row or
+    // coincide exactly (QPointF's == is fuzzy).
+    void addColumn(const QPointF& low, const QPointF& high, bool sameRow)
+    {
+        if (sameRow || (low.x() == high.x() && low.y() == high.y())) {
+            add(low);
+        } else if (low.x() <= high.x()) {
+            add(low);
+            add(high);
+        } else {
+            add(high);
+            add(low);
+        }
+    }
     void gap()
     {
         _open = false;
@@ -50,15 +64,7 @@ void emitColumn(const qint64* times, const double* v, qsizetype from, qsizetype 
         --high;
     const QPointF lowPoint(static_cast<qreal>(times[low]), v[low]);
     const QPointF highPoint(static_cast<qreal>(times[high]), v[high]);
-    if (low == high || (lowPoint.x() == highPoint.x() && lowPoint.y() == highPoint.y())) {
-        out.add(lowPoint);
-    } else if (lowPoint.x() <= highPoint.x()) {
-        out.add(lowPoint);
-        out.add(highPoint);
-    } else {
-        out.add(highPoint);
-        out.add(lowPoint);
-    }
+    out.addColumn(lowPoint, highPoint, low == high);
 }
 
 // The lowest and highest value put out; whether an infinity was among them.
@@ -107,15 +113,7 @@ struct OpenPart {
         seen.high = std::max(seen.high, high);
         const QPointF lowPoint(static_cast<qreal>(records.time(lowAt)), low);
         const QPointF highPoint(static_cast<qreal>(records.time(highAt)), high);
-        if (lowAt == highAt || (lowPoint.x() == highPoint.x() && lowPoint.y() == highPoint.y())) {
-            out.add(lowPoint);
-        } else if (lowPoint.x() <= highPoint.x()) {
-            out.add(lowPoint);
-            out.add(highPoint);
-        } else {
-            out.add(highPoint);
-            out.add(lowPoint);
-        }
+        out.addColumn(lowPoint, highPoint, lowAt == highAt);
     }
 };
 
