@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,28 @@ TEST_F(PopupWrapTest, TallBodyScrollsInsideTheCappedPanelAndTheTitleIsPlainText)
     // The panel follows the window.
     window.resize(400, 100);
     EXPECT_EQ(popup->size(), QSize(360, 120));
+}
+
+// A message shown after opening (a sync that completed) grows the panel, so its
+// buttons stay in sight.
+TEST_F(PopupWrapTest, APanelGrowsWithItsBodyAndKeepsItsButtonsInSight)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->addWidget(new QLabel(QStringLiteral("settings")));
+    auto* message = new QLabel(QStringLiteral("done\n").repeated(6), body);
+    message->hide();
+    column->addWidget(message);
+    client::PopupWrap* popup = open([] {}, body);
+    QCoreApplication::processEvents();
+    const int before = popup->height();
+    message->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(popup->height(), before + message->sizeHint().height() / 2);
+    EXPECT_EQ(popup->body()->verticalScrollBar()->maximum(), 0) << "nothing to scroll to";
+    const QRect button(popup->confirmButton()->mapTo(popup, QPoint(0, 0)), popup->confirmButton()->size());
+    EXPECT_TRUE(popup->rect().contains(button));
 }
 
 }  // namespace

@@ -98,6 +98,22 @@ TEST_F(InfoCard, RowsShowTheAttributesAsReported)
                            "Device Name：pier 4", "Device ID：A1B2", "SIM Card：8986", "4G Signal：77"}));
 }
 
+TEST_F(InfoCard, ALongNameIsCutAndItsButtonsStayInSight)
+{
+    window.resize(360, 600);
+    client::DeviceInfo& info = show(named(QStringLiteral("WY-1"), QStringLiteral("bridge-north-pier-").repeated(12)));
+    support::processEvents();
+    EXPECT_EQ(window.width(), 360) << "the card asks no more room than the window has";
+    for (const char* name : {"deviceInfoEdit", "deviceInfoQr", "deviceInfoCopy"}) {
+        auto* button = info.findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_LE(button->mapTo(&window, QPoint(button->width(), 0)).x(), window.width()) << name;
+    }
+    auto* nameRow = info.findChild<QWidget*>(QStringLiteral("deviceInfoRow4"));
+    ASSERT_NE(nameRow, nullptr);
+    EXPECT_TRUE(nameRow->toolTip().contains(QStringLiteral("bridge-north-pier-"))) << "the whole name on hover";
+}
+
 TEST_F(InfoCard, WithoutAttributesTheIdShowsADash)
 {
     const QStringList rows = show(std::nullopt).rowTexts();

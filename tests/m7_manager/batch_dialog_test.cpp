@@ -118,18 +118,21 @@ TEST_F(BatchDialog, SelectionRulesAndTheDisabledTestButton)
         bool all;
         const char* test;
         bool enabled;
+        const char* why;  // the disabled button's tooltip
     };
+    const char* noPoint = "Choose a path and a point first";
+    const char* noTargets = "Select the targets to test";
     const Step steps[] = {
-        {"tick without path", [](Dialog& d) { d.setTicked("a", true); }, {"a"}, false, "Test (1)", false},
-        {"path clears", [](Dialog& d) { d.choosePath(1); }, {}, false, "Test (0)", false},
-        {"tick without point", [](Dialog& d) { d.setTicked("b", true); }, {"b"}, false, "Test (1)", false},
-        {"point clears", [](Dialog& d) { d.choosePoint(1); }, {}, false, "Test (0)", false},
-        {"tick", [](Dialog& d) { d.setTicked("b", true); }, {"b"}, false, "Test (1)", true},
-        {"all", [](Dialog& d) { d.setAll(true); }, {"a", "b", "c"}, true, "Test (3)", true},
-        {"untick one", [](Dialog& d) { d.setTicked("a", false); }, {"b", "c"}, false, "Test (2)", true},
-        {"tick it again", [](Dialog& d) { d.setTicked("a", true); }, {"b", "c", "a"}, true, "Test (3)", true},
-        {"untick all", [](Dialog& d) { d.setAll(false); }, {}, false, "Test (0)", false},
-        {"all on an empty list", [](Dialog& d) { d.choosePoint(7); d.setAll(true); }, {}, true, "Test (0)", false},
+        {"tick without path", [](Dialog& d) { d.setTicked("a", true); }, {"a"}, false, "Test (1)", false, noPoint},
+        {"path clears", [](Dialog& d) { d.choosePath(1); }, {}, false, "Test (0)", false, noPoint},
+        {"tick without point", [](Dialog& d) { d.setTicked("b", true); }, {"b"}, false, "Test (1)", false, noPoint},
+        {"point clears", [](Dialog& d) { d.choosePoint(1); }, {}, false, "Test (0)", false, noTargets},
+        {"tick", [](Dialog& d) { d.setTicked("b", true); }, {"b"}, false, "Test (1)", true, ""},
+        {"all", [](Dialog& d) { d.setAll(true); }, {"a", "b", "c"}, true, "Test (3)", true, ""},
+        {"untick one", [](Dialog& d) { d.setTicked("a", false); }, {"b", "c"}, false, "Test (2)", true, ""},
+        {"tick it again", [](Dialog& d) { d.setTicked("a", true); }, {"b", "c", "a"}, true, "Test (3)", true, ""},
+        {"untick all", [](Dialog& d) { d.setAll(false); }, {}, false, "Test (0)", false, noTargets},
+        {"all on an empty list", [](Dialog& d) { d.choosePoint(7); d.setAll(true); }, {}, true, "Test (0)", false, noTargets},
     };
     for (const auto& step : steps) {
         step.act(*dialog);
@@ -138,6 +141,7 @@ TEST_F(BatchDialog, SelectionRulesAndTheDisabledTestButton)
         EXPECT_EQ(dialog->allBox()->isChecked(), step.all) << step.name;
         EXPECT_EQ(dialog->testButton()->text(), QString::fromUtf8(step.test)) << step.name;
         EXPECT_EQ(dialog->testButton()->isEnabled(), step.enabled) << step.name;
+        EXPECT_EQ(dialog->testButton()->toolTip(), QString::fromUtf8(step.why)) << step.name;
     }
     EXPECT_EQ(dialog->countChip()->text(), QStringLiteral("Selected: 0/0"));
 }

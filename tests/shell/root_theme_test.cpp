@@ -5,6 +5,7 @@
 #include "ui/theme/platform_appearance.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QPointer>
 #include <QWindow>
 
@@ -52,6 +53,16 @@ TEST_F(RootTheme, ALanguageChangeAloneDoesNotFade)
 {
     config.switchLanguage(l10n::Language::ru_RU);
     EXPECT_EQ(themeFade(), nullptr);
+    config.switchLanguage(l10n::Language::en_US);
+}
+
+TEST_F(RootTheme, TheToolkitsOwnControlsSpeakTheChosenLanguage)
+{
+    config.switchLanguage(l10n::Language::ru_RU);
+    QCalendarWidget calendar(root.get());  // made after the change, as a pop-up's is
+    EXPECT_EQ(calendar.locale().language(), QLocale::Russian);
+    config.switchLanguage(l10n::Language::zh_CN);
+    EXPECT_EQ(calendar.locale().language(), QLocale::Chinese) << "and one already open follows";
     config.switchLanguage(l10n::Language::en_US);
 }
 

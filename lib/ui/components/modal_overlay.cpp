@@ -116,6 +116,14 @@ void ModalOverlay::close(const QVariant& result)
     deleteLater();
 }
 
+bool ModalOverlay::event(QEvent* event)
+{
+    // The content's size hint changed (Qt posts this to a parent without a layout).
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
+}
+
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {

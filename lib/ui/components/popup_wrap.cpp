@@ -81,6 +81,10 @@ PopupWrap::PopupWrap(const QString& title, QWidget* child, qreal width, std::fun
                                         "{ background: transparent; }"));
     _body->setWidget(child);
     layout->addWidget(_body, 1);
+    // The scroll area hides the child's growth from the overlay (a message shown after
+    // opening would push the buttons out): it is passed up as the panel's own.
+    if (child)
+        child->installEventFilter(this);
 
     if (_onConfirm) {
         _buttonRow = new QWidget(this);
@@ -118,6 +122,13 @@ PopupWrap::PopupWrap(const QString& title, QWidget* child, qreal width, std::fun
             top->close();
     });
     _retranslate();
+}
+
+bool PopupWrap::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _child && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QFrame::eventFilter(watched, event);
 }
 
 qreal PopupWrap::contentHeight(qreal width) const

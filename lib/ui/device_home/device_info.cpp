@@ -7,6 +7,7 @@
 #include "instrument/rpc/wy_api_client.h"
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/qr_code.h"
@@ -54,8 +55,8 @@ DeviceInfo::DeviceInfo(std::optional<WyDeviceAttribute> attribute, WyDeviceBloc&
     grid->setContentsMargins(12, 8, 12, 8);
     grid->setVerticalSpacing(6);
     for (int i = 0; i < kRowCount; ++i) {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
+        // A long name or id is cut rather than pushing the buttons beside it out.
+        auto* label = new ElidedLabel(this);
         label->setObjectName(QStringLiteral("deviceInfoRow%1").arg(i + 1));
         _rows << label;
         grid->addWidget(label, i, 0);
@@ -91,7 +92,7 @@ QString DeviceInfo::deviceId() const
 QStringList DeviceInfo::rowTexts() const
 {
     QStringList out;
-    for (const QLabel* row : _rows)
+    for (const ElidedLabel* row : _rows)
         out << row->text();
     return out;
 }

@@ -18,6 +18,7 @@ class QToolButton;
 namespace client {
 
 class AppServices;
+class ElidedLabel;
 class PopupWrap;
 class WyDeviceBloc;
 
@@ -53,7 +54,7 @@ private:
     std::optional<WyDeviceAttribute> _attribute;
     WyDeviceBloc& _device;
     AppServices& _services;
-    QList<QLabel*> _rows;
+    QList<ElidedLabel*> _rows;
     QToolButton* _edit;
     QToolButton* _qr;
     QToolButton* _copy;

@@ -62,9 +62,26 @@ void Pavonis3::_apply(const app::AppConfig& config)
     app::applyTheme(theme, config.language);
     if (QWidget* w = window())
         w->setWindowTitle(QStringLiteral("Quorvane"));
+    _matchWindowLocale();
     if (!before.isNull())
         FadeOverlay::start(this, QStringLiteral("themeFade"), std::move(before), kThemeFadeMs,
                            [](qreal t) { return 1 - t; }, _services.clock());
+}
+
+void Pavonis3::showEvent(QShowEvent* event)
+{
+    // Shown means placed in its window for good.
+    _matchWindowLocale();
+    QWidget::showEvent(event);
+}
+
+// Qt fixes a window's locale when the window is made, and the toolkit's own controls
+// (calendars, date and number fields) read it from there: it follows the language.
+void Pavonis3::_matchWindowLocale()
+{
+    QWidget* w = window();
+    if (w && w->locale() != QLocale())
+        w->setLocale(QLocale());
 }
 
 }  // namespace shell

@@ -41,8 +41,12 @@ public:
 
     [[nodiscard]] Router& router() const { return *_router; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void _apply(const app::AppConfig& config);
+    void _matchWindowLocale();
 
     client::AppServices& _services;
     app::PlatformAppearance& _appearance;

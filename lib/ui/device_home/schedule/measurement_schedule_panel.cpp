@@ -18,6 +18,7 @@
 #include "services/tb_client_service.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/confirm_dialog.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/popup_wrap.h"
@@ -38,42 +39,6 @@
 
 namespace client {
 
-// One line of text cut with an ellipsis at the width it gets.
-class ElidedLine final : public QWidget {
-public:
-    ElidedLine(qreal pointScale, QColor color, QWidget* parent) : QWidget(parent), _color(std::move(color))
-    {
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * pointScale);
-        setFont(f);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    [[nodiscard]] const QString& text() const { return _text; }
-    void setText(const QString& text)
-    {
-        _text = text;
-        updateGeometry();
-        update();
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(_text), fontMetrics().height()};
-    }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(_color);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString _text;
-    QColor _color;
-};
 
 namespace {
 
@@ -269,10 +234,15 @@ QWidget* MeasurementSchedulePanel::_buildStatusStrip()
     glow->setOffset(0, 0);
     _dot->setGraphicsEffect(glow);
     row->addWidget(_dot);
-    _statusText = new ElidedLine(1.0, palette().color(QPalette::WindowText), strip);
+    _statusText = new ElidedLabel(strip);
+    _statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(_statusText, 1);
     // The time keeps its width; the status text gives way first.
-    _nextStart = new ElidedLine(0.85, schedule_look::kSecondaryText, strip);
+    _nextStart = new ElidedLabel(strip);
+    QFont smaller = _nextStart->font();
+    smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+    _nextStart->setFont(smaller);
+    _nextStart->setColor(schedule_look::kSecondaryText);
     _nextStart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(_nextStart);
     _resume = new QPushButton(strip);

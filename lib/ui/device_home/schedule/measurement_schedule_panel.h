@@ -27,7 +27,7 @@ class QPushButton;
 namespace client {
 
 class AppServices;
-class ElidedLine;
+class ElidedLabel;
 class MeasurementScheduleForm;
 class WyDeviceBloc;
 
@@ -97,8 +97,8 @@ private:
     QWidget* _content = nullptr;
     MeasurementScheduleForm* _form = nullptr;
     QLabel* _dot = nullptr;
-    ElidedLine* _statusText = nullptr;
-    ElidedLine* _nextStart = nullptr;
+    ElidedLabel* _statusText = nullptr;
+    ElidedLabel* _nextStart = nullptr;
     QPushButton* _resume = nullptr;
     QLabel* _pausedWarning = nullptr;
     QLabel* _timeWarning = nullptr;

@@ -377,7 +377,12 @@ void M7BatchDebugDialog::_redraw()
     _allBox->setChecked(_allSelected);
     _count->setText(t.m7bSelectedCount(static_cast<int>(_selectedIds.size()), static_cast<int>(listed.size())));
     _test->setText(t.m7bTestCount(static_cast<int>(_selectedIds.size())));
-    _test->setEnabled(!_selectedIds.isEmpty() && _pathId && _pointId);
+    // A disabled button says what it waits for.
+    const bool hasPoint = _pathId && _pointId;
+    _test->setEnabled(!_selectedIds.isEmpty() && hasPoint);
+    _test->setToolTip(!hasPoint                ? t.m7bTestNeedsPoint()
+                      : _selectedIds.isEmpty() ? t.m7bTestNeedsTargets()
+                                               : QString());
 
     // A row's box may be the sender of this redraw: its row goes later.
     while (QLayoutItem* item = _listColumn->takeAt(0)) {
