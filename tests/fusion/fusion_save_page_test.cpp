@@ -95,6 +95,31 @@ TEST_F(FusionFixture, AFailedPageShowsTheFailureAndKeepsTheScreenUsable)
     EXPECT_TRUE(dialogs.pickers.isEmpty());
 }
 
+// The targets card tells, in this order, what is missing before pairs can be made.
+TEST_F(FusionFixture, TargetHintsAndTheLoadingRefusal)
+{
+    saveRow(std::nullopt);
+    cloud.slowDown(QStringLiteral("/api/entitiesQuery/find"), 300);
+    open();
+    ASSERT_TRUE(support::waitUntil([&] { return model().loadingDevices(); }));
+    EXPECT_EQ(find<QPushButton>("masterDevice")->toolTip(), QStringLiteral("Loading devices..."));
+    EXPECT_FALSE(find<QPushButton>("save")->isEnabled());
+    pick("masterDevice", 0);
+    EXPECT_EQ(toast(), QStringLiteral("Device list is loading, please wait"));
+    EXPECT_TRUE(dialogs.pickers.isEmpty());
+    ASSERT_TRUE(devicesLoaded());
+    EXPECT_EQ(hint(), QStringLiteral("Select master and slave devices first"));
+    pick("masterDevice", rowOf(deviceId(5)));  // without targets
+
+    cloud.slowDown(QStringLiteral("/api/plugins/telemetry/DEVICE/*"), 300);
+    pick("slaveDevice", rowOf(deviceId(4)));
+    EXPECT_EQ(dialogs.pickers.last().startRow, 0);
+    EXPECT_EQ(hint(), QStringLiteral("Loading targets..."));
+    EXPECT_FALSE(find<QPushButton>("save")->isEnabled());
+    ASSERT_TRUE(targetsLoaded());
+    EXPECT_EQ(hint(), QStringLiteral("No available targets found. Check the device target config."));
+}
+
 TEST_F(FusionFixture, TwoPairsSavedAsOneRelation)
 {
     saveRow();
