@@ -175,6 +175,28 @@ QWidget* targetHint(const QString& text)
     return hint;
 }
 
+// `_buildCard`: a rounded card with a small mark and the title in bold above its content.
+QWidget* card(l10n::Text title, QWidget* content)
+{
+    const app::ThemeData& theme = app::activeTheme();
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("fusionCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#fusionCard { background: %1; border-radius: 10px; }")
+                            .arg(theme.canvas.name()));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 12, 14, 14);
+    auto* head = new QHBoxLayout;
+    QLabel* mark = plainLabel();
+    mark->setPixmap(glyphPixmap(Glyph::cube, 16, theme.primary));
+    head->addWidget(mark);
+    QLabel* name = liveLabel(title);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    head->addWidget(name, 1);
+    column->addLayout(head);
+    column->addWidget(content);
+    return card;
+}
+
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -226,18 +248,18 @@ FusionSavePage::FusionSavePage(AppServices& services, WyDeviceBloc& device,
     _slaveSelector = makeSelector(QStringLiteral("slaveDevice"));
     connect(_slaveSelector, &QPushButton::clicked, this,
             [this] { launch(_showDevicePicker(false), QStringLiteral("fusion slave picker")); });
-    cards->addWidget(_buildCard(texts().fusionMasterDevice(), _masterSelector));
-    cards->addWidget(_buildCard(texts().fusionSlaveDevice(), _slaveSelector));
+    cards->addWidget(card(&T::fusionMasterDevice, _masterSelector));
+    cards->addWidget(card(&T::fusionSlaveDevice, _slaveSelector));
     _editNote = liveLabel(&T::fusionEditModeNote);
     _editNote->setObjectName(QStringLiteral("editModeNote"));
     _editNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(app::activeTheme().mutedText.name()));
     _editNote->setVisible(_model->isEditMode());
     cards->addWidget(_editNote);
-    cards->addWidget(_buildCard(texts().fusionParameters(), _buildParameters()));
+    cards->addWidget(card(&T::fusionParameters, _buildParameters()));
     _targetsBody = new QWidget;
     _targetsLayout = new QVBoxLayout(_targetsBody);
     _targetsLayout->setContentsMargins(0, 0, 0, 0);
-    cards->addWidget(_buildCard(texts().fusionTargets(), _targetsBody));
+    cards->addWidget(card(&T::fusionTargets, _targetsBody));
     cards->addStretch(1);
     scroll->setWidget(outer);
     column->addWidget(scroll, 1);
@@ -254,27 +276,6 @@ FusionSavePage::FusionSavePage(AppServices& services, WyDeviceBloc& device,
 
     connect(_model, &FusionSaveModel::changed, this, &FusionSavePage::_render);
     l10n::followLanguage(this, [this] { _render(); });
-}
-
-QWidget* FusionSavePage::_buildCard(const QString& title, QWidget* content)
-{
-    const app::ThemeData& theme = app::activeTheme();
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("fusionCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#fusionCard { background: %1; border-radius: 10px; }")
-                            .arg(theme.canvas.name()));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 12, 14, 14);
-    auto* head = new QHBoxLayout;
-    QLabel* mark = plainLabel();
-    mark->setPixmap(glyphPixmap(Glyph::cube, 16, theme.primary));
-    head->addWidget(mark);
-    QLabel* name = plainLabel(title);
-    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    head->addWidget(name, 1);
-    column->addLayout(head);
-    column->addWidget(content);
-    return card;
 }
 
 QWidget* FusionSavePage::_buildParameters()

@@ -39,7 +39,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* _buildCard(const QString& title, QWidget* content);
     QWidget* _buildParameters();
     void _render();
     void _renderTargets();
