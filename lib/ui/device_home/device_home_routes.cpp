@@ -1,6 +1,7 @@
 #include "ui/device_home/device_home_routes.h"
 
 #include "ui/device_home/device_home_registry.h"
+#include "ui/pages/fusion/fusion_editor.h"
 
 namespace client {
 
@@ -14,6 +15,7 @@ shell::AreaRoutes deviceHomeRoutes(AppServices&)
                                return scope && build ? (*build)(*scope) : nullptr;
                            }});
     }
+    screens.push_back(fusionSaveScreen());
     return {{}, std::move(screens)};
 }
 
