@@ -10,7 +10,6 @@
 #include "view_models/target_list_view_model_rows.h"
 
 #include <QCheckBox>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -89,12 +88,10 @@ BatchOperationDialog::BatchOperationDialog(Config config, Clock& clock, QWidget*
 {
     const auto& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("batchOperationDialog"));
-    setStyleSheet(QStringLiteral("#batchOperationDialog { background: white; border-radius: 16px; }"));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    setGraphicsEffect(shadow);
+    // A line in place of a blurred shadow: a graphics effect would blur the whole
+    // dialog again on every frame of a chip's ring.
+    setStyleSheet(QStringLiteral("#batchOperationDialog { background: white; border-radius: 16px;"
+                                 " border: 1px solid rgba(0,0,0,40); }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, kMargin);
     column->setSpacing(10);
