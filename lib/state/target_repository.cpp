@@ -256,11 +256,14 @@ QCoro::Task<> deleteTargets(Context c, QStringList ids)
         debugLog(QStringLiteral("已从本地数据库删除target: [") + ids.join(QStringLiteral(", ")) + QLatin1Char(']'));
 }
 
-QCoro::Task<Json> sendPrepared(Context c, Json request, const char* failurePrefix)
+// `judged`: a reply that names a refusing code fails too.
+QCoro::Task<Json> sendPrepared(Context c, Json request, const char* failurePrefix, bool judged)
 {
     std::exception_ptr failure;
     try {
         const HttpReply reply = co_await c.api->postRpc(std::move(request));
+        if (judged && isExplicitRefusal(reply))
+            throw RpcRefusedError(reply);
         co_return json::expectObject(reply.body, "reply body");
     } catch (const Cancelled&) {
         throw;
@@ -347,12 +350,12 @@ QCoro::Task<> TargetRepository::deleteTargets(QStringList targetIds)
 
 QCoro::Task<Json> TargetRepository::initializeTarget(Json request)
 {
-    return sendPrepared(_context(), std::move(request), "initializeTarget error:");
+    return sendPrepared(_context(), std::move(request), "initializeTarget error:", true);
 }
 
 QCoro::Task<Json> TargetRepository::wyTestTarget(Json request)
 {
-    return sendPrepared(_context(), std::move(request), nullptr);
+    return sendPrepared(_context(), std::move(request), nullptr, false);
 }
 
 }  // namespace client

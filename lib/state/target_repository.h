@@ -68,6 +68,7 @@ public:
     [[nodiscard]] QCoro::Task<> deleteTargets(QStringList targetIds);
 
     // A ready request {"method", "params"}; the reply body, which must be an object.
+    // A reply naming a refusing code fails initializeTarget (not wyTestTarget).
     [[nodiscard]] QCoro::Task<Json> initializeTarget(Json request);
     [[nodiscard]] QCoro::Task<Json> wyTestTarget(Json request);
 

@@ -1,7 +1,6 @@
 // The M7 manager's rules apart from its widgets: the second button, the tab shown,
-// the listed targets and the last-initialization line.
+// the listed targets.
 
-#include "support/log_capture.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
 
 #include <gtest/gtest.h>
@@ -101,43 +100,6 @@ TEST(M7Rules, ListedTargetsFilterAndOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ids(client::m7::listedTargets(all, c.camera, c.search, c.path, c.point)), c.expected) << c.name;
-}
-
-TEST(M7Rules, LastInitializationText)
-{
-    constexpr qint64 now = 1'700'000'000'000;
-    struct Case {
-        qint64 d;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, "Last initialization: 1 min ago"},
-        {59'000, "Last initialization: 1 min ago"},
-        {60'000, "Last initialization: 2 min ago"},
-        {-30'000, "Last initialization: 1 min ago"},
-        {-60'000, "Last initialization: 1 min ago"},
-        {-61'000, "System Time Error"},
-        {3'599'999, "Last initialization: 60 min ago"},
-        {3'600'000, "Last initialization: 2 hours ago"},
-        {86'399'999, "Last initialization: 24 hours ago"},
-        {86'400'000, "Last initialization: 2 days ago"},
-        {2'591'999'999, "Last initialization: 30 days ago"},
-        {2'592'000'000, "Last initialization: 2 months ago"},
-        {5'184'000'000, "Last initialization: 3 months ago"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(client::m7::lastInitializationText(now, now - c.d), QString::fromUtf8(c.text)) << c.d;
-}
-
-TEST(M7Rules, ClockErrorIsLogged)
-{
-    support::LogCapture logs;
-    constexpr qint64 now = 1'700'000'000'000;
-    (void)client::m7::lastInitializationText(now, now + 59'000);
-    EXPECT_TRUE(logs.texts().filter(QStringLiteral("now: ")).isEmpty());
-    (void)client::m7::lastInitializationText(now, now + 61'000);
-    EXPECT_EQ(logs.texts().filter(QStringLiteral("now: ")),
-              QStringList{QStringLiteral("now: 1700000000000 , initTs: 1700000061000")});
 }
 
 }  // namespace

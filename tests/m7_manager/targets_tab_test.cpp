@@ -131,7 +131,7 @@ TEST_F(TargetsTab, CardTexts)
     EXPECT_EQ(card(QStringLiteral("2"))->tags().first(), QStringLiteral("Reference Point"));
     EXPECT_EQ(card(QStringLiteral("2"))->cruiseLine(),
               (QStringList{QStringLiteral("Path: 1"), QStringLiteral("Transfer point: 3->4")}));
-    EXPECT_TRUE(card(QStringLiteral("3"))->tags().isEmpty()) << "no model, distance or height";
+    EXPECT_EQ(card(QStringLiteral("3"))->tags(), QStringList{QStringLiteral("Distance：--")}) << "no model or height";
     EXPECT_TRUE(card(QStringLiteral("3"))->cruiseLine().isEmpty());
     EXPECT_TRUE(card(QStringLiteral("3"))->initializationText().isEmpty());
     EXPECT_EQ(card(QStringLiteral("3"))->referenceButton()->text(), QStringLiteral("Set Ref. Point"));

@@ -324,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"updateRefused", "setTarget", support::FakeInstrument::refusal("400", "bad roi"),
                                 "bad roi"},
                     FailureCase{"initializeNotAnObject", "initRefTargets", support::FakeResponse::json(Json::array()),
-                                "reply body: expected object"}),
+                                "reply body: expected object"},
+                    FailureCase{"initializeRefused", "initRefTargets", support::FakeInstrument::refusal("500", "no light"),
+                                "no light"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TargetStore, PreparedRequestsReturnTheReplyBody)

@@ -260,6 +260,13 @@ void draw(QPainter& p, Glyph glyph, const QColor& ink)
                                    {P(1.5, 12), P(5.5, 12)}, {P(18.5, 12), P(22.5, 12)}})
             p.drawLine(a, b);
         break;
+    case Glyph::radar:
+        p.drawEllipse(P(12, 12), 9, 9);
+        p.drawEllipse(P(12, 12), 5, 5);
+        p.drawLine(P(12, 12), P(18.4, 5.6));
+        p.drawPoint(P(12, 12));
+        p.drawPoint(P(9, 16));
+        break;
     case Glyph::sliders:
         for (int i = 0; i < 3; ++i) {
             const qreal y = 6 + i * 6;

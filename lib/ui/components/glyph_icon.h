@@ -59,6 +59,7 @@ enum class Glyph {
     eyeOff,
     // Instrument settings.
     target,
+    radar,
     sliders,
     gauge,
     gamepad,

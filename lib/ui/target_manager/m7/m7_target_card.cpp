@@ -3,7 +3,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/components/flow_layout.h"
 #include "ui/components/glyph_icon.h"
-#include "ui/target_manager/m7/m7_target_rules.h"
+#include "view_models/target_card_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,11 +32,6 @@ QLabel* tag(const QString& text, const QString& ink, const QString& fill, QWidge
                                         " padding: 1px 6px;")
                              .arg(ink, fill));
     return label;
-}
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 }  // namespace
@@ -78,12 +73,8 @@ M7TargetCard::M7TargetCard(Target target, bool selected, qint64 nowMs, Actions a
         info->addWidget(tag(text, QStringLiteral("palette(dark)"), QStringLiteral("palette(midlight)"), infoRow));
         _tags << text;
     };
-    if (!_target.targetModel.isEmpty())
-        addInfo(t.m7mModel(_target.targetModel));
-    if (_target.actualMeasureDistance)
-        addInfo(t.m7mDistance(twoDecimals(*_target.actualMeasureDistance)));
-    if (_target.heightDiff)
-        addInfo(t.m7mAltitudeDifference(twoDecimals(*_target.heightDiff)));
+    for (const QString& text : targetTagLine(_target))
+        addInfo(text);
     column->addWidget(infoRow);
 
     if (_target.cruisingPath) {
@@ -110,7 +101,7 @@ M7TargetCard::M7TargetCard(Target target, bool selected, qint64 nowMs, Actions a
         auto* icon = new QLabel(box);
         icon->setPixmap(glyphPixmap(Glyph::check, 14, QColor(0x38, 0x9e, 0x0d)));
         row->addWidget(icon);
-        _init = plain(m7::lastInitializationText(nowMs, _target.initTs), box);
+        _init = plain(lastInitializationText(nowMs, _target.initTs), box);
         _init->setStyleSheet(QStringLiteral("color: #389e0d;"));
         row->addWidget(_init, 1);
         column->addWidget(box);

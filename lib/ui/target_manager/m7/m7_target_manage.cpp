@@ -478,12 +478,8 @@ void M7TargetManage::_onDeviceState(const WyDeviceState& state)
     _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
     _targetsTab->setAvailableMotors(availableMotors());
     _renderOperateBar();
-    if (!state.errorMessage)
-        return;
-    const QString text = *state.errorMessage;
-    if (text != _lastError)
-        showToast(this, text, _scope.services.clock(), ToastKind::failure);
-    _lastError = text;
+    if (const auto text = _lastError.take(state.errorMessage, isVisible()))
+        showToast(this, *text, _scope.services.clock(), ToastKind::failure);
 }
 
 void M7TargetManage::_askReferencePoint(const Target& target)

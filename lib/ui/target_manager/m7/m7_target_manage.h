@@ -15,6 +15,7 @@
 #include "ui/device_home/device_scope.h"
 #include "ui/target_manager/m7/m7_ptz_tab.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
+#include "view_models/target_card_rules.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -116,7 +117,7 @@ private:
 
     DeviceScope _scope;
     CruiseSelectionValue _cruise;
-    QString _lastError;
+    ErrorToastMemory _lastError;
     bool _fullScreen = false;
     int _storedTab = m7::kTargetsTab;
     bool _rebuildingTabs = false;

@@ -2,7 +2,7 @@
 
 // The rules the M7 manager and its batch dialog decide by, apart from any widget:
 // which targets a cruise choice lists, the list's order, the second button of the
-// operate bar, the tab shown and the last-initialization line of a card.
+// operate bar and the tab shown.
 
 #include "model/target.h"
 #include "model/wy_device_status.h"
@@ -36,9 +36,5 @@ inline constexpr int kTargetsTab = 1;
 inline constexpr int kCalibrationTab = 2;
 // The stored index is kept; outside advanced mode at most the Targets tab shows.
 [[nodiscard]] int shownTab(int storedIndex, bool advanced);
-
-// The card's line for an initialisation at `initTs`; a time over a minute ahead of
-// `nowMs` is a clock error and is written to the debug log.
-[[nodiscard]] QString lastInitializationText(qint64 nowMs, qint64 initTs);
 
 }  // namespace client::m7
