@@ -2,6 +2,9 @@
 #include "ui/device_home/transfer/measurement_export.h"
 #include "ui/device_home/transfer/range_calendar.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace {
 
 class RangeCalendarPopup : public transfertest::TransferFixture {
@@ -31,6 +34,21 @@ TEST_F(RangeCalendarPopup, PreselectsTheLastSevenDaysWithinAYearBack)
     EXPECT_EQ(calendar->first(), QDate(2026, 3, 14));
     EXPECT_EQ(calendar->last(), QDate(2026, 3, 20));
     EXPECT_LE(popup()->requestedWidth(), 450);
+}
+
+// Every week of the month in sight, in a window of a laptop's height, with no
+// scrolling inside the pop-up.
+TEST_F(RangeCalendarPopup, ShowsTheWholeMonthWithoutScrolling)
+{
+    window.resize(900, 680);
+    auto* dialog = client::showMeasurementExport(&window, *services, device, bloc);
+    auto* calendar = openCalendar(dialog->targetsBlock());
+    ASSERT_NE(calendar, nullptr);
+    support::processEvents();
+    EXPECT_GE(calendar->height(), calendar->minimumHeight());
+    EXPECT_EQ(popup()->body()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(popup()->rect().contains(QRect(popup()->confirmButton()->mapTo(popup(), QPoint()),
+                                               popup()->confirmButton()->size())));
 }
 
 TEST_F(RangeCalendarPopup, OneDayIsRefusedAndTwoMakeTheRange)

@@ -136,7 +136,9 @@ qreal PopupWrap::contentHeight(qreal width) const
     const int w = static_cast<int>(width);
     qreal height = kTitleRowHeight + 1;
     const int childHeight = _child && _child->hasHeightForWidth() ? _child->heightForWidth(w) : -1;
-    height += childHeight >= 0 ? childHeight : (_child ? _child->sizeHint().height() : 0);
+    // A body's own minimum counts: a calendar's hint is smaller than the month it shows.
+    const int hint = childHeight >= 0 ? childHeight : (_child ? _child->sizeHint().height() : 0);
+    height += std::max(hint, _child ? _child->minimumHeight() : 0);
     if (_buttonRow)
         height += _buttonRow->sizeHint().height();
     return height;
