@@ -7,10 +7,14 @@
 
 #include "services/picture_file_writer.h"
 #include "support/jpeg.h"
+#include "ui/components/popup_wrap.h"
 #include "ui/device_home/device_home_registry.h"
+#include "ui/device_home/measurement/cruise_stepper.h"
+#include "ui/device_home/panels/setting_camera.h"
 #include "ui/device_home/pictures/history_image.h"
 #include "ui/device_home/pictures/history_picture_area.h"
 #include "ui/device_home/pictures/view_image.h"
+#include "view_models/fill_lights.h"
 
 #include <QFile>
 #include <QImage>
@@ -37,7 +41,7 @@ class ShownLights : public testing::TestWithParam<LightCase> {};
 
 TEST_P(ShownLights, KeepTheModelsLightsClamped)
 {
-    EXPECT_EQ(ViewImage::shownLights(GetParam().reply, GetParam().count), GetParam().shown);
+    EXPECT_EQ(client::clampedLights(client::lightsBelowCount(GetParam().reply, GetParam().count)), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,16 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FallbackLights, FollowTheModelAndItsDutyCycle)
 {
-    client::WyDeviceState state(QStringLiteral("WY0001"), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(ViewImage::fallbackLights(state), (QList<LightItem>{{0, 2000}, {1, 2000}, {2, 2000}, {3, 2000}}))
+    std::optional<client::WyDeviceAttribute> attribute;
+    EXPECT_EQ(client::modelLights(attribute), (QList<LightItem>{{0, 2000}, {1, 2000}, {2, 2000}, {3, 2000}}))
         << "without attributes: four lights at 2000";
-    client::WyDeviceAttribute attribute;
-    attribute.model = QStringLiteral("T8D");
-    attribute.pwm = 2500;
-    state.deviceAttribute = attribute;
-    EXPECT_EQ(ViewImage::fallbackLights(state), (QList<LightItem>{{0, 2500}, {1, 2500}}));
-    state.deviceAttribute->pwm = 12000;
-    EXPECT_EQ(ViewImage::fallbackLights(state), (QList<LightItem>{{0, 8000}, {1, 8000}}));
+    attribute = client::WyDeviceAttribute();
+    attribute->model = QStringLiteral("T8D");
+    attribute->pwm = 2500;
+    EXPECT_EQ(client::modelLights(attribute), (QList<LightItem>{{0, 2500}, {1, 2500}}));
+    attribute->pwm = 12000;
+    EXPECT_EQ(client::modelLights(attribute), (QList<LightItem>{{0, 8000}, {1, 8000}}));
 }
 
 class PicturePage : public hometest::HomeFixture {
@@ -166,16 +169,21 @@ TEST_F(PicturePage, SendSetsOneLightThenAsksForThePictureOfTheCameraSelectedThen
     EXPECT_EQ(pictureRequests(), QList<qint64>{1});
 }
 
-TEST_F(PicturePage, AFailedSendAsksForNoPicture)
+TEST_F(PicturePage, AFailedOrRefusedSendShowsFailedAndAsksForNoPicture)
 {
     instrument.onRpc(QStringLiteral("setInfraRedPWM"), support::FakeResponse::drop());
     ViewImage* view = openPage("T8D");
     ASSERT_NE(view, nullptr);
-    QTest::mouseClick(view->sendButtons()[0], Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("ViewImage.send")); }));
-    services.clock.advance(3000);
-    support::processEvents();
-    EXPECT_TRUE(pictureRequests().isEmpty());
+    for (const auto& reply : {support::FakeResponse::drop(), support::FakeInstrument::refusal("500", "busy")}) {
+        instrument.onRpc(QStringLiteral("setInfraRedPWM"), reply);
+        client::clearLogs();
+        QTest::mouseClick(view->sendButtons()[0], Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return logs.contains(QStringLiteral("ViewImage.setInfraRedPWM-error: ")); }));
+        EXPECT_TRUE(waitUntil([&] { return support::toastText(window) == QStringLiteral("failed"); }));
+        services.clock.advance(3000);
+        support::processEvents();
+        EXPECT_TRUE(pictureRequests().isEmpty());
+    }
 }
 
 TEST_F(PicturePage, SavedCameraSettingsAskForThatCamerasPicture)
@@ -195,12 +203,25 @@ TEST_F(PicturePage, SavedCameraSettingsAskForThatCamerasPicture)
     EXPECT_EQ(pictureRequests(), QList<qint64>{1}) << "camera 0 stays selected";
 }
 
-TEST_F(PicturePage, TheCameraSettingsPlaceholderOpens)
+TEST_F(PicturePage, TheGearOpensThatCamerasVisionSensorPanel)
 {
+    instrument.clientAttributes["isp"] = {{{"cameraId", 0}, {"expTime", 10000}, {"gain", 1024}},
+                                          {{"cameraId", 1}, {"expTime", 12000}, {"gain", 8192}}};
     ViewImage* view = openPage("T8D");
     ASSERT_NE(view, nullptr);
-    QTest::mouseClick(view->cameraSettingsButtons()[0], Qt::LeftButton);
-    EXPECT_NE(topPopup(), nullptr);
+    QTest::mouseClick(view->cameraSettingsButtons()[1], Qt::LeftButton);
+    auto* popup = qobject_cast<client::PopupWrap*>(topPopup());
+    ASSERT_NE(popup, nullptr);
+    auto* panel = qobject_cast<client::SettingCamera*>(popup->child());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return popup->confirmButton()->isEnabled(); }));
+    EXPECT_EQ(panel->exposure()->value(), 12);
+    QTest::mouseClick(popup->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return pictureRequests().size() == 1; }));
+    EXPECT_EQ(instrument.rpcCalls(QStringLiteral("ispCtl")).first().params,
+              (client::Json{{"action", "setConfig"}, {"isp", {{{"cameraId", 1}, {"expTime", 12000}, {"gain", 8192}}}}}));
+    EXPECT_EQ(pictureRequests(), QList<qint64>{1});
+    EXPECT_EQ(topPopup(), nullptr);
 }
 
 TEST_F(PicturePage, APictureOnTheLiveStreamIsStoredAndShown)

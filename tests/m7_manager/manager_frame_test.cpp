@@ -271,13 +271,14 @@ TEST_F(ManagerFixture, PicturesFollowASavedPanelAfter1500Ms)
         support::processEvents();
         auto* panel = qobject_cast<client::PopupWrap*>(topOverlayContent());
         ASSERT_NE(panel, nullptr) << c.entry;
+        // The camera panel takes Confirm once it has read the camera's values.
+        ASSERT_TRUE(support::waitUntil([&] { return panel->confirmButton()->isEnabled(); })) << c.entry;
         const auto before = pictureCameras().size();
         if (c.save)
             panel->confirmButton()->click();
         else
             panel->cancelButton()->click();
-        support::processEvents();
-        EXPECT_EQ(topOverlayContent(), nullptr) << "the panel closes itself";
+        EXPECT_TRUE(support::waitUntil([&] { return topOverlayContent() == nullptr; })) << "the panel closes itself";
         services.clock.advance(1499);
         support::spinFor(50);
         EXPECT_EQ(pictureCameras().size(), before) << c.entry;

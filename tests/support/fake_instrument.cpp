@@ -1,5 +1,7 @@
 #include "support/fake_instrument.h"
 
+#include "model/device_capabilities.h"
+
 #include <algorithm>
 
 namespace support {
@@ -12,6 +14,10 @@ FakeInstrument::FakeInstrument(QString deviceId, QString model)
     const std::string modelText = client::str(model);
     clientAttributes = {{"deviceId", id},          {"deviceName", "Fake " + id}, {"model", modelText},
                         {"current_fw_title", "wy"}, {"current_fw_version", "1.0.0"}};
+    Json isp = Json::array();
+    for (int camera = 0; camera < client::DeviceSpec::getCameraCount(model); ++camera)
+        isp.push_back({{"cameraId", camera}, {"expTime", 20000}, {"gain", 1024}});
+    clientAttributes["isp"] = isp;
     sharedAttributes = {{"model", modelText}, {"pwm", 2000}, {"wyDeviceStatus", "2"}};
     targets = Json::array();
     lights = Json::array({{{"lightNum", 0}, {"dutyCycle", 30}}, {{"lightNum", 1}, {"dutyCycle", 30}}});
@@ -147,8 +153,20 @@ void FakeInstrument::_installCanned()
 {
     auto& h = _cannedHandlers;
     auto done = [this](const RpcCall&) { return ok(); };
-    h.insert(QStringLiteral("getAttribute"), [this](const RpcCall&) {
-        return ok({{"client", clientAttributes}, {"shared", sharedAttributes}});
+    // Asked for some keys, each half holds only those it has.
+    h.insert(QStringLiteral("getAttribute"), [this](const RpcCall& c) {
+        const Json keys = c.params.is_object() ? c.params.value("keys", Json()) : Json();
+        if (!keys.is_array())
+            return ok({{"client", clientAttributes}, {"shared", sharedAttributes}});
+        const auto only = [&keys](const Json& half) {
+            Json kept = Json::object();
+            for (const auto& key : keys) {
+                if (key.is_string() && half.contains(key.get<std::string>()))
+                    kept[key.get<std::string>()] = half[key.get<std::string>()];
+            }
+            return kept;
+        };
+        return ok({{"client", only(clientAttributes)}, {"shared", only(sharedAttributes)}});
     });
     h.insert(QStringLiteral("wySetAttributes"), [this](const RpcCall& c) {
         if (c.params.is_object())
@@ -212,7 +230,16 @@ void FakeInstrument::_installCanned()
         deviceTime["timezone"] = c.params.value("timezone", std::string());
         return ok({{"timezone", deviceTime["timezone"]}, {"deviceTime", deviceTime}});
     });
-    for (const char* method : {"ntpTimeSync", "ispCtl", "wyTest", "wyGetLatestPicture", "shutdown", "reboot"})
+    h.insert(QStringLiteral("ispCtl"), [this](const RpcCall& c) {
+        for (const auto& changed : c.params.value("isp", Json::array())) {
+            for (auto& item : clientAttributes["isp"]) {
+                if (item["cameraId"] == changed.value("cameraId", Json()))
+                    item.update(changed);
+            }
+        }
+        return ok();
+    });
+    for (const char* method : {"ntpTimeSync", "wyTest", "wyGetLatestPicture", "shutdown", "reboot"})
         h.insert(QLatin1String(method), done);
 }
 

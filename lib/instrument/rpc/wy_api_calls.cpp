@@ -28,6 +28,16 @@ QList<Target> readTargets(const HttpReply& reply)
     return targets;
 }
 
+QList<IspItem> readIspItems(const HttpReply& reply)
+{
+    const Json data = rpc_shape::data(reply);
+    const Json& client = json::readObject(data, "client");
+    QList<IspItem> items;
+    for (const auto& item : json::readArray(client, "isp"))
+        items.append(IspItem::fromJson(item));
+    return items;
+}
+
 MeasureScheduleResponse readMeasureScheduleReply(const HttpReply& reply)
 {
     return MeasureScheduleResponse::fromRpcJson(rpc_shape::body(reply));

@@ -7,6 +7,7 @@
 #include "instrument/rpc/common/api_error.h"
 #include "instrument/rpc/common/rpc_call.h"
 #include "instrument/rpc/device_time_info.h"
+#include "instrument/rpc/isp_item.h"
 #include "instrument/rpc/light_list.h"
 #include "instrument/rpc/measure_schedule_response.h"
 #include "instrument/rpc/net_config.h"
@@ -22,6 +23,10 @@ namespace client {
 // "targets", when a list, holds the targets. An item that cannot be read is logged
 // and left out; the others are still read.
 [[nodiscard]] QList<Target> readTargets(const HttpReply& reply);
+
+// getAttribute asked for "isp": the list under "data", "client", "isp", every item
+// read as an IspItem; a reply without that list throws JsonError.
+[[nodiscard]] QList<IspItem> readIspItems(const HttpReply& reply);
 
 // The schedule calls: a map body, nested or flat (MeasureScheduleResponse::fromRpcJson).
 [[nodiscard]] MeasureScheduleResponse readMeasureScheduleReply(const HttpReply& reply);
@@ -44,6 +49,9 @@ inline constexpr RpcCall<HttpReply> wyGetLatestPicture{{"wyGetLatestPicture", re
 
 // Light, imaging, test runs.
 inline constexpr RpcCall<LightList> getInfraRedPWM{{"getInfraRedPWM", none}, &rpc_shape::value<LightList, rpc_shape::dataOfAnyBody>};
+inline constexpr RpcCall<HttpReply> setInfraRedPWM{{"setInfraRedPWM", refusal, "发送补光灯回复："},
+                                                   &rpc_shape::asReply};
+inline constexpr RpcCall<QList<IspItem>> getIsp{{"getAttribute", none}, &readIspItems};
 inline constexpr RpcCall<HttpReply> ispCtl{{"ispCtl", refusal}, &rpc_shape::asReply};
 inline constexpr RpcCall<HttpReply> wyTest{{"wyTest", refusal}, &rpc_shape::asReply};
 

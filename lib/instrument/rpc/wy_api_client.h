@@ -109,6 +109,11 @@ public:
 
     // Light, imaging, test runs.
     [[nodiscard]] QCoro::Task<LightList> getInfraRedPWM();
+    // A refusal throws RpcRefusedError, so a light the instrument did not take never
+    // passes for set.
+    [[nodiscard]] QCoro::Task<HttpReply> setInfraRedPWM(LightList lights);
+    // Every camera's image settings: getAttribute asked for "isp" only.
+    [[nodiscard]] QCoro::Task<QList<IspItem>> getIsp();
     // `expTime` in microseconds.
     [[nodiscard]] QCoro::Task<HttpReply> setIsp(int cameraId, int expTime, int gain);
     [[nodiscard]] QCoro::Task<HttpReply> wyTest(WyTestParams params);

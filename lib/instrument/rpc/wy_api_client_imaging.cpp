@@ -12,6 +12,18 @@ QCoro::Task<LightList> WyApiClient::getInfraRedPWM()
     return call(rpc::getInfraRedPWM, Json::object());
 }
 
+QCoro::Task<HttpReply> WyApiClient::setInfraRedPWM(LightList lights)
+{
+    return call(rpc::setInfraRedPWM, lights.toJson());
+}
+
+QCoro::Task<QList<IspItem>> WyApiClient::getIsp()
+{
+    Json params = Json::object();
+    params["keys"] = Json::array({"isp"});
+    return call(rpc::getIsp, std::move(params));
+}
+
 QCoro::Task<HttpReply> WyApiClient::setIsp(int cameraId, int expTime, int gain)
 {
     Json params = Json::object();

@@ -15,6 +15,9 @@
 #include "ui/device_home/measurement/measurement_start_panel.h"
 #include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/device_home/measurement_tab/measurement_tab.h"
+#include "ui/device_home/panels/setting_battery_management.h"
+#include "ui/device_home/panels/setting_camera.h"
+#include "ui/device_home/panels/setting_pwm.h"
 #include "ui/device_home/pictures/view_image.h"
 #include "ui/device_home/schedule/measurement_schedule_panel.h"
 #include "ui/device_home/setting_params.h"
@@ -130,7 +133,12 @@ const std::map<QString, SubPageBuilder>& subPages()
         {keys::kTargetManage, [](DeviceScope scope) -> QWidget* { return new TargetManage(scope); }},
         {keys::kFusionManage, fusionPlaceholderPage},
         {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
-        {keys::kViewImage, [](DeviceScope scope) -> QWidget* { return new ViewImage(scope); }},
+        {keys::kViewImage,
+         [](DeviceScope scope) -> QWidget* {
+             return new ViewImage(scope, [&services = scope.services](QWidget* anchor, int cameraId, AfterSave onSaved) {
+                 showSettingCamera(anchor, services, cameraId, std::move(onSaved));
+             });
+         }},
         {keys::kM7TargetManage, [](DeviceScope scope) -> QWidget* { return new M7TargetManage(scope); }},
         {keys::kM9TargetManage, m9RegionCanvasPage},
         {keys::kT8LTargetManage, regionCanvasPage},
@@ -147,8 +155,9 @@ const std::map<QString, PanelOpener>& panels()
          [](QWidget* anchor, DeviceScope s) { showMeasurementSchedulePanel(anchor, s.services, s.device); }},
         {keys::kStopMeasuring, [](QWidget* anchor, DeviceScope s) { stopMeasuring(anchor, s.device, s.services); }},
         {keys::kSettingParams, [](QWidget* anchor, DeviceScope s) { showSettingParams(anchor, s.device, s.services); }},
-        {keys::kSettingPwm, placeholderPanel(&T::settingFillLight)},
-        {keys::kSettingBattery, placeholderPanel(&T::settingBatteryManagement)},
+        {keys::kSettingPwm, [](QWidget* anchor, DeviceScope s) { showSettingPwm(anchor, s.device, s.services); }},
+        {keys::kSettingBattery,
+         [](QWidget* anchor, DeviceScope s) { showSettingBatteryManagement(anchor, s.device, s.services); }},
         {keys::kSettingNetwork, placeholderPanel(&T::settingEthernet)},
         {keys::kSettingWifi, placeholderPanel(&T::settingWifi)},
         {keys::kSettingTime, placeholderPanel(&T::settingTimeRegion)},

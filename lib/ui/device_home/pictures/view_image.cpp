@@ -12,10 +12,10 @@
 #include "services/latest_picture.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/glyph_icon.h"
-#include "ui/components/placeholder_page.h"
-#include "ui/components/popup_wrap.h"
+#include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/pictures/history_image.h"
+#include "view_models/fill_lights.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,36 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace client {
 namespace {
-
-int clampDuty(qint64 duty)
-{
-    return static_cast<int>(std::clamp<qint64>(duty, 0, ViewImage::kMaxDutyCycle));
-}
-
-Json setLightRequest(const LightItem& light)
-{
-    Json item = Json::object();
-    item["lightNum"] = light.lightNum;
-    item["dutyCycle"] = light.dutyCycle;
-    Json lights = Json::array();
-    lights.push_back(std::move(item));
-    Json params = Json::object();
-    params["lights"] = std::move(lights);
-    Json request = Json::object();
-    request["method"] = "setInfraRedPWM";
-    request["params"] = std::move(params);
-    return request;
-}
-
-void openCameraSettingsPlaceholder(QWidget* anchor, int, std::function<void()>)
-{
-    using T = l10n::AppL10n;
-    showPopup(anchor, new PopupWrap(T::of().cameraSettingsTitle(), new PlaceholderPage(&T::cameraSettingsTitle), 450));
-}
 
 QString modelOf(const WyDeviceState& state)
 {
@@ -69,7 +41,7 @@ QString modelOf(const WyDeviceState& state)
 ViewImage::ViewImage(DeviceScope scope, CameraSettingsOpener openCameraSettings, QWidget* parent)
     : QWidget(parent),
       _scope(scope),
-      _openCameraSettings(openCameraSettings ? std::move(openCameraSettings) : openCameraSettingsPlaceholder)
+      _openCameraSettings(std::move(openCameraSettings))
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -122,56 +94,44 @@ QWidget* ViewImage::_formRow(QLabel* label, QWidget* control)
     return row;
 }
 
-QList<LightItem> ViewImage::shownLights(const QList<LightItem>& reply, std::optional<int> count)
-{
-    QList<LightItem> lights;
-    for (const LightItem& light : reply) {
-        if (count && light.lightNum >= *count)
-            continue;
-        lights.append(LightItem{light.lightNum, clampDuty(light.dutyCycle)});
-    }
-    return lights;
-}
-
-QList<LightItem> ViewImage::fallbackLights(const WyDeviceState& state)
-{
-    const int count = DeviceSpec::getLightCount(modelOf(state));
-    const qint64 pwm = state.deviceAttribute ? state.deviceAttribute->pwm : 2000;
-    QList<LightItem> lights;
-    for (int n = 0; n < count; ++n)
-        lights.append(LightItem{n, clampDuty(pwm)});
-    return lights;
-}
-
 QCoro::Task<> ViewImage::_loadLights()
 {
     const QPointer<ViewImage> self(this);
-    const auto& attribute = _scope.device.state().deviceAttribute;
-    const std::optional<int> count =
-        attribute ? std::optional<int>(DeviceSpec::getLightCount(attribute->model)) : std::nullopt;
+    const std::optional<int> count = lightCountOf(_scope.device.state().deviceAttribute);
     WyApiClient& api = _scope.services.instrument();
     try {
         const LightList reply = co_await api.getInfraRedPWM();
         debugLog(QStringLiteral("getInfraRedPWM-response: ") + reply.toString());
-        QList<LightItem> lights = shownLights(reply.lights, count);
+        QList<LightItem> lights = clampedLights(lightsBelowCount(reply.lights, count));
         if (self)
             self->_showLights(std::move(lights));
     } catch (const Cancelled&) {
     } catch (const std::exception& e) {
         debugLog(QStringLiteral("ViewImage.getInfraRedPWM-error: ") + describeError(e));
         if (self)
-            self->_showLights(fallbackLights(self->_scope.device.state()));
+            self->_showLights(modelLights(self->_scope.device.state().deviceAttribute));
     }
 }
 
 QCoro::Task<> ViewImage::_send(int row)
 {
-    const LightItem light = _lights.value(row);
+    const QPointer<ViewImage> self(this);
+    LightList lights;
+    lights.lights.append(_lights.value(row));
     WyApiClient& api = _scope.services.instrument();
     Clock& clock = _scope.services.clock();
     const QPointer<WyDeviceBloc> device(&_scope.device);
-    // The reply is not judged: a refusal still brings a fresh picture.
-    (void)co_await api.postRpc(setLightRequest(light));
+    try {
+        (void)co_await api.setInfraRedPWM(lights);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A refusal is a failure too: no fresh picture would show a change.
+        debugLog(QStringLiteral("ViewImage.setInfraRedPWM-error: ") + describeError(e));
+        if (self)
+            showToast(self, l10n::AppL10n::of().operationFailed(), clock, ToastKind::failure);
+        co_return;
+    }
     clock.schedule(kPictureDelayMs, [&api, device] {
         if (device)
             launch(getLatestPicture(api, static_cast<int>(device->state().selectedCameraId)),

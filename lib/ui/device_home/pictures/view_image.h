@@ -4,7 +4,8 @@
 // a scrolling list with one entry per camera (select it, open its exposure
 // settings) and one slider per infrared fill light whose "Send" sets that light's
 // duty cycle and, 1500 ms after the reply, asks for a fresh picture of the camera
-// selected then, so the effect shows in the panel above.
+// selected then, so the effect shows in the panel above. A send that fails or that
+// the instrument refuses shows "failed" and asks for no picture.
 //
 // The lights are read once when the page opens; slider moves stay in the page until
 // sent. A picture request scheduled by "Send" still goes out after the page closes.
@@ -18,7 +19,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <optional>
 
 class QGridLayout;
 class QLabel;
@@ -31,20 +31,17 @@ class QVBoxLayout;
 namespace client {
 
 class HistoryImage;
-struct WyDeviceState;
 
 class ViewImage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kMaxDutyCycle = 8000;
     static constexpr qint64 kPictureDelayMs = 1500;
 
     // Opens the exposure settings of a camera over `anchor`; `onSaved` runs after a
     // successful save.
     using CameraSettingsOpener = std::function<void(QWidget* anchor, int cameraId, std::function<void()> onSaved)>;
 
-    // Without an opener the camera settings show their placeholder.
-    explicit ViewImage(DeviceScope scope, CameraSettingsOpener openCameraSettings = {}, QWidget* parent = nullptr);
+    explicit ViewImage(DeviceScope scope, CameraSettingsOpener openCameraSettings, QWidget* parent = nullptr);
 
     [[nodiscard]] HistoryImage* history() const { return _history; }
     [[nodiscard]] const QList<QRadioButton*>& cameraEntries() const { return _cameras; }
@@ -54,13 +51,6 @@ public:
     [[nodiscard]] const QList<QSlider*>& lightSliders() const { return _sliders; }
     [[nodiscard]] const QList<QPushButton*>& sendButtons() const { return _sendButtons; }
     [[nodiscard]] bool lightsLoaded() const { return _lightsLoaded; }
-
-    // The rows kept from a reply: lights below `count` (all without one), duty
-    // cycles clamped to 0..8000.
-    [[nodiscard]] static QList<LightItem> shownLights(const QList<LightItem>& reply, std::optional<int> count);
-    // The rows when the lights cannot be read: the model's light count, numbered from
-    // 0, each at the attribute set's duty cycle (2000 without one), clamped.
-    [[nodiscard]] static QList<LightItem> fallbackLights(const WyDeviceState& state);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -22,12 +22,14 @@
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/measurement/measurement_stop.h"
+#include "ui/device_home/panels/setting_camera.h"
+#include "ui/device_home/panels/setting_pwm.h"
+#include "ui/device_home/panels/setting_watermark.h"
 #include "ui/shell/router.h"
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_state.h"
-#include "ui/target_manager/m7/m7_setting_panels.h"
 #include "ui/target_manager/m7/m7_targets_tab.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/factory_tab.h"
@@ -568,14 +570,14 @@ void M7TargetManage::showSettingsMenu()
     };
     addEntry(t.m7mLightSettings(), "m7MenuLight", [self, device] {
         if (self)
-            openLightSetting(self, *device, [self] {
+            showSettingPwm(self, *device, self->_scope.services, [self] {
                 if (self)
                     self->_requestPicturesLater(kSettingsPictureDelayMs, 1);
             });
     });
     addEntry(t.m7mVisionSensorSettings(), "m7MenuCamera", [self, device, cameraId, cameraCount] {
         if (self)
-            openCameraSetting(self, *device, cameraId, [self, cameraCount] {
+            showSettingCamera(self, self->_scope.services, static_cast<int>(cameraId), [self, cameraCount] {
                 if (self)
                     self->_requestPicturesLater(kSettingsPictureDelayMs, cameraCount());
             });
@@ -583,7 +585,7 @@ void M7TargetManage::showSettingsMenu()
     if (watermark)
         addEntry(t.m7mWatermarkSettings(), "m7MenuWatermark", [self, device, cameraCount] {
             if (self)
-                openWatermarkSetting(self, *device, [self, cameraCount] {
+                showSettingWatermark(self, *device, self->_scope.services, [self, cameraCount] {
                     if (self)
                         self->_requestPicturesLater(kSettingsPictureDelayMs, cameraCount());
                 });
