@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace client {
 namespace {
 
@@ -50,10 +52,12 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     return label;
 }
 
-// What fits on two lines of `label`, cut with an ellipsis.
-QString twoLines(const QLabel* label, const QString& text)
+// What fits on two lines of `label`, cut with an ellipsis; one line while it fits.
+void showValue(QLabel* label, const QString& text)
 {
-    return label->fontMetrics().elidedText(text, Qt::ElideRight, 2 * kValueWidth - 8);
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, 2 * kValueWidth - 8);
+    label->setText(shown);
+    label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(shown) + 2, kValueWidth));
 }
 
 QWidget* row(QWidget* title, QWidget* value, QWidget* extra, QWidget* parent)
@@ -159,9 +163,9 @@ void SettingTime::_render()
     const T& t = T::of();
     const SettingTimeValues& v = _form->values();
     const bool busy = v.busy();
-    _time->setText(twoLines(_time, v.deviceTime.value_or(t.timeNoValue())));
+    showValue(_time, v.deviceTime.value_or(t.timeNoValue()));
     _time->setToolTip(v.deviceTime.value_or(QString()));
-    _offset->setText(twoLines(_offset, v.timezoneOffset.value_or(t.timeNoValue())));
+    showValue(_offset, v.timezoneOffset.value_or(t.timeNoValue()));
     _refresh->setEnabled(!busy);
 
     QStringList listed;
