@@ -11,6 +11,7 @@
 #include "ui/components/roi_selector/roi_family_selectors.h"
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/device_home/device_connection_set.h"
+#include "ui/device_home/factory_config/setting_config.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/measurement/measurement_start_panel.h"
 #include "ui/device_home/measurement/measurement_stop.h"
@@ -21,6 +22,7 @@
 #include "ui/device_home/pictures/view_image.h"
 #include "ui/device_home/schedule/measurement_schedule_panel.h"
 #include "ui/device_home/setting_params.h"
+#include "ui/device_home/time_region/setting_time.h"
 #include "ui/device_home/transfer/measurement_export.h"
 #include "ui/device_home/transfer/measurement_sync.h"
 #include "ui/pages/fusion/fusion_editor.h"
@@ -160,8 +162,8 @@ const std::map<QString, PanelOpener>& panels()
          [](QWidget* anchor, DeviceScope s) { showSettingBatteryManagement(anchor, s.device, s.services); }},
         {keys::kSettingNetwork, placeholderPanel(&T::settingEthernet)},
         {keys::kSettingWifi, placeholderPanel(&T::settingWifi)},
-        {keys::kSettingTime, placeholderPanel(&T::settingTimeRegion)},
-        {keys::kSettingConfig, placeholderPanel(&T::settingFactoryConfig)},
+        {keys::kSettingTime, [](QWidget* anchor, DeviceScope s) { showSettingTime(anchor, s.device, s.services); }},
+        {keys::kSettingConfig, [](QWidget* anchor, DeviceScope s) { showSettingConfig(anchor, s.device, s.services); }},
         {keys::kCloudConnection, placeholderPanel(&T::settingCloudConnection)},
         {keys::kMeasurementExport,
          [](QWidget* anchor, DeviceScope s) { showMeasurementExport(anchor, s.services, s.device, s.targets); }},
