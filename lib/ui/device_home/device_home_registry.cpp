@@ -14,6 +14,8 @@
 #include "ui/device_home/measurement/measurement_start_panel.h"
 #include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/device_home/measurement_tab/measurement_tab.h"
+#include "ui/device_home/network/setting_network.h"
+#include "ui/device_home/network/setting_wifi.h"
 #include "ui/device_home/pictures/view_image.h"
 #include "ui/device_home/schedule/measurement_schedule_panel.h"
 #include "ui/device_home/setting_params.h"
@@ -133,8 +135,8 @@ const std::map<QString, PanelOpener>& panels()
         {keys::kSettingParams, [](QWidget* anchor, DeviceScope s) { showSettingParams(anchor, s.device, s.services); }},
         {keys::kSettingPwm, placeholderPanel(&T::settingFillLight)},
         {keys::kSettingBattery, placeholderPanel(&T::settingBatteryManagement)},
-        {keys::kSettingNetwork, placeholderPanel(&T::settingEthernet)},
-        {keys::kSettingWifi, placeholderPanel(&T::settingWifi)},
+        {keys::kSettingNetwork, [](QWidget* anchor, DeviceScope s) { showSettingNetwork(anchor, s.device, s.services); }},
+        {keys::kSettingWifi, [](QWidget* anchor, DeviceScope s) { showSettingWifi(anchor, s.services); }},
         {keys::kSettingTime, placeholderPanel(&T::settingTimeRegion)},
         {keys::kSettingConfig, placeholderPanel(&T::settingFactoryConfig)},
         {keys::kCloudConnection, placeholderPanel(&T::settingCloudConnection)},

@@ -1,6 +1,7 @@
 #include "instrument/rpc/common/api_error.h"
 
 #include "base/net/transport_error.h"
+#include "base/redact.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/common/api_utils.h"
 
@@ -89,6 +90,18 @@ std::optional<QString> getRpcError(const std::exception& failure)
     if (!http || !http->reply())
         return std::nullopt;
     return getRpcError(*http->reply());
+}
+
+QString panelErrorText(const std::exception& failure, const QString& fallback)
+{
+    if (auto message = getRpcError(failure))
+        return redactedText(*message);
+    if (const auto* http = dynamic_cast<const TransportError*>(&failure)) {
+        const QString own = http->message().trimmed();
+        if (!own.isEmpty())
+            return redactedText(own);
+    }
+    return fallback;
 }
 
 bool isExplicitRefusal(const HttpReply& reply)
