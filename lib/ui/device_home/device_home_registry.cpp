@@ -9,6 +9,7 @@
 #include "ui/components/roi_selector/multi_camera_roi_selector.h"
 #include "ui/components/roi_selector/roi_family_selectors.h"
 #include "ui/components/roi_selector/roi_view_model_source.h"
+#include "ui/device_home/cloud_connection/cloud_connection_settings.h"
 #include "ui/device_home/device_connection_set.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/measurement/measurement_start_panel.h"
@@ -139,7 +140,8 @@ const std::map<QString, PanelOpener>& panels()
         {keys::kSettingWifi, [](QWidget* anchor, DeviceScope s) { showSettingWifi(anchor, s.services); }},
         {keys::kSettingTime, placeholderPanel(&T::settingTimeRegion)},
         {keys::kSettingConfig, placeholderPanel(&T::settingFactoryConfig)},
-        {keys::kCloudConnection, placeholderPanel(&T::settingCloudConnection)},
+        {keys::kCloudConnection,
+         [](QWidget* anchor, DeviceScope s) { showCloudConnectionSettingPopup(anchor, s.device, s.services); }},
         {keys::kMeasurementExport,
          [](QWidget* anchor, DeviceScope s) { showMeasurementExport(anchor, s.services, s.device, s.targets); }},
         {keys::kMeasurementSync,

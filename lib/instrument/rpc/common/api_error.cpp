@@ -24,6 +24,9 @@ bool codeIsText200(const Json& body)
     return it != body.end() && it->is_string() && it->get<std::string>() == "200";
 }
 
+// A body logged as an error text is cut here.
+constexpr qsizetype kLoggedBodyLimit = 4096;
+
 }  // namespace
 
 std::optional<QString> replyMessage(const Json& map)
@@ -102,6 +105,29 @@ QString panelErrorText(const std::exception& failure, const QString& fallback)
             return redactedText(own);
     }
     return fallback;
+}
+
+QString cloudErrorText(const std::exception& failure)
+{
+    const auto* http = dynamic_cast<const TransportError*>(&failure);
+    if (!http)
+        return redactedText(QString::fromUtf8(failure.what()));
+    if (http->reply()) {
+        const Json body = safeParse(http->reply()->body);
+        if (body.is_object()) {
+            const auto msg = body.find("msg");
+            if (msg != body.end() && msg->is_string())
+                return redactedText(QString::fromStdString(msg->get<std::string>()));
+            return redactedJson(body, kLoggedBodyLimit);
+        }
+        if (body.is_string() && !body.get_ref<const std::string&>().empty())
+            return redactedText(QString::fromStdString(body.get<std::string>()));
+        if (!body.is_null() && !body.is_string())
+            return redactedJson(body, kLoggedBodyLimit);
+    }
+    if (!http->message().isEmpty())
+        return redactedText(http->message());
+    return redactedText(QString::fromUtf8(http->what()));
 }
 
 bool isExplicitRefusal(const HttpReply& reply)
