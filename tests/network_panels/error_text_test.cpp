@@ -76,5 +76,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad {\"password\": \"***\"}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The cloud connection form's log text: the body's "msg", else the body, else the
+// failure's message.
+class CloudErrorText : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CloudErrorText, ReadsTheBodyAsItCame)
+{
+    try {
+        GetParam().raise();
+        FAIL() << "nothing raised";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(client::cloudErrorText(e), QString::fromUtf8(GetParam().shown));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, CloudErrorText,
+    testing::Values(
+        ErrorCase{"PlainText", [] { throw httpFailure(Json("flash error")); }, "flash error"},
+        ErrorCase{"JsonWithMsg", [] { throw httpFailure({{"code", 500}, {"msg", "flash busy"}}); }, "flash busy"},
+        ErrorCase{"JsonWithoutMsg", [] { throw httpFailure({{"code", 500}, {"password", "p"}}); },
+                  R"({"code":500,"password":"***"})"},
+        ErrorCase{"NoBody", [] { throw httpFailure(Json()); }, "HTTP 500 Internal Server Error"},
+        ErrorCase{"OtherFailure", [] { throw std::runtime_error("missing key \"data\""); }, "missing key \"data\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace networktest

@@ -200,6 +200,7 @@ CloudConnectionSettings::CloudConnectionSettings(AppServices& services, bool adv
     l10n::liveText(_save, &QPushButton::setText, &T::cloudFormSave);
     content->addWidget(_save);
     column->addWidget(_content);
+    column->addStretch(1);
     connect(_save, &QPushButton::clicked, this, &CloudConnectionSettings::save);
 
     connect(_form, &CloudConnectionForm::changedState, this, &CloudConnectionSettings::_render);

@@ -89,7 +89,13 @@ public:
 
     void save();
 
+    // As tall as the pop-up may be, whatever shows: the spinner first, the cards later.
+    [[nodiscard]] QSize sizeHint() const override { return {int(PopupWrap::kPanelWidth), kTallHint}; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return false; }
+
 private:
+    static constexpr int kTallHint = 4000;
+
     void _render();
     [[nodiscard]] QCoro::Task<> _saveConfig();
 

@@ -45,6 +45,8 @@ QPushButton* modeTag(const char* name, l10n::Text text, QWidget* parent)
     tag->setCheckable(true);
     tag->setCursor(Qt::PointingHandCursor);
     tag->setMinimumWidth(72);
+    tag->setStyleSheet(QStringLiteral("QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
+                                      "border: none; border-radius: 4px; padding: 4px 10px; }"));
     l10n::liveText(tag, &QPushButton::setText, text);
     return tag;
 }
