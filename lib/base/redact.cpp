@@ -31,6 +31,26 @@ std::string normalise(std::string_view key)
     return out;
 }
 
+// TLS settings (certificates, private keys) are logged as the names of their members only.
+bool isKeysOnlyKey(std::string_view key)
+{
+    constexpr std::string_view suffix = "tlsconfig";
+    const std::string n = normalise(key);
+    return n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+Json keyNamesOnly(const Json& value)
+{
+    if (value.is_null())
+        return value;
+    if (!value.is_object())
+        return Json(kRedactedValue);
+    Json out = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out[it.key()] = kRedactedValue;
+    return out;
+}
+
 // ---- masking in text ---------------------------------------------------------------
 
 bool isKeyChar(QChar c)
@@ -188,6 +208,8 @@ public:
                 put(":");
                 if (isSecretKey(it.key()))
                     put("\"***\"");
+                else if (isKeysOnlyKey(it.key()))
+                    write(keyNamesOnly(it.value()));
                 else
                     write(it.value());
                 if (_cut && !_countAll)
@@ -275,7 +297,9 @@ Json redacted(const Json& value)
     if (value.is_object()) {
         Json out = Json::object();
         for (auto it = value.begin(); it != value.end(); ++it)
-            out[it.key()] = isSecretKey(it.key()) ? Json(kRedactedValue) : redacted(it.value());
+            out[it.key()] = isSecretKey(it.key())     ? Json(kRedactedValue)
+                            : isKeysOnlyKey(it.key()) ? keyNamesOnly(it.value())
+                                                      : redacted(it.value());
         return out;
     }
     if (value.is_array()) {
@@ -314,7 +338,9 @@ QString redactedText(const QString& t)
         while (j < n && isBlank(t[j]))
             ++j;
         const bool separated = j < n && (t[j] == QLatin1Char(':') || t[j] == QLatin1Char('='));
-        if (!separated || !isSecretKey(t.mid(start, keyEnd - start).toLatin1().toStdString())) {
+        const std::string key = t.mid(start, keyEnd - start).toLatin1().toStdString();
+        const bool keysOnly = separated && isKeysOnlyKey(key);
+        if (!separated || (!keysOnly && !isSecretKey(key))) {
             out += QStringView(t).mid(start, keyEnd - start);
             continue;
         }
@@ -325,7 +351,12 @@ QString redactedText(const QString& t)
         }
         const qsizetype end = valueEnd(t, j, separator);
         out += QStringView(t).mid(start, j - start);
-        out += maskedValue(t, j, quote);
+        const std::optional<Json> parsed =
+            keysOnly && quote != Quote::escaped ? json::tryParse(t.mid(j, end - j).toUtf8()) : std::nullopt;
+        if (parsed && (parsed->is_object() || parsed->is_null()))
+            out += QString::fromStdString(keyNamesOnly(*parsed).dump());
+        else
+            out += maskedValue(t, j, quote);
         i = end;
     }
     return out;

@@ -6,7 +6,8 @@
 // tokens, secrets, credentials, Wi-Fi keys, provisioning and access keys. Other keys
 // ("key", "targetKey", "channelKey") stay readable. A masked value becomes "***"
 // whatever its kind: all of it, also when the text around it is not valid JSON or
-// was cut off.
+// was cut off. TLS settings ("tls_config") keep only the names of their members, each
+// value masked.
 
 #include "base/json.h"
 

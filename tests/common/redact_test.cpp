@@ -27,6 +27,11 @@ TEST(Redact, MasksSecretKeysAtAnyDepthAndKeepsTheRest)
         EXPECT_EQ(out[k], "***") << k;
     EXPECT_EQ(out["keys"], in["keys"]) << "a list of telemetry keys is not a secret";
     EXPECT_EQ(client::json::dump(out).indexOf("p@ss"), -1);
+
+    const Json tls{{"cloud1", {{"tls_config", {{"client_key", "PEM"}, {"alpn", {"mqtt"}}}}, {"host", "h"}}}};
+    const Json tlsOut{{"cloud1", {{"tls_config", {{"client_key", "***"}, {"alpn", "***"}}}, {"host", "h"}}}};
+    EXPECT_EQ(client::redacted(tls), tlsOut);
+    EXPECT_EQ(client::redactedJson(tls, 1000), QString::fromStdString(tlsOut.dump()));
 }
 
 // The one list of secret names: passwords, tokens, secrets, Wi-Fi and provisioning
@@ -102,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"otherKeysUntouched", R"({"keys":["t"],"tokenCount":3})", R"({"keys":["t"],"tokenCount":3})"},
         TextRow{"namesEndingInKeyStay", R"(unrecognised update id:7,key:K,value:3 {"targetKey":"T1","channelKey":2})",
                 R"(unrecognised update id:7,key:K,value:3 {"targetKey":"T1","channelKey":2})"},
-        TextRow{"wifiKeyMasked", "ssid=Site&wifiKey=s3cret&band=5", "ssid=Site&wifiKey=***&band=5"}),
+        TextRow{"wifiKeyMasked", "ssid=Site&wifiKey=s3cret&band=5", "ssid=Site&wifiKey=***&band=5"},
+        TextRow{"tlsKeyNamesOnly", R"({"tls_config":{"ca_cert":"-----BEGIN","verify":true},"n":1})",
+                R"({"tls_config":{"ca_cert":"***","verify":"***"},"n":1})"},
+        TextRow{"tlsNullKept", R"({"tls_config":null,"n":1})", R"({"tls_config":null,"n":1})"},
+        TextRow{"tlsCutMaskedWhole", R"({"tls_config":{"ca_cert":"-----BEGIN)", R"({"tls_config":"***")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Redact, JsonTextIsMaskedByKeyAndCutWhereAsked)

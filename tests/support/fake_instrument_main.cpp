@@ -1,6 +1,6 @@
 // quorvane-fake-instrument [--port N] [--measuring] [--device-id ID] [--model MODEL] [--history-targets A,B]
 //                          [--name NAME] [--announce | --announce-local] [--slow METHOD=MS ...]
-//                          [--cruise-paths N] [--push-pictures MS]
+//                          [--cruise-paths N] [--push-pictures MS] [--wifi-client-password PASS]
 // Serves one fake instrument on 127.0.0.1:N (default 9999, the instruments' port) so the
 // app can be tried by hand against it (add it by address 127.0.0.1); its stored readings are a week of one a minute per
 // history target, up to the start. While it measures (from a start until a stop, and
@@ -13,7 +13,8 @@
 // under "local". Each --slow makes the answers to one RPC method ("*": every method)
 // wait that many milliseconds longer. --cruise-paths N puts the targets on camera 0,
 // dealt over paths 1..N at point 1 (as on a pan/tilt model); --push-pictures MS sends
-// a drawn picture per camera on "/ws" every MS milliseconds.
+// a drawn picture per camera on "/ws" every MS milliseconds. --wifi-client-password
+// stores a password for the Wi-Fi client interface ("wlan0"), as getWifi reports it.
 
 #include "model/target.h"
 #include "support/fake_displacement_history.h"
@@ -96,7 +97,11 @@ int main(int argc, char** argv)
     const QCommandLineOption pushPictures(QStringLiteral("push-pictures"),
                                           QStringLiteral("Push a picture per camera on /ws every MS milliseconds."),
                                           QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({port, measuring, id, model, historyTargets, name, announce, announceLocal, slow, cruisePaths, pushPictures});
+    const QCommandLineOption wifiClientPassword(QStringLiteral("wifi-client-password"),
+                                                QStringLiteral("Password stored for the Wi-Fi client interface."),
+                                                QStringLiteral("PASS"));
+    parser.addOptions({port, measuring, id, model, historyTargets, name, announce, announceLocal, slow, cruisePaths,
+                       pushPictures, wifiClientPassword});
     parser.process(app);
 
     bool valid = false;
@@ -168,6 +173,8 @@ int main(int argc, char** argv)
     }
     instrument.targets = targets;
     instrument.measuringByHand = parser.isSet(measuring);
+    if (parser.isSet(wifiClientPassword))
+        instrument.wifi["config"]["wlan0"]["password"] = parser.value(wifiClientPassword).toStdString();
     if (pathCount > 0)
         instrument.cruisePaths = paths;
     support::PortRelay relay(static_cast<quint16>(portNumber), instrument.port());

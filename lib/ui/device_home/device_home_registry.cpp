@@ -10,12 +10,15 @@
 #include "ui/components/roi_selector/multi_camera_roi_selector.h"
 #include "ui/components/roi_selector/roi_family_selectors.h"
 #include "ui/components/roi_selector/roi_view_model_source.h"
+#include "ui/device_home/cloud_connection/cloud_connection_settings.h"
 #include "ui/device_home/device_connection_set.h"
 #include "ui/device_home/factory_config/setting_config.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/measurement/measurement_start_panel.h"
 #include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/device_home/measurement_tab/measurement_tab.h"
+#include "ui/device_home/network/setting_network.h"
+#include "ui/device_home/network/setting_wifi.h"
 #include "ui/device_home/panels/setting_battery_management.h"
 #include "ui/device_home/panels/setting_camera.h"
 #include "ui/device_home/panels/setting_pwm.h"
@@ -119,15 +122,6 @@ QWidget* m9RegionCanvasPage(DeviceScope scope)
                                                                  RoiFamily::m9)));
 }
 
-PanelOpener placeholderPanel(Title title)
-{
-    return [title](QWidget* anchor, DeviceScope) {
-        auto* popup = new PopupWrap((l10n::AppL10n::of().*title)(), new PlaceholderPage(title), 450);
-        l10n::liveText(popup->titleLabel(), &QLabel::setText, title);
-        showPopup(anchor, popup);
-    };
-}
-
 const std::map<QString, SubPageBuilder>& subPages()
 {
     using T = l10n::AppL10n;
@@ -160,11 +154,12 @@ const std::map<QString, PanelOpener>& panels()
         {keys::kSettingPwm, [](QWidget* anchor, DeviceScope s) { showSettingPwm(anchor, s.device, s.services); }},
         {keys::kSettingBattery,
          [](QWidget* anchor, DeviceScope s) { showSettingBatteryManagement(anchor, s.device, s.services); }},
-        {keys::kSettingNetwork, placeholderPanel(&T::settingEthernet)},
-        {keys::kSettingWifi, placeholderPanel(&T::settingWifi)},
+        {keys::kSettingNetwork, [](QWidget* anchor, DeviceScope s) { showSettingNetwork(anchor, s.device, s.services); }},
+        {keys::kSettingWifi, [](QWidget* anchor, DeviceScope s) { showSettingWifi(anchor, s.services); }},
         {keys::kSettingTime, [](QWidget* anchor, DeviceScope s) { showSettingTime(anchor, s.device, s.services); }},
         {keys::kSettingConfig, [](QWidget* anchor, DeviceScope s) { showSettingConfig(anchor, s.device, s.services); }},
-        {keys::kCloudConnection, placeholderPanel(&T::settingCloudConnection)},
+        {keys::kCloudConnection,
+         [](QWidget* anchor, DeviceScope s) { showCloudConnectionSettingPopup(anchor, s.device, s.services); }},
         {keys::kMeasurementExport,
          [](QWidget* anchor, DeviceScope s) { showMeasurementExport(anchor, s.services, s.device, s.targets); }},
         {keys::kMeasurementSync,

@@ -1,6 +1,7 @@
 #include "instrument/rpc/common/api_error.h"
 
 #include "base/net/transport_error.h"
+#include "base/redact.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/common/api_utils.h"
 
@@ -22,6 +23,9 @@ bool codeIsText200(const Json& body)
     auto it = body.find("code");
     return it != body.end() && it->is_string() && it->get<std::string>() == "200";
 }
+
+// A body logged as an error text is cut here.
+constexpr qsizetype kLoggedBodyLimit = 4096;
 
 }  // namespace
 
@@ -89,6 +93,41 @@ std::optional<QString> getRpcError(const std::exception& failure)
     if (!http || !http->reply())
         return std::nullopt;
     return getRpcError(*http->reply());
+}
+
+QString panelErrorText(const std::exception& failure, const QString& fallback)
+{
+    if (auto message = getRpcError(failure))
+        return redactedText(*message);
+    if (const auto* http = dynamic_cast<const TransportError*>(&failure)) {
+        const QString own = http->message().trimmed();
+        if (!own.isEmpty())
+            return redactedText(own);
+    }
+    return fallback;
+}
+
+QString cloudErrorText(const std::exception& failure)
+{
+    const auto* http = dynamic_cast<const TransportError*>(&failure);
+    if (!http)
+        return redactedText(QString::fromUtf8(failure.what()));
+    if (http->reply()) {
+        const Json body = safeParse(http->reply()->body);
+        if (body.is_object()) {
+            const auto msg = body.find("msg");
+            if (msg != body.end() && msg->is_string())
+                return redactedText(QString::fromStdString(msg->get<std::string>()));
+            return redactedJson(body, kLoggedBodyLimit);
+        }
+        if (body.is_string() && !body.get_ref<const std::string&>().empty())
+            return redactedText(QString::fromStdString(body.get<std::string>()));
+        if (!body.is_null() && !body.is_string())
+            return redactedJson(body, kLoggedBodyLimit);
+    }
+    if (!http->message().isEmpty())
+        return redactedText(http->message());
+    return redactedText(QString::fromUtf8(http->what()));
 }
 
 bool isExplicitRefusal(const HttpReply& reply)

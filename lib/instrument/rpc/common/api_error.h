@@ -34,6 +34,18 @@ struct ApiError {
 [[nodiscard]] std::optional<QString> getRpcError(const std::exception& failure);
 [[nodiscard]] std::optional<QString> getRpcError(const HttpReply& reply);
 
+// The toast of the instrument's settings panels for a failed call: the reply's message
+// as getRpcError reads it (so also "message" and "error"), else the transport
+// failure's own text when it is not blank, else `fallback` (no route, a reply that
+// does not parse). Masked as the log is.
+[[nodiscard]] QString panelErrorText(const std::exception& failure, const QString& fallback);
+
+// The log text of a failed exchange of the cloud connection form: the reply body's
+// "msg" when it is a text, else the body itself (plain text, or the JSON text of an
+// object without "msg"), else the failure's message; any other failure's own text.
+// Masked as the log is.
+[[nodiscard]] QString cloudErrorText(const std::exception& failure);
+
 // The first of "msg", "message", "error" whose text, trimmed, is not empty.
 [[nodiscard]] std::optional<QString> replyMessage(const Json& map);
 
