@@ -111,13 +111,15 @@ NotificationPage::NotificationPage(AppServices& services, QWidget* parent)
     auto* model = new PagedItemsModel<Row>(
         *_pagingController,
         [](const Row&, int role) {
-            return role == Qt::SizeHintRole ? QVariant(QSize(kMaxWidth, NotificationCard::kHeight)) : QVariant();
+            // The width follows the list's: rows never scroll sideways.
+            return role == Qt::SizeHintRole ? QVariant(QSize(1, NotificationCard::kHeight)) : QVariant();
         },
         this);
     const auto& t = l10n::AppL10n::of();
     _list = new PagedListView(*_pagingController, model, {t.inboxLoadFailed(), t.inboxNoUnread(), {}},
                               &services.clock(), _body);
     _list->list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _list->list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->list()->setFrameShape(QFrame::NoFrame);
     _list->list()->viewport()->setAutoFillBackground(false);
     _body->addWidget(_list);

@@ -34,6 +34,7 @@ namespace client {
 namespace {
 
 constexpr int kMaxWidth = 820;
+constexpr int kSideMargin = 16;
 constexpr int kNarrowToolbar = 430;
 constexpr int kNarrowCard = 360;
 constexpr int kIcon = 18;
@@ -77,14 +78,12 @@ public:
     }
     void setLines(int lines)
     {
-        _lines = lines;
         setMaximumHeight(fontMetrics().lineSpacing() * lines + 2);
     }
     [[nodiscard]] const QString& key() const { return _key; }
 
 private:
     QString _key;
-    int _lines = 4;
 };
 
 }  // namespace
@@ -103,7 +102,7 @@ UserPreferenceSettingPage::UserPreferenceSettingPage(AppServices& services, QWid
     _bar = new AppBar(t.userPreferenceKeys(), this);
     outer->addWidget(_bar);
     auto* centre = new QHBoxLayout;
-    centre->setContentsMargins(16, 8, 16, 16);
+    centre->setContentsMargins(kSideMargin, 8, kSideMargin, 16);
     outer->addLayout(centre, 1);
     auto* column = new QWidget(this);
     column->setMaximumWidth(kMaxWidth);
@@ -240,13 +239,15 @@ void UserPreferenceSettingPage::changeEvent(QEvent* event)
 void UserPreferenceSettingPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool narrow = _toolbar->width() < kNarrowToolbar;
+    // The column's width, known before its layout has run.
+    const int column = std::min(kMaxWidth, width() - 2 * kSideMargin);
+    const bool narrow = column < kNarrowToolbar;
     if (narrow != _narrow) {
         _narrow = narrow;
         _placeToolbar();
     }
     for (auto* key : _listHolder->findChildren<KeyLabel*>())
-        key->setLines(key->parentWidget()->width() < kNarrowCard ? 6 : 4);
+        key->setLines(column < kNarrowCard ? 6 : 4);
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -448,7 +449,7 @@ QWidget* UserPreferenceSettingPage::_buildPreferenceItem(const Entry& entry)
     auto* head = new QHBoxLayout;
     head->addWidget(glyphLabel(Glyph::gear, kIcon, palette().color(QPalette::Highlight), box), 0, Qt::AlignTop);
     auto* key = new KeyLabel(entry.first, box);
-    key->setLines(4);
+    key->setLines(std::min(kMaxWidth, width() - 2 * kSideMargin) < kNarrowCard ? 6 : 4);
     head->addWidget(key, 1);
     auto* edit = new QToolButton(box);
     edit->setObjectName(QStringLiteral("preferenceEdit"));
