@@ -441,6 +441,7 @@ void NotificationPage::_retranslate()
     _allTab->setText(t.inboxAllTab());
     _clearUnread->setText(t.inboxClearUnread());
     _promptText->setText(t.inboxLogInToView());
+    _list->setTexts({t.inboxLoadFailed(), _tab == NotificationTab::unread ? t.inboxNoUnread() : t.inboxNoMessages(), {}});
     // The cards' button texts and times follow the language: they are made again.
     QListView* view = _list->list();
     for (int row = 0; row < view->model()->rowCount(); ++row)
