@@ -47,6 +47,7 @@ TEST_F(ZivFixture, InboxItemsAndTheirFallbacks)
     const auto page = await(zivServices.inbox.getMyInbox(0, false));
     EXPECT_TRUE(page.hasMore);
     ASSERT_EQ(page.items.size(), 4);
+    EXPECT_EQ(page.received, 8) << "the left-out elements still moved the platform's offset";
     const auto& first = page.items[0];
     EXPECT_EQ(first.id, QStringLiteral("in-1"));
     EXPECT_EQ(first.title, QStringLiteral("Alarm"));

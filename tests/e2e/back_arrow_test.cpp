@@ -28,7 +28,7 @@ struct BackRow {
     const char* name;
     const char* tab;
     // Opens the page from the tab, as its menu entry or button does.
-    std::function<void(shell::Router&)> open;
+    std::function<void(shell::Router&, client::AppServices&)> open;
 };
 
 void PrintTo(const BackRow& row, std::ostream* os)
@@ -72,7 +72,7 @@ TEST_P(BackArrow, ClosesThePageAndShowsTheTabAgain)
     settle();
     const int depth = router.depth();
     QWidget* tabPage = router.currentPage();
-    GetParam().open(router);
+    GetParam().open(router, *services);
     ASSERT_TRUE(support::waitUntil([&] { return router.depth() == depth + 1; })) << "the page did not open";
     settle();
     QWidget* page = router.currentPage();
@@ -98,12 +98,13 @@ TEST_P(BackArrow, ClosesThePageAndShowsTheTabAgain)
 INSTANTIATE_TEST_SUITE_P(
     Pages, BackArrow,
     testing::Values(
-        BackRow{"about", "/account", [](shell::Router& r) { (void)r.push(QStringLiteral("/about_app")); }},
-        BackRow{"contact", "/account", [](shell::Router& r) { (void)r.push(QStringLiteral("/about_me")); }},
-        BackRow{"log_viewer", "/account", [](shell::Router& r) { (void)r.push(QStringLiteral("/app_log")); }},
-        BackRow{"account", "/account", [](shell::Router& r) { (void)r.pushPage(new client::AccountManagementPage); }},
+        BackRow{"about", "/account", [](shell::Router& r, client::AppServices&) { (void)r.push(QStringLiteral("/about_app")); }},
+        BackRow{"contact", "/account", [](shell::Router& r, client::AppServices&) { (void)r.push(QStringLiteral("/about_me")); }},
+        BackRow{"log_viewer", "/account", [](shell::Router& r, client::AppServices&) { (void)r.push(QStringLiteral("/app_log")); }},
+        BackRow{"account", "/account",
+                [](shell::Router& r, client::AppServices& s) { (void)r.pushPage(new client::AccountManagementPage(s)); }},
         BackRow{"add_device", "/wy_home",
-                [](shell::Router& r) {
+                [](shell::Router& r, client::AppServices&) {
                     auto* list = r.currentPage()->findChild<QToolButton*>(QStringLiteral("discoveryAddTop"));
                     ASSERT_NE(list, nullptr);
                     list->click();

@@ -24,6 +24,7 @@ UmsInboxPage UmsInboxPage::fromJson(const Json& map)
     UmsInboxPage page;
     const Json& items = member(map, "items");
     if (items.is_array()) {
+        page.received = static_cast<qsizetype>(items.size());
         for (const Json& element : items) {
             // A non-object element reads as an empty object: no id, so it is left out.
             UmsInboxItem item = UmsInboxItem::fromJson(element);

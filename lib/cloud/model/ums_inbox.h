@@ -22,6 +22,8 @@ struct UmsInboxItem {
 
 struct UmsInboxPage {
     QList<UmsInboxItem> items;  // only items with an id
+    // Elements of "items", the ones left out included: how far the platform's offset moved.
+    qsizetype received = 0;
     bool hasMore = false;
 
     // "items" (non-object elements read as empty objects) and "hasMore"; "total",

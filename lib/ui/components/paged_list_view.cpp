@@ -6,6 +6,7 @@
 #include "ui/components/pull_to_refresh.h"
 #include "ui/components/spinner.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -32,9 +33,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 
 PagedListView::PagedListView(PagingState& paging, QAbstractItemModel* model, PagedListTexts texts, Clock* clock,
                              QWidget* parent)
-    : QWidget(parent), _paging(paging)
+    : QWidget(parent), _paging(paging), _texts(std::move(texts))
 {
-    const auto& t = l10n::AppL10n::of();
     const QColor ink = palette().color(QPalette::Highlight);
     _states = new QStackedWidget(this);
 
@@ -47,8 +47,9 @@ PagedListView::PagedListView(PagingState& paging, QAbstractItemModel* model, Pag
     _errorState = new QWidget(_states);
     auto* error = new QVBoxLayout(_errorState);
     error->addStretch(1);
-    error->addWidget(plainLabel(texts.firstPageError, _errorState));
-    _firstRetry = new QPushButton(t.kitRetry(), _errorState);
+    _errorText = plainLabel(QString(), _errorState);
+    error->addWidget(_errorText);
+    _firstRetry = new QPushButton(_errorState);
     _firstRetry->setObjectName(QStringLiteral("pagedFirstRetry"));
     error->addWidget(_firstRetry, 0, Qt::AlignCenter);
     error->addStretch(1);
@@ -60,7 +61,7 @@ PagedListView::PagedListView(PagingState& paging, QAbstractItemModel* model, Pag
     icon->setPixmap(glyphPixmap(Glyph::info, kIconSide, palette().color(QPalette::PlaceholderText)));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
-    _emptyText = plainLabel(texts.empty, _emptyState);
+    _emptyText = plainLabel(QString(), _emptyState);
     empty->addWidget(_emptyText);
     empty->addStretch(1);
 
@@ -76,8 +77,7 @@ PagedListView::PagedListView(PagingState& paging, QAbstractItemModel* model, Pag
     rows->addWidget(_list, 1);
     _nextSpinner = new Spinner(kSpinnerSide, ink, 3, clock, _rowsState);
     rows->addWidget(_nextSpinner, 0, Qt::AlignHCenter);
-    _nextRetry = new QPushButton(texts.nextPageError.isEmpty() ? t.kitLoadMoreFailed() : texts.nextPageError,
-                                 _rowsState);
+    _nextRetry = new QPushButton(_rowsState);
     _nextRetry->setObjectName(QStringLiteral("pagedNextRetry"));
     rows->addWidget(_nextRetry, 0, Qt::AlignHCenter);
 
@@ -96,7 +96,30 @@ PagedListView::PagedListView(PagingState& paging, QAbstractItemModel* model, Pag
         _scheduleAsk();
     });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PagedListView::_scheduleAsk);
+    _applyTexts();
     _sync();
+}
+
+void PagedListView::setTexts(PagedListTexts texts)
+{
+    _texts = std::move(texts);
+    _applyTexts();
+}
+
+void PagedListView::_applyTexts()
+{
+    const auto& t = l10n::AppL10n::of();
+    _errorText->setText(_texts.firstPageError);
+    _emptyText->setText(_texts.empty);
+    _firstRetry->setText(t.kitRetry());
+    _nextRetry->setText(_texts.nextPageError.isEmpty() ? t.kitLoadMoreFailed() : _texts.nextPageError);
+}
+
+void PagedListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        _applyTexts();
+    QWidget::changeEvent(event);
 }
 
 PagedListView::Shown PagedListView::shown() const
@@ -117,6 +140,7 @@ bool PagedListView::showsNextPageSpinner() const
 
 void PagedListView::setEmptyText(const QString& text)
 {
+    _texts.empty = text;
     _emptyText->setText(text);
 }
 

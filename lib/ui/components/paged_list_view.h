@@ -88,6 +88,8 @@ public:
     [[nodiscard]] QPushButton* firstPageRetry() const { return _firstRetry; }
     // The empty state's text, for a screen whose text follows a tab.
     void setEmptyText(const QString& text);
+    // The screen's texts again, in a new language; the view's own ("Retry") follow by themselves.
+    void setTexts(PagedListTexts texts);
     // Pull-to-refresh on the rows, F5 over the view and `button` when given: `reload`
     // runs and the indicator stays until the list was seen loading and then not, or
     // until `capMs` when given; then it closes without a word while the list goes on.
@@ -95,10 +97,12 @@ public:
                                        QAbstractButton* button = nullptr);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _applyTexts();
     void _sync();
     // Asks for a page, from the event loop, when the view's end is near.
     void _scheduleAsk();
@@ -110,6 +114,8 @@ private:
     QWidget* _errorState;
     QWidget* _emptyState;
     QWidget* _rowsState;
+    PagedListTexts _texts;
+    QLabel* _errorText;
     QLabel* _emptyText;
     QListView* _list;
     Spinner* _nextSpinner;

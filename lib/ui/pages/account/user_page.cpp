@@ -275,7 +275,7 @@ void UserPage::tapHeader()
         return;
     }
     if (shell::Router* router = shell::Router::of(this))
-        launch(router->pushPage(new AccountManagementPage), QStringLiteral("account page"));
+        launch(router->pushPage(new AccountManagementPage(_services)), QStringLiteral("account page"));
 }
 
 void UserPage::_openNotifications()

@@ -8,7 +8,7 @@ namespace client {
 std::vector<shell::Route> notificationRoutes(AppServices& services)
 {
     return {
-        shell::pageRoute<NotificationPage>("notification"),
+        shell::servicesPageRoute<NotificationPage>("notification", services),
     };
 }
 

@@ -8,7 +8,8 @@ namespace client {
 std::vector<shell::Route> userPreferenceRoutes(AppServices& services)
 {
     return {
-        shell::guarded(shell::pageRoute<UserPreferenceSettingPage>("user_preference_keys"), shell::loggedInAndDebugGuard(services)),
+        shell::guarded(shell::servicesPageRoute<UserPreferenceSettingPage>("user_preference_keys", services),
+                       shell::loggedInAndDebugGuard(services)),
     };
 }
 
