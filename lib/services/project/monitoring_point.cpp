@@ -46,7 +46,8 @@ QCoro::Task<std::optional<QString>> measuringDeviceName(cloud::ThingsboardClient
 {
     QList<cloud::EntityRelation> relations;
     try {
-        relations = co_await client.getEntityRelationService().findByTo(point, QString::fromLatin1(kMeasuresRelation));
+        const QString type = QString::fromLatin1(kMeasuresRelation);
+        relations = co_await client.getEntityRelationService().findByTo(point, type);
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
@@ -55,8 +56,10 @@ QCoro::Task<std::optional<QString>> measuringDeviceName(cloud::ThingsboardClient
         co_return std::nullopt;
     }
     for (const auto& relation : relations) {
-        if (relation.from.entityType() == cloud::EntityType::DEVICE)
-            co_return co_await deviceNameOf(client, relation.from.id());
+        if (relation.from.entityType() == cloud::EntityType::DEVICE) {
+            const QString id = relation.from.id();
+            co_return co_await deviceNameOf(client, id);
+        }
     }
     co_return std::nullopt;
 }
@@ -152,8 +155,10 @@ QCoro::Task<std::optional<MonitoringPoint>> MonitoringPoint::loadPoint(cloud::En
         if (!deviceName)
             deviceName = nonEmptyTrimmed(firstText(entries, QStringLiteral("deviceName")));
         if (!deviceName) {
-            if (const auto bound = firstText(entries, QStringLiteral("boundDeviceId")))
-                deviceName = co_await deviceNameOf(client, boundDeviceIdFrom(*bound).value_or(QString()));
+            if (const auto bound = firstText(entries, QStringLiteral("boundDeviceId"))) {
+                const QString boundId = boundDeviceIdFrom(*bound).value_or(QString());
+                deviceName = co_await deviceNameOf(client, boundId);
+            }
         }
         if (!deviceName)
             deviceName = co_await measuringDeviceName(client, entity);
@@ -178,8 +183,8 @@ QCoro::Task<QList<MonitoringPoint>> MonitoringPoint::loadPointsForProject(cloud:
                                                                           cloud::ThingsboardClient& client)
 {
     const cloud::EntityId project = projectId;
-    const QList<cloud::EntityRelation> relations =
-        co_await client.getEntityRelationService().findByFrom(project, QString::fromLatin1(kContainsRelation));
+    const QString type = QString::fromLatin1(kContainsRelation);
+    const QList<cloud::EntityRelation> relations = co_await client.getEntityRelationService().findByFrom(project, type);
     // Tasks start at once, so every point loads side by side; they are awaited in order.
     std::vector<QCoro::Task<std::optional<MonitoringPoint>>> loads;
     for (const auto& relation : relations) {
@@ -201,8 +206,8 @@ QCoro::Task<QList<MonitoringPointDeviceBinding>> MonitoringPoint::loadDevicesFor
     cloud::AssetId pointId, cloud::ThingsboardClient& client)
 {
     const cloud::EntityId point = pointId;
-    const QList<cloud::EntityRelation> relations =
-        co_await client.getEntityRelationService().findByTo(point, QString::fromLatin1(kMeasuresRelation));
+    const QString type = QString::fromLatin1(kMeasuresRelation);
+    const QList<cloud::EntityRelation> relations = co_await client.getEntityRelationService().findByTo(point, type);
     QList<MonitoringPointDeviceBinding> bindings;
     for (const auto& relation : relations) {
         if (relation.from.entityType() != cloud::EntityType::DEVICE)
