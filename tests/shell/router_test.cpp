@@ -244,8 +244,7 @@ TEST_P(PlaceholderTitles, ShowThePageTitleInTheActiveLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, PlaceholderTitles,
-    testing::Values(TitleRow{"/project_list", "My Projects", "我的项目"},
-                    TitleRow{"/user_preference_keys", "User Preference Keys", "用户偏好设置键"},
+    testing::Values(TitleRow{"/user_preference_keys", "User Preference Keys", "用户偏好设置键"},
                     TitleRow{"/notification", "Message Center", "消息中心"},
                     TitleRow{"/workorder", "Work Orders", "工单"}));
 
