@@ -25,8 +25,11 @@ inline QString uuid(char kind, int n)
 
 class PagesFixture : public testing::Test {
 protected:
-    PagesFixture()
+    // An administrator's roles when `admin`, set before the login.
+    explicit PagesFixture(bool admin = false)
     {
+        if (admin)
+            cloud.user["roles"] = client::Json::array({"ziv-admin"});
         services.cloudLogin = true;
         client::NetworkSettings network = services->network().get();
         network.platformBaseUrl = cloud.baseUrl();

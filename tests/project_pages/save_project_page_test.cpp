@@ -39,6 +39,8 @@ QByteArray png(int side = 10)
 
 class ProjectEditor : public project_pages_test::PagesFixture {
 protected:
+    explicit ProjectEditor(bool admin = false) : PagesFixture(admin) {}
+
 
     SaveProjectPage& open(std::optional<QString> id = std::nullopt)
     {
@@ -198,6 +200,67 @@ TEST_F(ProjectEditor, TwoQuickSavesMakeOne)
     client::launch(page->handleSave(), QStringLiteral("test"));
     EXPECT_TRUE(support::waitUntil([this] { return !page->isSaving(); }));
     EXPECT_EQ(posts(attributesPath(id)), 1);
+}
+
+class AdminEditor : public ProjectEditor {
+protected:
+    AdminEditor() : ProjectEditor(true)
+    {
+        cloud.departments = Json::parse(R"([{"id":"d1","deptName":"Bridges Ltd"},{"id":"d2","deptName":"Slopes Co"}])");
+    }
+};
+
+TEST_F(AdminEditor, TheCachedUserKeepsItsRolesAcrossSyncs)
+{
+    for (int i = 0; i < 3; ++i) {
+        const auto user = support::await(services->tbClient().syncCurrentUser());
+        ASSERT_TRUE(user && user->roles);
+        EXPECT_EQ(*user->roles, QStringList{QStringLiteral("ziv-admin")}) << i;
+        EXPECT_TRUE(services->tbClient().isPlatformAdmin()) << i;
+    }
+}
+
+TEST_F(AdminEditor, AssignsAChangedDepartmentOnly)
+{
+    const QString id = project(1, QStringLiteral("North Works"));
+    attribute(id, "projectCode", "NB-1");
+    open(id);
+    EXPECT_TRUE(page->customerRow()->isVisible());
+    EXPECT_EQ(page->customerButton()->text(), QStringLiteral("Unassigned"));
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(cloud.zivCalls(QStringLiteral("QevTbResourceRef__batchAssignByTbEntityId")).isEmpty());
+
+    dialogs.rowAnswer = 1;
+    QTest::mouseClick(page->customerButton(), Qt::LeftButton);
+    support::processEvents();
+    EXPECT_EQ(page->customerButton()->text(), QStringLiteral("Slopes Co"));
+    ASSERT_TRUE(save());
+    const auto calls = cloud.zivCalls(QStringLiteral("QevTbResourceRef__batchAssignByTbEntityId"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first()["targetDeptId"], "d2");
+    EXPECT_EQ((*cloud.asset(id))["ownerOrg"]["name"], "Slopes Co");
+
+    open(id);
+    EXPECT_EQ(page->customerButton()->text(), QStringLiteral("Slopes Co")) << "read back as the owner";
+}
+
+TEST_F(AdminEditor, ARefusedAssignmentIsAFailure)
+{
+    const QString id = project(1, QStringLiteral("North Works"));
+    attribute(id, "projectCode", "NB-1");
+    open(id);
+    cloud.serve("POST", QStringLiteral("/r/QevTbResourceRef__batchAssignByTbEntityId"),
+                [](const support::RecordedRequest&) { return support::FakeCloud::forbidden(); });
+    dialogs.rowAnswer = 0;
+    QTest::mouseClick(page->customerButton(), Qt::LeftButton);
+    support::processEvents();
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(toastText().startsWith(QStringLiteral("Save failed: "))) << toastText().toStdString();
+
+    cloud.serveZiv(QStringLiteral("QevTbResourceRef__batchAssignByTbEntityId"),
+                   support::FakeCloud::zivRefusal(403, QStringLiteral("No right")));
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(toastText().startsWith(QStringLiteral("Save failed: "))) << toastText().toStdString();
 }
 
 TEST_F(ProjectEditor, UploadsOnlyPicturesOfAtMostOneMebibyte)
