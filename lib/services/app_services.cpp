@@ -12,6 +12,7 @@
 #include "services/media_player.h"
 #include "services/native_data.h"
 #include "services/picture_file_writer.h"
+#include "services/project/floor_plan_image.h"
 #include "services/tb_client_service.h"
 #include "services/url_launcher.h"
 #include "store/device_database.h"
@@ -79,6 +80,13 @@ WyDeviceRepository& AppServices::deviceRepository()
                                                                   _network.get(), _clock);
     }
     return *_deviceRepository;
+}
+
+FloorPlanImageLoader& AppServices::floorPlanImages()
+{
+    if (!_floorPlanImages)
+        _floorPlanImages = std::make_unique<FloorPlanImageLoader>(*_transport, _network, _tbClient->client());
+    return *_floorPlanImages;
 }
 
 // Both clients send through the one transport and read the shared settings at each

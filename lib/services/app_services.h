@@ -27,6 +27,7 @@ namespace client {
 
 class Clock;
 class DeviceDatabase;
+class FloorPlanImageLoader;
 class HttpTransport;
 class LoginState;
 class MediaPlayerFactory;
@@ -97,6 +98,8 @@ public:
     // network settings of that moment. It outlives every screen, so work a closed
     // screen left running never reaches a destroyed store.
     [[nodiscard]] WyDeviceRepository& deviceRepository();
+    // The one loader and cache of floor-plan pictures, made at first use.
+    [[nodiscard]] FloorPlanImageLoader& floorPlanImages();
 
 private:
     void _buildClients();
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<WyApiClient> _instrument;
     std::unique_ptr<WyDeviceRepository> _deviceRepository;
     std::unique_ptr<PictureFileWriter> _pictureWriter;
+    std::unique_ptr<FloorPlanImageLoader> _floorPlanImages;
 };
 
 }  // namespace client

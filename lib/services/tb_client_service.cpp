@@ -149,7 +149,7 @@ QCoro::Task<std::optional<cloud::User>> TbClientService::syncCurrentUser(bool fo
         co_return std::nullopt;
     }
     if (!force && _currentUser)
-        co_return _currentUser;
+        co_return std::optional<cloud::User>(_currentUser);  // a copy: GCC 12 moves from a member named here
     const quint64 generation = _userGeneration;
     std::shared_ptr<UserLoad> load = _inFlightUserLoad;
     if (!load || _inFlightGeneration != generation) {

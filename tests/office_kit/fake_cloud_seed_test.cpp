@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using client::Json;
@@ -47,7 +49,8 @@ TEST_F(SeededCloud, HoldsTheProjectWithItsDevicesAndAlarms)
     ASSERT_TRUE(cloud.asset(QStringLiteral("a0000000-0000-4000-8000-000000000001")));
     EXPECT_TRUE(cloud.device(QStringLiteral("d0000000-0000-4000-8000-000000000002")));
     EXPECT_TRUE(cloud.alarm(QStringLiteral("e0000000-0000-4000-8000-000000000001")));
-    EXPECT_EQ(cloud.relations().size(), 4);
+    const auto project = [](const Json& r) { return r["from"].value("id", "") == "a0000000-0000-4000-8000-000000000001"; };
+    EXPECT_EQ(std::count_if(cloud.relations().begin(), cloud.relations().end(), project), 9);
     EXPECT_TRUE(cloud.attribute(QStringLiteral("DEVICE"), QStringLiteral("d0000000-0000-4000-8000-000000000001"),
                                 QStringLiteral("SERVER_SCOPE"), QStringLiteral("floorPlanMarker")));
 }

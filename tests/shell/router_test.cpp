@@ -244,7 +244,6 @@ TEST_P(PlaceholderTitles, ShowThePageTitleInTheActiveLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, PlaceholderTitles,
-    testing::Values(TitleRow{"/project_list", "My Projects", "我的项目"},
-                    TitleRow{"/workorder", "Work Orders", "工单"}));
+    testing::Values(TitleRow{"/workorder", "Work Orders", "工单"}));
 
 }  // namespace

@@ -24,7 +24,8 @@ bool needsToken(const QString& path)
         return true;
     if (!path.startsWith(QLatin1String("/api/")))
         return false;
-    for (const char* open : {"/api/auth/login", "/api/auth/token", "/api/auth/sso-", "/api/noauth"}) {
+    for (const char* open : {"/api/auth/login", "/api/auth/token", "/api/auth/sso-", "/api/noauth",
+                             "/api/images/public/"}) {
         if (path.startsWith(QLatin1String(open)))
             return false;
     }
@@ -58,6 +59,7 @@ FakeCloud::FakeCloud(const client::Clock& clock)
         }
         return response;
     });
+    _serveProjects();
 }
 
 FakeResponse FakeCloud::_dispatch(const RecordedRequest& request)
@@ -90,6 +92,8 @@ FakeResponse FakeCloud::_dispatch(const RecordedRequest& request)
     if (auto reply = _telemetry(request))
         return *reply;
     if (auto reply = _relay(request))
+        return *reply;
+    if (auto reply = _projects(request))
         return *reply;
     return notFound();
 }

@@ -135,6 +135,24 @@ public:
 
     [[nodiscard]] FakeCloudWs& ws() { return _ws; }
 
+    // ---- projects (fake_cloud_projects.cpp) ----------------------------------------
+    // POST "/api/image" takes a multipart/form-data body (its part "file") and answers
+    // the platform's image record, whose "publicLink" ("/api/images/public/<key>") then
+    // serves the bytes without a token. The ZIV departments ("ZivAuthDept__findPage")
+    // come from `departments` ({"id", "deptName", "parentId"} records); assigning
+    // ("QevTbResourceRef__batchAssignByTbEntityId") is refused with 403 unless `user`
+    // holds the role "ziv-admin" or "qev-platform-admin", and sets the records'
+    // "ownerOrg", which the info reads answer.
+
+    client::Json departments = client::Json::array();
+    // An image record as an upload of these bytes makes it.
+    client::Json putImage(const QString& title, const QByteArray& bytes);
+    // The bytes behind a public link (or its key), empty when unknown.
+    [[nodiscard]] QByteArray image(const QString& publicLink) const;
+    // Rows {"entityType", "id", "key", "base", "swing"} the fake program pushes a
+    // telemetry point for every second (from the seed's "live").
+    client::Json live = client::Json::array();
+
     // ---- seed (fake_cloud_seed.cpp) --------------------------------------------------
 
     // Puts the records of a seed object into the fake: "assets" (projects), "devices",
@@ -142,7 +160,10 @@ public:
     // {"entityType", "id", "scope", "key", "value"}; "timeseries" as {"entityType",
     // "id", "key", "ts", "value"}; and the ZIV services it then answers: "workorders"
     // (list and detail), "inbox" (pages, mark read, mark all, unread count) and
-    // "preferences" (an object: read, put, delete). Every part is optional. The error
+    // "preferences" (an object: read, put, delete); "departments" (see above), "images"
+    // ({"key", "width", "height"}: a drawn plan served as that key's public link),
+    // "history" ({"entityType", "id", "key", "hours", "stepMinutes", "base", "swing"}:
+    // points up to the clock's now) and "live". Every part is optional. The error
     // text, empty when the seed was taken; a refused seed may have put some records.
     [[nodiscard]] QString loadSeed(const client::Json& seed);
     // The seed in a JSON file; the error text, empty when it was taken.
@@ -219,6 +240,11 @@ private:
     [[nodiscard]] QList<client::Json> _filterEntities(const client::Json& filter) const;
     [[nodiscard]] client::Json _latestOf(const client::Json& entityId, const client::Json& query) const;
     [[nodiscard]] std::optional<client::Json> _record(const QString& type, const QString& id) const;
+    // fake_cloud_projects.cpp
+    void _serveProjects();
+    [[nodiscard]] std::optional<FakeResponse> _projects(const RecordedRequest& request);
+    [[nodiscard]] FakeResponse _uploadImage(const RecordedRequest& request);
+    [[nodiscard]] QString _seedProjects(const client::Json& seed);
     // fake_cloud_relay.cpp
     [[nodiscard]] std::optional<FakeResponse> _relay(const RecordedRequest& request);
     // fake_cloud_telemetry.cpp
@@ -249,6 +275,11 @@ private:
     std::map<QString, Series> _series;               // "TYPE/id" → series
     std::map<QString, RelayHandler> _relays;          // device id → relayed instrument
     std::map<QString, QList<client::Json>> _relayed;  // device id → requests
+    struct StoredImage {
+        QByteArray bytes;
+        QByteArray mediaType;
+    };
+    std::map<QString, StoredImage> _images;  // public key → picture
     // Last: it routes upgrades of _http and reads the records above.
     FakeCloudWs _ws{*this};
 };

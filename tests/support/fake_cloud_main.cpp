@@ -17,8 +17,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -121,6 +124,20 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+
+    // The seed's live rows: one telemetry point each a second, to the stored series and the WebSocket.
+    QTimer liveTimer;
+    QObject::connect(&liveTimer, &QTimer::timeout, [&cloud] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (const Json& row : cloud.live) {
+            const double phase = double(now % 60000) / 60000.0;
+            const double value = row.value("base", 0.0) + row.value("swing", 0.1) * std::sin(phase * 2 * std::numbers::pi);
+            cloud.ws().pushTelemetry(client::qs(row.value("entityType", "DEVICE")), client::qs(row.value("id", "")),
+                                     client::qs(row.value("key", "")), now, value);
+        }
+    });
+    if (!cloud.live.empty())
+        liveTimer.start(1000);
 
     support::PortRelay relay(static_cast<quint16>(portNumber), cloud.http().port());
     if (!relay.ok()) {

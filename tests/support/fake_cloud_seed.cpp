@@ -163,7 +163,7 @@ QString FakeCloud::loadSeed(const Json& seed)
         serveInbox(*this, seed["inbox"]);
     if (seed.contains("preferences"))
         servePreferences(*this, seed["preferences"]);
-    return {};
+    return _seedProjects(seed);
 }
 
 QString FakeCloud::loadSeedFile(const QString& path)

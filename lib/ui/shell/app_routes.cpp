@@ -47,7 +47,7 @@ QWidget* buildTabPage(AppTab tab, client::AppServices& services)
 {
     switch (tab) {
     case AppTab::projectList:
-        return new client::ProjectListPage;
+        return new client::ProjectListPage(services);
     case AppTab::wyHome:
         return client::newDeviceDiscoveryPage(services);
     case AppTab::dataCenter:

@@ -1,15 +1,33 @@
 #include "ui/pages/project/project_routes.h"
 
+#include "ui/components/placeholder_page.h"
 #include "ui/pages/project/project_list_page.h"
+#include "ui/pages/project/save_project_page.h"
 #include "ui/shell/route_builders.h"
 
 namespace client {
 
-std::vector<shell::Route> projectRoutes(AppServices& services)
+shell::AreaRoutes projectRoutes(AppServices& services)
 {
-    return {
-        shell::guarded(shell::pageRoute<ProjectListPage>("project_list"), shell::loggedInGuard(services)),
+    std::vector<shell::Route> routes{
+        shell::guarded(shell::servicesPageRoute<ProjectListPage>("project_list", services),
+                       shell::loggedInGuard(services)),
     };
+    std::vector<shell::ScreenEntry> screens{
+        {QStringLiteral("project_editor"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+             const Json id = inputs.json.value("projectId", Json());
+             if (!id.is_null() && !id.is_string())
+                 return nullptr;
+             return new SaveProjectPage(services, id.is_string() ? std::optional<QString>(qs(id.get<std::string>()))
+                                                                  : std::nullopt);
+         }},
+        {QStringLiteral("project_detail"),
+         [](const shell::ScreenInputs&) -> QWidget* { return new PlaceholderPage(&l10n::AppL10n::projectDetail); }},
+        {QStringLiteral("project_alarm_config"),
+         [](const shell::ScreenInputs&) -> QWidget* { return new PlaceholderPage(&l10n::AppL10n::projectAlarmConfig); }},
+    };
+    return {std::move(routes), std::move(screens)};
 }
 
 }  // namespace client

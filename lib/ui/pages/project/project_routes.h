@@ -1,15 +1,15 @@
 #pragma once
 
-// Projects, for a logged-in user.
+// Projects, for a logged-in user: the list route and the screens it opens
+// ("project_editor" with {"projectId": id or null}; "project_detail" and
+// "project_alarm_config" with the ProjectInfo as context, placeholders until built).
 
-#include "ui/shell/route.h"
-
-#include <vector>
+#include "ui/shell/screen_factory.h"
 
 namespace client {
 
 class AppServices;
 
-[[nodiscard]] std::vector<shell::Route> projectRoutes(AppServices& services);
+[[nodiscard]] shell::AreaRoutes projectRoutes(AppServices& services);
 
 }  // namespace client
