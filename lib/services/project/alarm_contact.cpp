@@ -16,7 +16,7 @@ cloud::AlarmSeverity severityNamed(const QString& name)
         if (cloud::toShortString(severity) == name)
             return severity;
     }
-    throw JsonError("key \"alarmSeverities\": unknown severity \"" + str(name) + "\"");
+    throw JsonError(json::keyLabel("alarmSeverities") + ": unknown severity \"" + str(name) + "\"");
 }
 
 template <typename T>
