@@ -4,6 +4,7 @@
 #include "project_pages/pages_fixture.h"
 
 #include "base/async.h"
+#include "base/l10n/app_l10n_scope.h"
 #include "services/project/floor_plan_upload.h"
 #include "ui/pages/project/floor_plan_picture.h"
 #include "ui/pages/project/save_project_page.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +162,26 @@ TEST_F(ProjectEditor, LoadsAProjectAndKeepsItsNameWhenUnchanged)
     const auto body = Json::parse(cloud.http().requestsTo(attributesPath(id)).last().body.toStdString());
     EXPECT_EQ(body["monitoringType"], "SLOPE");
     EXPECT_EQ(body["floorPlans"].size(), 2) << "both plans kept";
+}
+
+TEST_F(ProjectEditor, FollowsALanguageChangeWhileOpen)
+{
+    const QString id = project(1, QStringLiteral("North Works"), "边坡");
+    open(id);
+    const auto* nameLabel = page->nameField()->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(nameLabel, nullptr);
+    l10n::activateLanguage(l10n::Language::zh_CN);
+    support::processEvents();
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("编辑项目"));
+    EXPECT_EQ(page->saveButton()->text(), QStringLiteral("保存"));
+    EXPECT_EQ(page->typeButton()->text(), QStringLiteral("边坡"));
+    EXPECT_EQ(page->codeField()->placeholderText(), QStringLiteral("请输入"));
+    EXPECT_TRUE(nameLabel->text().endsWith(QStringLiteral(" *")));
+    EXPECT_FALSE(nameLabel->text().startsWith(QStringLiteral("Project")));
+    EXPECT_EQ(page->nameField()->text(), QStringLiteral("North Works")) << "what was typed stays";
+    l10n::activateLanguage(l10n::Language::en_US);
+    support::processEvents();
+    EXPECT_EQ(page->typeButton()->text(), QStringLiteral("Slope"));
 }
 
 TEST_F(ProjectEditor, AnUnknownTypeIsKeptAndAMissingAssetIsSaid)

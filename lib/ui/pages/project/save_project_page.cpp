@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "base/user_text.h"
 #include "cloud/service/asset_service.h"
@@ -46,9 +47,12 @@ private:
     QString _text;
 };
 
-QLabel* sectionTitle(const QString& text, QWidget* parent)
+using T = l10n::AppL10n;
+
+QLabel* sectionTitle(l10n::Text text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    l10n::liveText(label, &QLabel::setText, text);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -58,7 +62,7 @@ QLabel* sectionTitle(const QString& text, QWidget* parent)
 QLineEdit* input(QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
-    field->setPlaceholderText(l10n::AppL10n::of().pleaseEnter());
+    l10n::liveText(field, &QLineEdit::setPlaceholderText, &T::pleaseEnter);
     return field;
 }
 
@@ -85,14 +89,15 @@ void setChoiceText(QPushButton* button, const QString& text, bool hint)
 SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> projectId, QWidget* parent)
     : QWidget(parent), _services(services), _projectId(std::move(projectId))
 {
-    const auto& t = l10n::AppL10n::of();
     _asset.type = QString::fromLatin1(kProjectAssetType);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* top = new QHBoxLayout;
-    _bar = new AppBar(_projectId ? t.editProject() : t.newProject(), this);
-    _save = new QPushButton(t.save(), this);
+    _bar = new AppBar(QString(), this);
+    l10n::liveText(_bar, &AppBar::setTitle, _projectId ? &T::editProject : &T::newProject);
+    _save = new QPushButton(this);
+    l10n::liveText(_save, &QPushButton::setText, &T::save);
     _save->setFlat(true);
     top->addWidget(_bar, 1);
     top->addWidget(_save);
@@ -106,11 +111,14 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 12, 16, 16);
-    column->addWidget(sectionTitle(t.projectFloorPlan(), body));
+    column->addWidget(sectionTitle(&T::projectFloorPlan, body));
 
     _picture = new FloorPlanPicture(services.floorPlanImages(), FloorPlanPicture::Fill::fit, body);
     _picture->setFixedHeight(320);
-    _picture->setEmptyTexts(t.uploadFloorPlanPrompt(), t.uploadFloorPlanHint());
+    l10n::followLanguage(_picture, [picture = _picture] {
+        const auto& t = T::of();
+        picture->setEmptyTexts(t.uploadFloorPlanPrompt(), t.uploadFloorPlanHint());
+    });
     _picture->setCursor(Qt::PointingHandCursor);
     _picture->installEventFilter(this);
     _removePlan = new QToolButton(_picture);
@@ -119,7 +127,7 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
     _removePlan->setFixedSize(24, 24);
     column->addWidget(_picture);
 
-    column->addWidget(sectionTitle(t.projectBasicInfo(), body));
+    column->addWidget(sectionTitle(&T::projectBasicInfo, body));
     _name = input(body);
     _type = choice(body);
     _code = input(body);
@@ -128,16 +136,16 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
     _managerPhone = input(body);
     _address = input(body);
     _remarks = input(body);
-    column->addWidget(_row(t.projectName(), _name, true));
-    column->addWidget(_row(t.projectType(), _type, true));
-    column->addWidget(_row(t.projectCode(), _code, true));
-    _customerRow = _row(t.assignCustomer(), _customer, false);
+    column->addWidget(_row(&T::projectName, _name, true));
+    column->addWidget(_row(&T::projectType, _type, true));
+    column->addWidget(_row(&T::projectCode, _code, true));
+    _customerRow = _row(&T::assignCustomer, _customer, false);
     _customerRow->hide();
     column->addWidget(_customerRow);
-    column->addWidget(_row(t.projectManager(), _manager, false));
-    column->addWidget(_row(t.managerPhone(), _managerPhone, false));
-    column->addWidget(_row(t.projectAddress(), _address, false));
-    column->addWidget(_row(t.projectRemarks(), _remarks, false));
+    column->addWidget(_row(&T::projectManager, _manager, false));
+    column->addWidget(_row(&T::managerPhone, _managerPhone, false));
+    column->addWidget(_row(&T::projectAddress, _address, false));
+    column->addWidget(_row(&T::projectRemarks, _remarks, false));
     column->addStretch();
     scroll->setWidget(body);
 
@@ -149,15 +157,24 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
     _showPlans();
     _showType();
     _showCustomer();
+    // The choice rows show table texts ("Please select", type labels) that the helpers above don't follow.
+    l10n::onLanguageChange(this, [this] {
+        _showType();
+        _showCustomer();
+    });
     launch(loadProjectData(), QStringLiteral("load project"));
 }
 
-QWidget* SaveProjectPage::_row(const QString& label, QWidget* control, bool required)
+QWidget* SaveProjectPage::_row(l10n::Text label, QWidget* control, bool required)
 {
     auto* row = new QWidget(control->parentWidget());
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
-    auto* text = new QLabel(required ? label + QStringLiteral(" *") : label, row);
+    auto* text = new QLabel(row);
+    l10n::followLanguage(text, [text, label, required] {
+        const QString words = (T::of().*label)();
+        text->setText(required ? words + QStringLiteral(" *") : words);
+    });
     text->setFixedWidth(140);
     line->addWidget(text);
     line->addWidget(control, 1);

@@ -9,6 +9,7 @@
 // they stood when Save was pressed; two quick saves make one.
 
 #include "cloud/model/asset.h"
+#include "base/l10n/language_follower.h"
 #include "cloud/model/ziv_department.h"
 #include "model/floor_plan.h"
 
@@ -73,7 +74,7 @@ private:
     void _showPlans();
     void _showType();
     void _showCustomer();
-    [[nodiscard]] QWidget* _row(const QString& label, QWidget* control, bool required);
+    [[nodiscard]] QWidget* _row(l10n::Text label, QWidget* control, bool required);
 
     AppServices& _services;
     std::optional<QString> _projectId;
