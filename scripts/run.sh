@@ -3,7 +3,7 @@
 #   scripts/run.sh [APP OPTIONS]         the app, with the user's own preference file
 #   scripts/run.sh --demo [APP OPTIONS]  also builds and starts a fake instrument on
 #       127.0.0.1:9999 (announced over multicast DNS on loopback, measuring) and a fake
-#       cloud platform, and starts the app with a profile of its own under build/demo/
+#       cloud platform holding the demo project (tests/support/fake_cloud_seed.json), and starts the app with a profile of its own under build/demo/
 #       whose network settings point only at loopback; closing the app stops the fakes.
 # Started with sudo, it installs and builds as root but starts the app as the user
 # who called sudo: the sign-in page's browser engine will not run as root with its
@@ -78,7 +78,7 @@ trap stop_fakes EXIT
 fakes+=($!)
 mdns_port=$(port_of "$profile/logs/instrument.log" "mdns responder on" "${fakes[0]}")
 port_of "$profile/logs/instrument.log" "fake instrument" "${fakes[0]}" >/dev/null
-"$bin/quorvane-fake-cloud" --port 0 >"$profile/logs/cloud.log" 2>&1 &
+"$bin/quorvane-fake-cloud" --port 0 --seed "$PWD/tests/support/fake_cloud_seed.json" >"$profile/logs/cloud.log" 2>&1 &
 fakes+=($!)
 cloud_port=$(port_of "$profile/logs/cloud.log" "fake cloud listening" "${fakes[1]}")
 
