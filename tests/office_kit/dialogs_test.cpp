@@ -9,9 +9,12 @@
 #include "ui/components/screen_dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,41 @@ TEST_F(DialogsTest, WheelPickerReportsTheConfirmedRow)
     const auto cancelled = answered(client::pickRow(anchor, QStringLiteral("Pick"), options, 0), [&] { pressEsc(); });
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(*cancelled, std::nullopt);
+}
+
+TEST_F(DialogsTest, FilePickerAnswersThePickedFileOrNone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    client::FileRequest request;
+    request.title = QStringLiteral("Floor plan");
+    request.folder = folder.path();
+    request.filters = QStringList{QStringLiteral("Pictures (*.png)")};
+    const auto openDialog = [this] {
+        auto* dialog = window.findChild<QFileDialog*>();
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    };
+    const auto picked = answered(client::ScreenDialogs::standard().pickFile(anchor, request), [&] {
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        dialog->accept();
+    });
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(*picked, std::optional<QString>(path));
+
+    const auto none = answered(client::ScreenDialogs::standard().pickFile(anchor, request), [&] {
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, std::nullopt);
 }
 
 TEST_F(DialogsTest, SheetCompletesWithItsResultAndKeepsItsCap)

@@ -5,7 +5,6 @@
 #include "ui/components/modal_overlay.h"
 
 #include <QFileDialog>
-#include <QPointer>
 #include <QStandardPaths>
 
 #include <qcoro/qcorosignal.h>
@@ -16,6 +15,24 @@ namespace client {
 namespace {
 
 constexpr const char* kDialogsProperty = "screenDialogs";
+
+class FileAnswer final : public QObject {
+    Q_OBJECT
+public:
+    void give(const std::optional<QString>& path)
+    {
+        if (_given)
+            return;
+        _given = true;
+        Q_EMIT given(path);
+    }
+
+Q_SIGNALS:
+    void given(std::optional<QString> path);
+
+private:
+    bool _given = false;
+};
 
 class StandardDialogs final : public ScreenDialogs {
 public:
@@ -39,19 +56,25 @@ public:
         const QString folder = request.folder.isEmpty()
                                    ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                    : request.folder;
-        // The dialog runs its own loop, so it is opened and its answer awaited as a signal.
-        QPointer<QFileDialog> dialog = new QFileDialog(anchor ? anchor->window() : nullptr, request.title, folder);
+        auto* dialog = new QFileDialog(anchor ? anchor->window() : nullptr, request.title, folder);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setNameFilters(request.filters);
         dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // The dialog runs its own loop, so its answer is awaited as a signal. Not one of the
+        // dialog's own: an awaited signal is delivered queued to its sender, and a dialog that
+        // deletes itself on close is gone before that delivery, which would leave the asker
+        // waiting for good.
+        auto answer = std::make_unique<FileAnswer>();
+        FileAnswer* out = answer.get();
         auto chosen = std::make_shared<std::optional<QString>>();
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                         [chosen](const QString& path) { *chosen = path; });
-        auto* overlayless = dialog.data();
+        QObject::connect(dialog, &QFileDialog::fileSelected, out, [chosen](const QString& path) { *chosen = path; });
+        QObject::connect(dialog, &QFileDialog::finished, out, [out, chosen] { out->give(*chosen); });
+        // Gone with its window without an answer.
+        QObject::connect(dialog, &QObject::destroyed, out, [out, chosen] { out->give(*chosen); });
         dialog->open();
-        co_await qCoro(overlayless, &QFileDialog::finished);
-        co_return *chosen;
+        const std::optional<QString> path = co_await qCoro(out, &FileAnswer::given);
+        co_return path;
     }
 };
 
@@ -79,3 +102,5 @@ void installDialogs(QWidget* root, ScreenDialogs* dialogs)
 }
 
 }  // namespace client
+
+#include "screen_dialogs.moc"
