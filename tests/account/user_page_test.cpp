@@ -1,5 +1,6 @@
 #include "account_fixture.h"
 #include "support/screen_probe.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/toast.h"
 
 #include "base/l10n/app_l10n_scope.h"
@@ -31,6 +32,14 @@ protected:
         return qobject_cast<client::LoginPage*>(router().currentPage());
     }
 
+    // On one line and not cut: a wrapped name once showed "Not Logged In" on three lines.
+    [[nodiscard]] bool nameShownWhole() const
+    {
+        support::processEvents();
+        auto* name = tab()->findChild<client::ElidedLabel*>(QStringLiteral("accountName"));
+        return name && name->isVisible() && !name->isElided();
+    }
+
     [[nodiscard]] std::size_t railCells() const
     {
         return root->findChild<shell::DeskNavigationRail*>()->cells().size();
@@ -41,6 +50,7 @@ TEST_F(AccountTab, LoggedOutShowsNoUnreadButtonNoWorkOrdersAndLeadsToTheLoginPag
 {
     ASSERT_TRUE(tab());
     EXPECT_EQ(tab()->nameText(), QStringLiteral("Not Logged In"));
+    EXPECT_TRUE(nameShownWhole());
     EXPECT_EQ(tab()->unreadButton(), nullptr);
     EXPECT_EQ(tab()->menu()->itemTitles(), kLoggedOutItems);
 
@@ -67,6 +77,7 @@ TEST_F(AccountTab, ALoginUpdatesTheHeaderMenuAndRailWithoutReopening)
     ASSERT_EQ(tab(), shown);
     EXPECT_EQ(railCells(), 4U);
     EXPECT_EQ(tab()->nameText(), QStringLiteral("Ada Field"));
+    EXPECT_TRUE(nameShownWhole());
     ASSERT_TRUE(tab()->unreadButton());
     EXPECT_TRUE(support::waitUntil([&] { return tab()->unreadButton()->text() == QStringLiteral("3"); }));
     const auto& entries = tab()->menu()->entries();

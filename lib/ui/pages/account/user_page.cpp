@@ -11,6 +11,7 @@
 #include "cloud/thingsboard_client.h"
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
+#include "ui/components/elided_label.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/toast.h"
 #include "ui/pages/account/account_management_page.h"
@@ -40,7 +41,7 @@ constexpr qint64 kRunOnlyNoticeMs = 6000;
 constexpr int kBannerGap = 40;
 constexpr int kRowLeft = 40;
 constexpr int kAvatar = 80;
-constexpr int kNameWidth = 120;
+constexpr int kNameWidth = 320;
 
 // The banner across the top, and the avatar row over its lower left corner.
 class AccountHeader final : public QWidget {
@@ -50,6 +51,9 @@ public:
         setObjectName(QStringLiteral("accountHeader"));
         setFixedHeight(kBannerHeight + kBannerGap);
         _row->setParent(this);
+        // The row is placed by hand, so nothing else follows its size: a name or a button
+        // shown later (they appear queued) would stay squeezed into the old width.
+        _row->installEventFilter(this);
     }
 
 protected:
@@ -75,6 +79,13 @@ protected:
     {
         QWidget::resizeEvent(event);
         placeRow();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _row && event->type() == QEvent::LayoutRequest)
+            placeRow();
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
@@ -210,12 +221,16 @@ void UserPage::_rebuildLoginPart()
         delete old;
     }
     const QColor primary = app::activeTheme().primary;
-    _name = new QLabel(_loginPart);
+    // One line, cut only past the width: a wrapped label in this hand-placed row showed
+    // "Not Logged In" on three lines and clipped names.
+    _name = new ElidedLabel(_loginPart);
     _name->setObjectName(QStringLiteral("accountName"));
-    _name->setTextFormat(Qt::PlainText);
-    _name->setWordWrap(true);
     _name->setMaximumWidth(kNameWidth);
-    _name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg(primary.name()));
+    QFont bold = _name->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    _name->setFont(bold);
+    _name->setColor(primary);
     layout->addWidget(_name);
     _unread = nullptr;
     if (_login.loggedIn()) {

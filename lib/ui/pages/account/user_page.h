@@ -12,7 +12,6 @@
 
 #include <memory>
 
-class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
@@ -23,6 +22,7 @@ class UmsMessageService;
 namespace client {
 
 class AppServices;
+class ElidedLabel;
 class MePageItem;
 class TbClientService;
 
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<cloud::UmsMessageService> _umsMessageService;
     QWidget* _header = nullptr;
     QWidget* _loginPart = nullptr;
-    QLabel* _name = nullptr;
+    ElidedLabel* _name = nullptr;
     QToolButton* _unread = nullptr;
     quint64 _unreadGeneration = 0;
     QVBoxLayout* _body = nullptr;
