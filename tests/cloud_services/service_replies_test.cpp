@@ -352,6 +352,34 @@ TEST_F(ServicesFixture, RelationsRoundTrip)
               ThingsBoardErrorCode::itemNotFound);
 }
 
+// A relation whose "additionalInfo" is no JSON fails the list unless the caller asks
+// to leave such relations out; a relation broken otherwise fails it either way.
+TEST_F(ServicesFixture, RelationsWithUnreadableInfoFailTheListOrAreLeftOut)
+{
+    const QString type = QStringLiteral("3D_Fusion");
+    const auto to = [](const char* id, Json info) {
+        Json relation{{"type", "3D_Fusion"}, {"typeGroup", "COMMON"}, {"additionalInfo", std::move(info)}};
+        relation["from"] = support::FakeCloud::entityId(QStringLiteral("DEVICE"), kDeviceId);
+        relation["to"] = support::FakeCloud::entityId(QStringLiteral("DEVICE"), QString::fromLatin1(id));
+        return relation;
+    };
+    cloud.putRelation(to("a", Json::object()));
+    cloud.putRelation(to("b", "{oops"));
+    cloud.putRelation(to("c", R"({"k": 1})"));
+    const auto skip = cloud::UnreadableRelationInfo::skip;
+    EXPECT_TRUE(failureOf<ThingsboardError>(services->relations.findByFrom(device(), type)).has_value());
+    const auto kept = await(services->relations.findByFrom(device(), type, std::nullopt, skip));
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].to.id(), QStringLiteral("a"));
+    EXPECT_EQ(kept[1].to.id(), QStringLiteral("c"));
+    EXPECT_EQ(kept[1].additionalInfo, Json::parse(R"({"k": 1})"));
+
+    Json broken = to("d", "{oops");
+    broken["to"].erase("entityType");
+    cloud.putRelation(broken);
+    EXPECT_TRUE(failureOf<ThingsboardError>(services->relations.findByFrom(device(), type, std::nullopt, skip)).has_value());
+}
+
 TEST_F(ServicesFixture, EntityQueryPagesWalkToTheEnd)
 {
     for (int i = 1; i <= 5; ++i) {

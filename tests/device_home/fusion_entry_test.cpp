@@ -1,11 +1,12 @@
-// The way from an instrument's home screen to the fusion editor: "3D Fusion", then
-// "Add Fusion", pushed by name with the instrument's scope.
+// The way from an instrument's home screen to the fusion editor: "3D Fusion" (the
+// fusion list), then "Add Fusion", pushed by name with the instrument's scope.
 
 #include "home_fixture.h"
 
 #include "ui/components/app_bar.h"
 #include "ui/device_home/device_home_registry.h"
 #include "ui/device_home/device_home_routes.h"
+#include "ui/pages/fusion/fusion_manage_page.h"
 #include "ui/pages/fusion/fusion_save_page.h"
 #include "ui/shell/screen_factory.h"
 
@@ -23,7 +24,7 @@ TEST_F(HomeFixture, FusionEntryOpensTheEditorInCreateMode)
     ASSERT_TRUE(ready());
     page->toPath(client::device_home::kFusionManage);
     QWidget* fusionPage = router->currentPage();
-    ASSERT_NE(fusionPage, nullptr);
+    ASSERT_NE(qobject_cast<client::FusionManagePage*>(fusionPage), nullptr);
     auto* add = fusionPage->findChild<QPushButton*>(QStringLiteral("addFusion"));
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->text(), QStringLiteral("Add Fusion"));

@@ -1,6 +1,5 @@
 #include "ui/device_home/device_home_registry.h"
 
-#include "base/async.h"
 #include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "model/device_capabilities.h"
@@ -29,11 +28,11 @@
 #include "ui/device_home/transfer/measurement_export.h"
 #include "ui/device_home/transfer/measurement_sync.h"
 #include "ui/pages/fusion/fusion_editor.h"
+#include "ui/pages/fusion/fusion_manage_page.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
 #include "ui/target_manager/target_manage.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -59,19 +58,6 @@ SubPageBuilder placeholderPage(Title title)
         column->addWidget(new PlaceholderPage(title), 1);
         return page;
     };
-}
-
-// Until the fusion list exists: its placeholder, with the way to a new fusion.
-QWidget* fusionPlaceholderPage(DeviceScope scope)
-{
-    QWidget* page = placeholderPage(&l10n::AppL10n::settingFusion)(scope);
-    auto* add = new QPushButton(page);
-    add->setObjectName(QStringLiteral("addFusion"));
-    l10n::liveText(add, &QPushButton::setText, &l10n::AppL10n::fusionAddTitle);
-    page->layout()->addWidget(add);
-    QObject::connect(add, &QPushButton::clicked, page,
-                     [page, scope] { launch(openFusionEditor(page, scope), QStringLiteral("fusion editor")); });
-    return page;
 }
 
 // The manager pages that are a region canvas under the instrument's app bar.
@@ -127,7 +113,13 @@ const std::map<QString, SubPageBuilder>& subPages()
     using T = l10n::AppL10n;
     static const std::map<QString, SubPageBuilder> table{
         {keys::kTargetManage, [](DeviceScope scope) -> QWidget* { return new TargetManage(scope); }},
-        {keys::kFusionManage, fusionPlaceholderPage},
+        {keys::kFusionManage,
+         [](DeviceScope scope) -> QWidget* {
+             return new FusionManagePage(scope.services, scope.device,
+                                         [scope](QWidget* from, std::optional<FusionSaveInitialData> data) {
+                                             return openFusionEditor(from, scope, std::move(data));
+                                         });
+         }},
         {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
         {keys::kViewImage,
          [](DeviceScope scope) -> QWidget* {
