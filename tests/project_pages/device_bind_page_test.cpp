@@ -399,6 +399,23 @@ TEST_F(DeviceBinding, ABindSavesTheRelationThenTheMarkerAndCloses)
     EXPECT_EQ(Json::parse(sent[0].body.toStdString()).begin().key(), "floorPlanMarker");
 }
 
+TEST_F(DeviceBinding, BindingADeviceThisProjectHoldsKeepsOneRelation)
+{
+    usualTypes();
+    const QString id = device(1, QStringLiteral("A-1"), "wy");
+    Json held = Json::object();
+    held["from"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), projectId);
+    held["to"] = support::FakeCloud::entityId(QStringLiteral("DEVICE"), id);
+    held["type"] = "Contains";
+    cloud.putRelation(held);
+    open();
+    pickType(2);
+    pickDevice(0);
+    bind();
+    EXPECT_EQ(toastText(), QStringLiteral("Bound successfully"));
+    EXPECT_EQ(containsRelations(id), 1);
+}
+
 struct Refusal {
     const char* name;
     bool relation;  // else the marker write
