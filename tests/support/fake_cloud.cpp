@@ -272,9 +272,13 @@ void FakeCloud::putRelation(Json relation)
 {
     if (!relation.contains("typeGroup"))
         relation["typeGroup"] = "COMMON";
+    // Ends compared by value: the platform takes {"id", "entityType"} in either order.
+    const auto sameEnd = [](const Json& a, const Json& b) {
+        return a.value("id", "") == b.value("id", "") && a.value("entityType", "") == b.value("entityType", "");
+    };
     for (auto& held : _relations) {
-        if (held["from"] == relation["from"] && held["to"] == relation["to"] && held["type"] == relation["type"]
-            && held["typeGroup"] == relation["typeGroup"]) {
+        if (sameEnd(held["from"], relation["from"]) && sameEnd(held["to"], relation["to"])
+            && held["type"] == relation["type"] && held["typeGroup"] == relation["typeGroup"]) {
             held = relation;
             return;
         }

@@ -1,6 +1,8 @@
 #include "ui/pages/project/project_routes.h"
 
 #include "ui/components/placeholder_page.h"
+#include "ui/pages/project/device_bind_page.h"
+#include "ui/pages/project/device_modify_page.h"
 #include "ui/pages/project/project_list_page.h"
 #include "ui/pages/project/save_project_page.h"
 #include "ui/shell/route_builders.h"
@@ -24,6 +26,26 @@ shell::AreaRoutes projectRoutes(AppServices& services)
          }},
         {QStringLiteral("project_detail"),
          [](const shell::ScreenInputs&) -> QWidget* { return new PlaceholderPage(&l10n::AppL10n::projectDetail); }},
+        // Opened with the project (ProjectInfo) as context.
+        {QStringLiteral("device_bind"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+             const auto* project = std::any_cast<ProjectInfo>(&inputs.context);
+             return project ? new DeviceBindPage(services, *project) : nullptr;
+         }},
+        // Opened with the device (cloud::PlatformDevice) as context, "projectId" and
+        // "displayName" texts (or null).
+        {QStringLiteral("device_modify"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+             const auto* device = std::any_cast<cloud::PlatformDevice>(&inputs.context);
+             const Json id = inputs.json.value("projectId", Json());
+             const Json name = inputs.json.value("displayName", Json());
+             if (!device || (!id.is_null() && !id.is_string()) || (!name.is_null() && !name.is_string()))
+                 return nullptr;
+             return new DeviceModifyPage(
+                 services, *device,
+                 id.is_string() ? std::optional<cloud::AssetId>(cloud::AssetId(qs(id.get<std::string>()))) : std::nullopt,
+                 name.is_string() ? qs(name.get<std::string>()) : QString());
+         }},
         {QStringLiteral("project_alarm_config"),
          [](const shell::ScreenInputs&) -> QWidget* { return new PlaceholderPage(&l10n::AppL10n::projectAlarmConfig); }},
     };

@@ -1,0 +1,90 @@
+#pragma once
+
+// A box that shows a project's floor plan with markers on it, placed by
+// FloorPlanGeometry (the band keeps every marker inside the box). The picture comes
+// through the App's FloorPlanImageLoader and is stretched into the geometry's
+// picture rectangle; without a link the box shows "No floor plan".
+//
+// It reports what the pointer does and moves nothing itself: pressed() for every
+// left-button press (box coordinates); on a draggable marker a press starts a drag,
+// reported as markerDragged() with the position the geometry gives (a move that
+// leaves the marker where it is reports nothing), then markerReleased(); a press and
+// release on a marker without a move is markerTapped(). The owner stores positions
+// and hands them back through setMarkers().
+
+#include "model/floor_plan_geometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace client {
+
+class FloorPlanImageLoader;
+
+struct FloorPlanBoxMarker {
+    QString id;
+    QPointF percent;  // 0–100 of the picture from its top-left corner
+    QColor color;
+    bool device = true;  // the instrument glyph, else a location pin
+    bool draggable = false;
+};
+
+class FloorPlanBox final : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { empty, loading, failed, shown };
+
+    explicit FloorPlanBox(FloorPlanImageLoader& loader, QWidget* parent = nullptr);
+
+    // The plan's picture link and stated size; a newer link (or none) wins over a
+    // load still running.
+    void setPlan(const std::optional<QString>& publicLink, std::optional<QSize> imageSize);
+    void setMarkers(QList<FloorPlanBoxMarker> markers);
+    void setBand(double band);
+
+    [[nodiscard]] FloorPlanGeometry geometry() const;
+    [[nodiscard]] State state() const { return _state; }
+    [[nodiscard]] const QList<FloorPlanBoxMarker>& markers() const { return _markers; }
+
+Q_SIGNALS:
+    void pressed(QPointF point);
+    void markerTapped(const QString& id);
+    void markerDragged(const QString& id, QPointF percent);
+    void markerReleased(const QString& id, QPointF percent);
+    void stateChanged(State state);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void _setState(State state);
+    [[nodiscard]] int _markerAt(QPointF point) const;
+
+    FloorPlanImageLoader& _loader;
+    std::optional<QString> _link;
+    std::optional<QSize> _imageSize;
+    double _band = FloorPlanGeometry::kMarkerBand;
+    State _state = State::empty;
+    QImage _image;
+    quint64 _generation = 0;
+    QList<FloorPlanBoxMarker> _markers;
+
+    struct Drag {
+        QString id;
+        QPointF start;       // the press, box coordinates
+        QPointF startPercent;
+        QPointF percent;     // the last position reported
+        bool moved = false;
+    };
+    std::optional<Drag> _drag;
+};
+
+}  // namespace client
