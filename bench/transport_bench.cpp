@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -86,8 +87,12 @@ void BM_LargeReplyOverLoopback(benchmark::State& state)
         QEventLoop loop;
         QElapsedTimer sinceTick;
         QTimer ticks;
+        // The loop ends at the first tick after the reply is dropped, so its freeing
+        // counts too.
         QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
             longestStallMs = std::max(longestStallMs, sinceTick.restart());
+            if (done)
+                loop.quit();
         });
         sinceTick.start();
         ticks.start(1);
@@ -97,16 +102,58 @@ void BM_LargeReplyOverLoopback(benchmark::State& state)
             const client::HttpReply reply = co_await transport.send(std::move(request), policy);
             benchmark::DoNotOptimize(reply.body.size());
             done = true;
-            loop.quit();
         };
         auto task = run();
-        if (!done)
-            loop.exec();
+        loop.exec();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * body.size());
     state.counters["longest_ui_stall_ms"] = static_cast<double>(longestStallMs);
 }
-BENCHMARK(BM_LargeReplyOverLoopback)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Up to the cloud cap (64 MiB, with room for the envelope). Goal: longest stall ≤ 16 ms.
+BENCHMARK(BM_LargeReplyOverLoopback)->Arg(4)->Arg(32)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A download of that size to a file: chunks, sync and rename off the UI thread.
+// Goal: longest stall ≤ 16 ms.
+void BM_LargeDownloadOverLoopback(benchmark::State& state)
+{
+    application();
+    QByteArray body(static_cast<qsizetype>(state.range(0)) << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 7);
+    FixedServer server(body);
+    client::HttpTransport transport(client::Clock::system());
+    client::HttpPolicy policy = client::cloudPolicy(client::NetworkSettings());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("download.bin"));
+    qint64 longestStallMs = 0;
+    for (auto _ : state) {
+        bool done = false;
+        QEventLoop loop;
+        QElapsedTimer sinceTick;
+        QTimer ticks;
+        // The loop ends at the first tick after the reply is dropped, so its freeing
+        // counts too.
+        QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+            longestStallMs = std::max(longestStallMs, sinceTick.restart());
+            if (done)
+                loop.quit();
+        });
+        sinceTick.start();
+        ticks.start(1);
+        client::OutgoingRequest request;
+        request.url = server.url();
+        auto run = [&]() -> QCoro::Task<> {
+            const client::HttpReply reply = co_await transport.download(std::move(request), policy, path);
+            benchmark::DoNotOptimize(reply.status);
+            done = true;
+        };
+        auto task = run();
+        loop.exec();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * body.size());
+    state.counters["longest_ui_stall_ms"] = static_cast<double>(longestStallMs);
+}
+BENCHMARK(BM_LargeDownloadOverLoopback)->Arg(32)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LogTextOfALargeReply(benchmark::State& state)
 {

@@ -2,12 +2,12 @@
 
 #include "base/clock.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/net/download_sink.h"
 #include "base/net/proxy_choice.h"
 #include "base/net/transport_error.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -65,7 +65,7 @@ struct Exchange {
     Clock::TimerId connectTimer = 0;
     QByteArray body;
     qint64 received = 0;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<DownloadSink> file;
     QString writeError;
     std::function<void(qint64, qint64)> onProgress;
 };
@@ -157,11 +157,13 @@ void take(Exchange& x)
     }
     const int status = statusOf(x.reply);
     if (x.file && status >= 200 && status <= 299) {
-        if (x.file->write(chunk) != chunk.size()) {
-            x.writeError = x.file->errorString();
+        // A write that failed meanwhile on the worker ends the download here.
+        if (auto failure = x.file->failure()) {
+            x.writeError = std::move(*failure);
             x.stop(End::writeFailed);
             return;
         }
+        x.file->write(chunk);
     } else {
         x.body += chunk;
     }
@@ -403,8 +405,14 @@ void HttpTransport::_watch(const std::shared_ptr<Exchange>& x)
         if (!x)
             return;
         const QVariant length = x->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (x->policy.maxBodyBytes > 0 && length.isValid() && length.toLongLong() > x->policy.maxBodyBytes)
+        if (x->policy.maxBodyBytes > 0 && length.isValid() && length.toLongLong() > x->policy.maxBodyBytes) {
             x->stop(End::tooLarge);
+            return;
+        }
+        // A body of announced length grows in place, not by copies of all it holds.
+        const int status = statusOf(x->reply);
+        if (length.isValid() && length.toLongLong() > 0 && !(x->file && status >= 200 && status <= 299))
+            x->body.reserve(static_cast<qsizetype>(length.toLongLong()));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, connectedSign] {
         connectedSign();
@@ -431,10 +439,9 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     const auto x = std::make_shared<Exchange>(_clock, policy, owner.data());
     x->onProgress = std::move(request.onProgress);
     if (!filePath.isEmpty()) {
-        x->file = std::make_unique<QSaveFile>(filePath);
-        if (!x->file->open(QIODevice::WriteOnly))
-            throw TransportError(Kind::writeFailed,
-                                 l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
+        x->file = std::make_unique<DownloadSink>(filePath);
+        if (const auto error = x->file->open())
+            throw TransportError(Kind::writeFailed, l10n::AppL10n::of().downloadWriteFailed(filePath, *error), url);
     }
     x->connectSignExpected = !request.body.isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (x->owner) {
@@ -490,8 +497,12 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     if (x->end == End::ownerGone)
         throw Cancelled();
 
-    if (auto failure = failureOf(*x, url, filePath))
+    if (auto failure = failureOf(*x, url, filePath)) {
+        // No file is left behind by the time the failure is told.
+        if (x->file)
+            co_await x->file->discard();
         throw std::move(*failure);
+    }
 
     HttpReply out;
     out.status = statusOf(awaited);
@@ -510,12 +521,19 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
         throw TransportError(Kind::cancelled, l10n::AppL10n::of().requestCancelled(), url);
 
     if (!out.isSuccess()) {
+        if (x->file)
+            co_await x->file->discard();
         const QString text = l10n::AppL10n::of().instrumentHttpStatus(out.status, out.reason).trimmed();
         throw TransportError(Kind::status, text, url, std::move(out));
     }
-    if (x->file && !x->file->commit())
-        throw TransportError(Kind::writeFailed,
-                             l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
+    if (x->file) {
+        const std::unique_ptr<DownloadSink> file = std::move(x->file);
+        auto committing = file->commit();
+        if (const std::optional<QString> error = co_await std::move(committing))
+            throw TransportError(Kind::writeFailed, l10n::AppL10n::of().downloadWriteFailed(filePath, *error), url);
+        if ((owned && !owner) || x->end == End::ownerGone)
+            throw Cancelled();
+    }
     co_return out;
 }
 
