@@ -8,10 +8,12 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <coroutine>
@@ -68,6 +70,7 @@ struct Exchange {
     std::unique_ptr<DownloadSink> file;
     QString writeError;
     std::function<void(qint64, qint64)> onProgress;
+    bool taking = false;  // the rest of what arrived is taken in a later turn
 };
 
 }  // namespace net_detail
@@ -78,8 +81,24 @@ using net_detail::Exchange;
 using End = Exchange::End;
 using Kind = TransportError::Kind;
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+// Deletes the reply later, unless the manager took it with itself (the transport
+// went while the exchange waited for a later turn).
+class ReplyHolder {
+public:
+    explicit ReplyHolder(QNetworkReply* reply) : _reply(reply) {}
+    ReplyHolder(const ReplyHolder&) = delete;
+    ReplyHolder& operator=(const ReplyHolder&) = delete;
+    ~ReplyHolder() { reset(); }
+    void reset()
+    {
+        if (_reply)
+            _reply->deleteLater();
+        _reply = nullptr;
+    }
+    [[nodiscard]] QNetworkReply* get() const { return _reply.data(); }
+
+private:
+    QPointer<QNetworkReply> _reply;
 };
 
 // The owner's destroyed() reaches the exchange only while it runs.
@@ -144,16 +163,21 @@ void armIdle(const std::shared_ptr<Exchange>& x, qint64 delayMs)
     });
 }
 
-// Reads what arrived: into the file for a successful download, else into memory.
-void take(Exchange& x)
+// Read at one turn of the UI thread: Qt buffers what arrives while the thread is
+// busy, and copying tens of megabytes out at once would hold it for as long.
+constexpr qint64 kTakeBytes = 1024 * 1024;
+
+// Reads what arrived, up to kTakeBytes: into the file for a successful download, else
+// into memory. True when more is waiting.
+bool takeSome(Exchange& x)
 {
-    const QByteArray chunk = x.reply->readAll();
+    const QByteArray chunk = x.reply->read(kTakeBytes);
     if (chunk.isEmpty())
-        return;
+        return false;
     x.received += chunk.size();
     if (x.policy.maxBodyBytes > 0 && x.received > x.policy.maxBodyBytes) {
         x.stop(End::tooLarge);
-        return;
+        return false;
     }
     const int status = statusOf(x.reply);
     if (x.file && status >= 200 && status <= 299) {
@@ -161,7 +185,7 @@ void take(Exchange& x)
         if (auto failure = x.file->failure()) {
             x.writeError = std::move(*failure);
             x.stop(End::writeFailed);
-            return;
+            return false;
         }
         x.file->write(chunk);
     } else {
@@ -171,6 +195,22 @@ void take(Exchange& x)
         const QVariant total = x.reply->header(QNetworkRequest::ContentLengthHeader);
         x.onProgress(x.received, total.isValid() ? total.toLongLong() : -1);
     }
+    return x.end == End::none && x.reply->bytesAvailable() > 0;
+}
+
+// Takes what arrived, the rest in later turns, one at a time.
+void take(const std::shared_ptr<Exchange>& x)
+{
+    if (x->taking || x->end != End::none || !x->reply || !takeSome(*x))
+        return;
+    x->taking = true;
+    const std::weak_ptr<Exchange> weak = x;
+    QTimer::singleShot(0, x->reply, [weak] {
+        if (const auto x = weak.lock()) {
+            x->taking = false;
+            take(x);
+        }
+    });
 }
 
 // Qt's content errors (201 to 299): about the body, not the connection.
@@ -417,7 +457,7 @@ void HttpTransport::_watch(const std::shared_ptr<Exchange>& x)
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, connectedSign] {
         connectedSign();
         if (const auto x = weak.lock(); x && x->end == End::none)
-            take(*x);
+            take(x);
     });
 }
 
@@ -479,7 +519,7 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     if (!policy.useProxy)
         _proxies->goDirect(url);
     const QByteArray& body = request.body;  // lives in this frame until the reply is done
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_manager.sendCustomRequest(networkRequest, request.method, body));
+    ReplyHolder reply(_manager.sendCustomRequest(networkRequest, request.method, body));
     x->reply = reply.get();
     x->lastActivityMs = _clock.elapsedMs();
     if (policy.replyTimeoutMs > 0)
@@ -492,13 +532,24 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     x->stopTimers();
     if (!policy.useProxy)
         _proxies->release(url);
-    if (x->end == End::none)
-        take(*x);  // whatever arrived with the end
+    // Whatever arrived with the end, a piece a turn.
+    while (x->end == End::none && takeSome(*x)) {
+        auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
+        if (!reply.get()) {
+            x->reply = nullptr;
+            if (x->end == End::ownerGone)
+                throw Cancelled();
+            throw TransportError(Kind::cancelled, l10n::AppL10n::of().requestCancelled(), url);
+        }
+    }
     if (x->end == End::ownerGone)
         throw Cancelled();
 
     if (auto failure = failureOf(*x, url, filePath)) {
         // No file is left behind by the time the failure is told.
+        reply.reset();
+        x->reply = nullptr;
         if (x->file)
             co_await x->file->discard();
         throw std::move(*failure);
