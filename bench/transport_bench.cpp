@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -47,31 +48,46 @@ QByteArray jsonOf(std::size_t targetBytes)
     return client::json::dump(Json{{"code", "200"}, {"msg", "success"}, {"data", {{"items", items}}}});
 }
 
-// Answers every request on loopback with one fixed JSON reply.
+// Answers every request on loopback with one fixed JSON reply, on a thread of its
+// own: its writes of the reply are no part of the UI thread's stalls.
 class FixedServer {
 public:
     explicit FixedServer(const QByteArray& body)
         : _reply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                  + QByteArray::number(body.size()) + "\r\n\r\n" + body)
     {
-        _server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
-            while (QTcpSocket* socket = _server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (socket->readAll().contains("\r\n\r\n"))
-                        socket->write(_reply);
+        _thread.start();
+        _server = new QTcpServer;
+        _server->moveToThread(&_thread);
+        QMetaObject::invokeMethod(
+            _server,
+            [this] {
+                _server->listen(QHostAddress::LocalHost, 0);
+                QObject::connect(_server, &QTcpServer::newConnection, _server, [this] {
+                    while (QTcpSocket* socket = _server->nextPendingConnection()) {
+                        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                            if (socket->readAll().contains("\r\n\r\n"))
+                                socket->write(_reply);
+                        });
+                    }
                 });
-            }
-        });
+                _port = _server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
     }
-    [[nodiscard]] QUrl url() const
+    ~FixedServer()
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/api/rpc").arg(_server.serverPort()));
+        QMetaObject::invokeMethod(_server, [this] { delete _server; }, Qt::BlockingQueuedConnection);
+        _thread.quit();
+        _thread.wait();
     }
+    [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/api/rpc").arg(_port)); }
 
 private:
     QByteArray _reply;
-    QTcpServer _server;
+    QThread _thread;
+    QTcpServer* _server = nullptr;  // lives on _thread
+    quint16 _port = 0;
 };
 
 void BM_LargeReplyOverLoopback(benchmark::State& state)
