@@ -64,6 +64,7 @@ MeasurementChartState historyState(qint64 rows)
     for (qint64 i = 0; i < rows; ++i)  // newest first, as the store gives them
         history.rows.append({0, kNowMs - i * 7'000, wave(i), -wave(i), 0, 0, 0});
     history.checkOrder();  // as the store does on its worker
+    history.makeBlocks();
     return state;
 }
 

@@ -6,6 +6,7 @@
 //   quorvane_store_bench            full sizes (a year of 1 million rows, 8 targets;
 //                                   100 targets over 30 days); run a release build
 //   quorvane_store_bench --short    small files and a few iterations: proves it runs
+//   --growth-max=10000000           the all-targets read up to files of that many rows
 
 #include "bare_history.h"
 #include "ratio_reporter.h"
@@ -21,8 +22,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +107,9 @@ struct HistoryFiles {
     std::unique_ptr<TelemetryRepository> repository;
     std::unique_ptr<BareHistory> bare;
     std::unique_ptr<BareHistory> best;
+    qint64 rowCount = 0;
+    double firstChartMs = 0;
+    double indexesBuiltMs = 0;
 
     explicit HistoryFiles(const std::vector<bench::Reading>& readings)
     {
@@ -114,8 +120,18 @@ struct HistoryFiles {
         bench::insertBare(native, readings);
         sqlite3_close(native);
 
+        // The first chart of a file without the app's indexes, which are built beside
+        // it meanwhile, and how long they take.
+        rowCount = static_cast<qint64>(readings.size());
+        QElapsedTimer opened;
+        opened.start();
         repository = std::make_unique<TelemetryRepository>(client::AppPaths(client::AppRoots{dir.path(), dir.path()}));
-        (void)finish(repository->database(kDevice).userVersion());
+        const qint64 newest = readings.empty() ? 0 : readings.back().ts;
+        (void)finish(repository->queryTargetDisplacement(kDevice, newest, FilterMethod::none, 0, kLimit,
+                                                         newest - 30 * kDayMs, QStringLiteral("T3")));
+        firstChartMs = static_cast<double>(opened.nsecsElapsed()) / 1e6;
+        finish(repository->indexesBuilt(kDevice));
+        indexesBuiltMs = static_cast<double>(opened.nsecsElapsed()) / 1e6;
 
         const QString bestFile = dir.path() + QStringLiteral("/best.db");
         sqlite3* copy = bench::openBare(file);
@@ -364,6 +380,16 @@ void registerWrites(const Sizes& s, std::vector<bench::RatioReporter::Row>& rows
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // "--growth-max=N": the largest file of the growth rows (1e6 unless given).
+    qint64 growthMax = 1'000'000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--growth-max=", 13) == 0) {
+            growthMax = std::atoll(argv[i] + 13);
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
+    }
     const bool isShort = bench::initializeBenchmark(argc, argv);
     const Sizes s = sizes(isShort);
     std::vector<bench::RatioReporter::Row> rows;
@@ -394,10 +420,25 @@ int main(int argc, char** argv)
         eachTarget.push_back({FilterMethod::none, manyStart, manyStart + manySpan, 3'600'000, QStringLiteral("T%1").arg(t)});
     registerQueries(many, "100 targets x 30 d, each target", eachTarget, s, rows, 2.0, 0);
 
+    // The all-targets read as the file grows, beside the covering layout at each size.
+    std::vector<std::unique_ptr<HistoryFiles>> growth;
+    for (qint64 n = 10'000; n <= (isShort ? 10'000 : growthMax); n *= 10) {
+        growth.push_back(std::make_unique<HistoryFiles>(bench::makeReadings(8, kStartMs, kYearMs, n)));
+        registerQueries(*growth.back(), "growth, all targets, 30 d, " + std::to_string(n) + " rows",
+                        {{FilterMethod::none, end - 30 * kDayMs, end, 3'600'000, std::nullopt}}, s, rows, 0, 2.0);
+    }
+
     registerWrites(s, rows);
 
     bench::RatioReporter reporter(rows);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nFirst chart of a file without the app's indexes (goal: <= 1000 ms), indexes built beside it:\n");
+    for (const HistoryFiles* files : {&year, &many})
+        std::printf("  %10lld rows: first chart %8.1f ms, indexes built %9.1f ms\n",
+                    static_cast<long long>(files->rowCount), files->firstChartMs, files->indexesBuiltMs);
+    for (const auto& files : growth)
+        std::printf("  %10lld rows: first chart %8.1f ms, indexes built %9.1f ms\n",
+                    static_cast<long long>(files->rowCount), files->firstChartMs, files->indexesBuiltMs);
     benchmark::Shutdown();
     return 0;
 }

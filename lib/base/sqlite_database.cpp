@@ -62,6 +62,19 @@ struct SqliteFile {
         wake.notify_one();
     }
 
+    // The second thread: each job on a connection opened for it.
+    void postAside(Job job, std::shared_ptr<const SqliteSchema> schema)
+    {
+        std::lock_guard lock(asideMutex);
+        asideJobs.push_back({std::move(job), std::move(schema)});
+        if (asideRunning)
+            return;
+        if (asideThread.joinable())
+            asideThread.join();
+        asideRunning = true;
+        asideThread = std::thread([this] { _asideLoop(); });
+    }
+
     const QString path;
     std::weak_ptr<SqliteDatabase> handle;  // guarded by the registry's mutex
 
@@ -73,7 +86,38 @@ struct SqliteFile {
     bool running = false;
     std::thread thread;
 
+    std::mutex asideMutex;
+    std::deque<Entry> asideJobs;
+    bool asideRunning = false;
+    std::thread asideThread;
+
 private:
+    void _asideLoop()
+    {
+        std::unique_lock lock(asideMutex);
+        while (!asideJobs.empty()) {
+            Entry entry = std::move(asideJobs.front());
+            asideJobs.pop_front();
+            lock.unlock();
+            std::unique_ptr<SqliteConnection> connection;
+            std::exception_ptr openFailure;
+            try {
+                // A second connection to a file the worker made: one removed
+                // meanwhile is not made again.
+                if (!QFileInfo::exists(path))
+                    throw SqliteError("no file " + path.toStdString());
+                connection = SqliteConnection::open(path, *entry.schema);
+            } catch (...) {
+                openFailure = std::current_exception();
+            }
+            entry.job(connection.get(), openFailure);
+            connection.reset();
+            entry = {};
+            lock.lock();
+        }
+        asideRunning = false;
+    }
+
     void _loop()
     {
         std::unique_ptr<SqliteConnection> connection;  // this thread's only
@@ -215,6 +259,11 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Schema
 void SqliteDatabase::_post(Job job)
 {
     _file->post(std::move(job), _schema);
+}
+
+void SqliteDatabase::_postAside(Job job)
+{
+    _file->postAside(std::move(job), _schema);
 }
 
 QCoro::Task<int> SqliteDatabase::execute(QString sql, QVariantList params)

@@ -119,6 +119,13 @@ public:
     template <typename F>
     [[nodiscard]] auto run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>;
 
+    // As run(), but on a connection of its own, opened for the job on a second thread
+    // of the file and closed after it, so long work (an index built) holds up no
+    // read given to run() meanwhile. Jobs given here run one after the other; the
+    // file must be there (a job that finds it gone fails).
+    template <typename F>
+    [[nodiscard]] auto runAside(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>;
+
     // A statement without result rows; the number of rows it changed.
     [[nodiscard]] QCoro::Task<int> execute(QString sql, QVariantList params = {});
     // One statement run for each list of values, in one transaction; rows changed.
@@ -144,6 +151,9 @@ private:
 
     SqliteDatabase(QString path, detail::SqliteFile* file, std::shared_ptr<const Schema> schema);
     void _post(Job job);
+    void _postAside(Job job);
+    template <typename F>
+    [[nodiscard]] static auto _bind(F job, Job& posted) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>;
 
     QString _path;
     detail::SqliteFile* _file;  // lives for the whole process
@@ -153,10 +163,29 @@ private:
 template <typename F>
 auto SqliteDatabase::run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>
 {
+    Job posted;
+    auto result = _bind(std::move(job), posted);
+    _post(std::move(posted));
+    return result;
+}
+
+template <typename F>
+auto SqliteDatabase::runAside(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>
+{
+    Job posted;
+    auto result = _bind(std::move(job), posted);
+    _postAside(std::move(posted));
+    return result;
+}
+
+// The job as a worker runs it, and the task its outcome completes.
+template <typename F>
+auto SqliteDatabase::_bind(F job, Job& posted) -> QCoro::Task<std::invoke_result_t<F&, SqliteConnection&>>
+{
     using R = std::invoke_result_t<F&, SqliteConnection&>;
     auto outcome = std::make_shared<detail::SqliteOutcome<R>>();
-    _post([outcome, job = std::move(job)](SqliteConnection* connection,
-                                          const std::exception_ptr& openFailure) mutable {
+    posted = [outcome, job = std::move(job)](SqliteConnection* connection,
+                                             const std::exception_ptr& openFailure) mutable {
         if (openFailure) {
             outcome->failure = openFailure;
         } else {
@@ -173,7 +202,7 @@ auto SqliteDatabase::run(F job) -> QCoro::Task<std::invoke_result_t<F&, SqliteCo
             outcome->logs = connection->takeLogs();
         }
         outcome->complete();
-    });
+    };
     return detail::sqliteResult<R>(std::move(outcome));
 }
 

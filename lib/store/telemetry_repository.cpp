@@ -3,10 +3,13 @@
 #include "base/log.h"
 #include "native_bridge/telemetry_schema.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace client {
 namespace {
@@ -14,11 +17,8 @@ namespace {
 constexpr int kIndexWaitMs = 200;
 
 // The tables and indexes are the native library's too (one set of statements). The
-// indexes are checked on every open, since the library may have made the file. They
-// only speed reads: while the library holds the file for writing they are left for a
-// later open, after a short wait rather than the full busy timeout, so the first read
-// is not held up. The library's bulk ingest keeps more than half the rate it has
-// without displacement_target_values (see the store bench).
+// library sets no version, so a file it filled comes here as new: only an empty one
+// gets the indexes at once, where they cost nothing (see buildMissingIndexes).
 SqliteDatabase::Schema telemetrySchema()
 {
     namespace schema_sql = bindings::telemetry_schema;
@@ -27,20 +27,44 @@ SqliteDatabase::Schema telemetrySchema()
     schema.onCreate = [](SqliteConnection& db) {
         db.execute(QString::fromLatin1(schema_sql::kCreateDisplacement));
         db.execute(QString::fromLatin1(schema_sql::kCreateSyncChain));
-    };
-    schema.onOpen = [](SqliteConnection& db) {
-        db.setBusyTimeout(kIndexWaitMs);
-        for (const auto& index : schema_sql::kIndexes) {
-            try {
-                db.execute(QString::fromLatin1(index.statement));
-            } catch (const SqliteError& e) {
-                db.log(QStringLiteral("%1 index not made: ").arg(QLatin1String(index.name)) +
-                       QString::fromUtf8(e.what()));
-            }
-        }
-        db.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
+        if (db.statement(std::string_view("SELECT 1 FROM displacement LIMIT 1")).step())
+            return;
+        for (const auto& index : schema_sql::kIndexes)
+            db.execute(QString::fromLatin1(index.statement));
     };
     return schema;
+}
+
+// The read indexes, the library's too, which it makes as it writes: a file that has
+// them is only looked at. One it lacks is built beside the worker, since on a file
+// of millions of rows that takes many seconds, in which the reads go on without it.
+// While the library holds the file for writing, the index is left for a later open
+// after a short wait rather than the full busy timeout.
+void buildMissingIndexes(SqliteConnection& db)
+{
+    namespace schema_sql = bindings::telemetry_schema;
+    for (const auto& index : schema_sql::kIndexes) {
+        SqliteStatement found = db.statement(std::string_view("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+        found.bind(1, QString::fromLatin1(index.name));
+        if (found.step())
+            continue;
+        db.setBusyTimeout(kIndexWaitMs);
+        try {
+            db.execute(QString::fromLatin1(index.statement));
+        } catch (const SqliteError& e) {
+            db.log(QStringLiteral("%1 index not made: ").arg(QLatin1String(index.name)) + QString::fromUtf8(e.what()));
+        }
+        db.setBusyTimeout(SqliteConnection::kBusyTimeoutMs);
+    }
+}
+
+QCoro::Task<> awaitQuietly(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception&) {
+        // The file did not open: the next open tries again.
+    }
 }
 
 DeviceDatabases& deviceDatabases()
@@ -59,6 +83,14 @@ constexpr std::string_view kReadingsOfTarget =
 constexpr std::string_view kReadingsOfAll =
     "SELECT target_id, ts, sigma_x, sigma_y, x, y, r FROM displacement"
     " WHERE ts >= ?1 AND ts <= ?2 ORDER BY ts DESC LIMIT ?3";
+// The targets of a file one after the other, each found by one seek in the primary
+// key: ?1 the previous one.
+constexpr std::string_view kFirstTarget = "SELECT MIN(target_id) FROM displacement";
+constexpr std::string_view kNextTarget =
+    "SELECT target_id FROM displacement WHERE target_id > ?1 ORDER BY target_id LIMIT 1";
+// Past this many targets, a range per target costs more than the time index's
+// lookups.
+constexpr int kMaxMergedTargets = 64;
 
 // The bucket statements take ?1 bucket length, ?2 target, ?3 start, ?4 end, ?5 limit
 // and give the bucket's time and the five values.
@@ -135,6 +167,90 @@ struct Window {
     qint64 limit;
 };
 
+// Every target of the file in text order; none past kMaxMergedTargets.
+std::optional<std::vector<std::string>> targetsOf(SqliteConnection& db)
+{
+    std::vector<std::string> targets;
+    {
+        SqliteStatement first = db.statement(kFirstTarget);
+        if (!first.step() || first.type(0) == SQLITE_NULL)
+            return targets;
+        targets.emplace_back(first.bytes(0));
+    }
+    SqliteStatement next = db.statement(kNextTarget);
+    for (;;) {
+        next.rewind();
+        next.bind(1, QString::fromStdString(targets.back()));
+        if (!next.step())
+            return targets;
+        if (static_cast<int>(targets.size()) == kMaxMergedTargets)
+            return std::nullopt;
+        targets.emplace_back(next.bytes(0));
+    }
+}
+
+void readByTime(SqliteConnection& db, const Window& w, DisplacementHistory& out)
+{
+    SqliteStatement st = db.statement(kReadingsOfAll);
+    st.bind(1, w.start);
+    st.bind(2, w.end);
+    st.bind(3, w.limit);
+    TargetIndex index(out.targetIds);
+    while (st.step())
+        out.rows.append(rowAt(st, index.of(st.bytes(0)), 1));
+}
+
+// The time index alone leads every row to a lookup in the table, which grows slower
+// as the file outgrows the cache. Each target's range of its covering index is read
+// in order instead, newest first, and the ranges merged: a range is stepped only as
+// far as its rows are taken. Equal times go the later target first.
+void mergeTargets(SqliteConnection& db, const Window& w, const std::vector<std::string>& targets,
+                  DisplacementHistory& out)
+{
+    struct Range {
+        SqliteStatement st;
+        std::string_view target;
+        qint64 ts;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(targets.size());
+    for (const std::string& target : targets) {
+        SqliteStatement st = db.statement(kReadingsOfTarget);
+        st.bind(1, QString::fromStdString(target));
+        st.bind(2, w.start);
+        st.bind(3, w.end);
+        st.bind(4, w.limit);
+        if (st.step()) {
+            const qint64 ts = st.int64(0);
+            ranges.push_back({std::move(st), target, ts});
+        }
+    }
+    // A heap of the ranges by their next row's time; few targets, so a plain one.
+    const auto later = [&ranges](std::size_t a, std::size_t b) {
+        return ranges[a].ts != ranges[b].ts ? ranges[a].ts < ranges[b].ts : ranges[a].target < ranges[b].target;
+    };
+    std::vector<std::size_t> heap(ranges.size());
+    for (std::size_t i = 0; i < heap.size(); ++i)
+        heap[i] = i;
+    std::make_heap(heap.begin(), heap.end(), later);
+    TargetIndex index(out.targetIds);
+    std::vector<qint32> ids(ranges.size(), -1);
+    for (qint64 taken = 0; !heap.empty() && (w.limit < 0 || taken < w.limit); ++taken) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const std::size_t at = heap.back();
+        Range& range = ranges[at];
+        if (ids[at] < 0)
+            ids[at] = index.of(range.target);
+        out.rows.append(rowAt(range.st, ids[at], 0));
+        if (range.st.step()) {
+            range.ts = range.st.int64(0);
+            std::push_heap(heap.begin(), heap.end(), later);
+        } else {
+            heap.pop_back();
+        }
+    }
+}
+
 DisplacementHistory readings(SqliteConnection& db, const Window& w, const std::optional<QString>& targetId)
 {
     DisplacementHistory out;
@@ -149,16 +265,18 @@ DisplacementHistory readings(SqliteConnection& db, const Window& w, const std::o
         if (!out.rows.isEmpty())
             out.targetIds.append(*targetId);
         out.checkOrder();
+        out.makeBlocks();
         return out;
     }
-    SqliteStatement st = db.statement(kReadingsOfAll);
-    st.bind(1, w.start);
-    st.bind(2, w.end);
-    st.bind(3, w.limit);
-    TargetIndex index(out.targetIds);
-    while (st.step())
-        out.rows.append(rowAt(st, index.of(st.bytes(0)), 1));
+    // One snapshot for the target list and every range, while the library writes.
+    db.transaction([&] {
+        if (const auto targets = targetsOf(db))
+            mergeTargets(db, w, *targets, out);
+        else
+            readByTime(db, w, out);
+    });
     out.checkOrder();
+    out.makeBlocks();
     return out;
 }
 
@@ -186,6 +304,7 @@ Buckets buckets(SqliteConnection& db, FilterMethod method, qint64 bucketMs, cons
     if (!out.history.rows.isEmpty())
         out.history.targetIds.append(targetId);
     out.history.checkOrder();
+    out.history.makeBlocks();
     return out;
 }
 
@@ -197,9 +316,33 @@ void DisplacementHistory::checkOrder()
                                  [](const DisplacementRow& a, const DisplacementRow& b) { return a.ts > b.ts; });
 }
 
+void DisplacementHistory::makeBlocks()
+{
+    if (rows.size() < RowBlocks::kWorthFrom) {
+        sigmaBlocks.reset();
+        return;
+    }
+    const DisplacementRow* at = rows.constData();
+    sigmaBlocks = std::make_shared<const RowBlocks>(RowBlocks::make(rows.size(), 2, [at](qsizetype i, qsizetype c) {
+        return c == 0 ? at[i].sigmaX : at[i].sigmaY;
+    }));
+}
+
 SqliteDatabase& TelemetryRepository::database(const QString& deviceId)
 {
-    return deviceDatabases().open(_paths, deviceId);
+    const bool opening = !deviceDatabases().isOpen(_paths, deviceId);
+    SqliteDatabase& db = deviceDatabases().open(_paths, deviceId);
+    if (opening) {
+        auto building = db.runAside(buildMissingIndexes);
+        (void)awaitQuietly(std::move(building));
+    }
+    return db;
+}
+
+QCoro::Task<> TelemetryRepository::indexesBuilt(QString deviceId)
+{
+    auto done = database(deviceId).runAside([](SqliteConnection&) {});
+    co_await std::move(done);
 }
 
 void TelemetryRepository::closeDeviceDatabase(const QString& deviceId)

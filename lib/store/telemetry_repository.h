@@ -15,6 +15,7 @@
 #include "base/app_paths.h"
 #include "model/measurement_query.h"
 #include "store/device_databases.h"
+#include "store/row_blocks.h"
 
 #include <QList>
 #include <QString>
@@ -22,6 +23,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace client {
@@ -47,10 +49,15 @@ struct DisplacementHistory {
     // The rows were seen to fall in time where they were read, on the store's worker,
     // so a screen may rely on the order without a pass over them. Not compared.
     bool newestFirst = false;
+    // sigma_x and sigma_y by blocks of rows, made on the worker for a long result of
+    // readings; none when the rows are few. Not compared.
+    std::shared_ptr<const RowBlocks> sigmaBlocks;
 
     [[nodiscard]] const QString& targetId(const DisplacementRow& row) const { return targetIds.at(row.target); }
     // Sets newestFirst from the rows.
     void checkOrder();
+    // Sets sigmaBlocks for the rows (once they are final).
+    void makeBlocks();
 
     bool operator==(const DisplacementHistory& other) const
     {
@@ -69,6 +76,10 @@ public:
     [[nodiscard]] QCoro::Task<DisplacementHistory> queryTargetDisplacement(
         QString deviceId, qint64 endTs, FilterMethod filterMethod, qint64 bucketMs, qint64 limit, qint64 startTs,
         std::optional<QString> targetId = std::nullopt);
+
+    // Done once the read indexes the file lacked at its open are built (or left for
+    // a later open); reads never wait for them.
+    [[nodiscard]] QCoro::Task<> indexesBuilt(QString deviceId);
 
     // The file closes once the work given to it has run; a later query opens it again.
     void closeDeviceDatabase(const QString& deviceId);

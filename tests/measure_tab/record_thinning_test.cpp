@@ -104,6 +104,23 @@ TEST_P(RecordThinning, MatchesTheColumnThinningAndFindsTheRange)
     EXPECT_EQ(firstDifference(both[0], expectB), "");
     EXPECT_EQ(firstDifference(both[1], expectA), "");
 
+    // With the store's blocks the same drawing and range, and one series alone reads
+    // its own block column.
+    const auto valueOf = [&records](qsizetype i, qsizetype c) {
+        const Record& r = (*records)[static_cast<std::size_t>(i)];
+        return c == 0 ? r.a : r.b;
+    };
+    rows.blocks = std::make_shared<const client::RowBlocks>(client::RowBlocks::make(rows.count, 2, valueOf));
+    std::pair<double, double> blockFinite;
+    const QList<client::ThinnedSeries> byBlocks = client::thinRecords(rows, {1, 0}, from, to, c.columns, &blockFinite);
+    ASSERT_EQ(byBlocks.size(), 2);
+    EXPECT_EQ(firstDifference(byBlocks[0], expectB), "") << "by blocks";
+    EXPECT_EQ(firstDifference(byBlocks[1], expectA), "") << "by blocks";
+    EXPECT_EQ(client::paddedRange(blockFinite.first, blockFinite.second), client::paddedRange(finite.first, finite.second));
+    const QList<client::ThinnedSeries> onlyB = client::thinRecords(rows, {1}, from, to, c.columns);
+    ASSERT_EQ(onlyB.size(), 1);
+    EXPECT_EQ(firstDifference(onlyB[0], expectB), "") << "one series by blocks";
+
     if (c.fromMs <= 0 && c.toMs >= (c.rows - 1) * c.stepMs) {
         client::DataRows packed;
         packed.timesMs = times;
@@ -125,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"windowPastTheRows", 20'000, 10, 300, -50'000, 300'000, 0, false},
                     Case{"windowBeforeTheRows", 20'000, 10, 300, -90'000, -10'000, 0, false},
                     Case{"oneColumn", 10'000, 5, 1, 0, 49'995, 17, false},
-                    Case{"allAtOneTime", 5'000, 0, 100, -500, 500, 11, false}),
+                    Case{"allAtOneTime", 5'000, 0, 100, -500, 500, 11, false},
+                    // Many rows to a pixel column: most are read as whole blocks.
+                    Case{"denseColumns", 300'000, 2, 200, 0, 299'999 * 2, 0, true},
+                    Case{"denseColumnsWithGaps", 300'000, 2, 200, 0, 299'999 * 2, 5'003, false},
+                    Case{"denseZoomed", 300'000, 2, 150, 100'001, 350'003, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -145,10 +145,14 @@ protected:
 
 TEST_F(Download, WritesTheBodyToTheFileAndNothingElse)
 {
-    const QByteArray body(300 * 1024, 'd');
+    // Many chunks, each byte telling its place: a chunk written twice, lost or out of
+    // order on the writer's thread shows.
+    QByteArray body(4 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>((i * 7) ^ (i >> 12));
     server.route("GET", QStringLiteral("/file"), FakeResponse::text(body, 200, "application/octet-stream"));
     const QString path = dir.filePath(QStringLiteral("firmware.bin"));
-    const HttpReply reply = await(transport.download(get(QStringLiteral("/file")), policy(), path));
+    const HttpReply reply = await(transport.download(get(QStringLiteral("/file")), policy(1000, 8 * 1024 * 1024), path));
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(reply.rawBody.isEmpty());
     QFile file(path);

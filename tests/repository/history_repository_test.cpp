@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
 #include <vector>
 
 namespace {
@@ -133,6 +135,7 @@ TEST(TelemetryRepository, OpensWithTablesAndClosesPerInstrument)
     EXPECT_TRUE(QFileInfo(file).isFile()) << "the first open makes the instrument's folder";
     EXPECT_TRUE(log.contains(QStringLiteral("数据库路径: ") + file));
     EXPECT_TRUE(log.contains(QStringLiteral("查询结果: 0")));
+    await(repository.indexesBuilt(kId));
     const auto names = await(repository.database(kId).query(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE name IN ('sync_chain', 'displacement_ts', 'displacement_target_values')")));
     EXPECT_EQ(names.size(), 3) << "the tables and the app's read indexes";
@@ -194,9 +197,177 @@ TEST(TelemetryRepository, ReadsAFileTheNativeLibraryIsWriting)
     const auto rows =
         await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase));
     EXPECT_EQ(rows.rows.size(), 1) << "committed rows are read while the index waits for a later open";
+    await(repository.indexesBuilt(kId));
     EXPECT_TRUE(log.contains(QStringLiteral("displacement_ts index not made: ")));
     repository.closeDeviceDatabase(kId);
 }
+
+// The native library's tables and `rows` ("T<n>" targets, one reading a second from
+// kBase), committed, without an index of the app's unless `indexes`. The library
+// sets no version; the app's own files have one.
+void writeNativeFile(const QString& file, const std::vector<std::pair<int, qint64>>& rows, bool indexes = false,
+                     bool versioned = false)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("CREATE TABLE displacement (target_id varchar NOT NULL, ts bigint NOT NULL, sigma_x real NOT NULL,"
+            " sigma_y real NOT NULL, x real NOT NULL, y real NOT NULL, r real NOT NULL, filtered boolean NOT NULL,"
+            " inserted boolean NOT NULL, CONSTRAINT pk_displacement PRIMARY KEY (target_id, ts))");
+    db.exec("CREATE TABLE sync_chain (target_id varchar NOT NULL, start_ts bigint NOT NULL,"
+            " end_ts bigint NOT NULL, PRIMARY KEY (target_id, start_ts))");
+    if (indexes) {
+        db.exec("CREATE INDEX displacement_ts ON displacement (ts)");
+        db.exec("CREATE INDEX displacement_target_values ON displacement (target_id, ts, sigma_x, sigma_y, x, y, r)");
+    }
+    if (versioned)
+        db.exec("PRAGMA user_version = 1");
+    SQLite::Transaction transaction(db);
+    SQLite::Statement insert(db, "INSERT INTO displacement VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0)");
+    for (const auto& [target, second] : rows) {
+        insert.bind(1, "T" + std::to_string(target));
+        insert.bind(2, static_cast<int64_t>(kBase + second * 1000));
+        insert.bind(3, static_cast<double>(target));
+        insert.exec();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+QStringList indexNames(client::SqliteDatabase& db)
+{
+    QStringList names;
+    for (const QVariantMap& row : await(db.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE name IN ('displacement_ts', 'displacement_target_values')"
+             " ORDER BY name"))))
+        names << row.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+TEST(TelemetryRepository, ReadsGoOnWhileAMissingIndexIsBuilt)
+{
+    support::TempRoots temp;
+    support::LogCapture log;
+    const client::AppPaths paths(temp.roots);
+    const QString file = paths.getDatabasePath(kId) + "/telemetry.db";
+    writeNativeFile(file, {{1, 1}, {1, 2}, {2, 3}}, false, true);
+    // The build's lane is held until the read is back: the read cannot wait for it.
+    auto holder = client::SqliteDatabase::open(file, {});
+    std::promise<void> gate;
+    auto held = holder->runAside([opened = gate.get_future().share()](client::SqliteConnection&) { opened.wait(); });
+
+    client::TelemetryRepository repository(paths);
+    const auto rows = await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10,
+                                                               kBase));
+    EXPECT_EQ(rows.rows.size(), 3) << "read before any index was built";
+    EXPECT_TRUE(indexNames(repository.database(kId)).isEmpty());
+
+    gate.set_value();
+    await(std::move(held));
+    await(repository.indexesBuilt(kId));
+    EXPECT_EQ(indexNames(repository.database(kId)),
+              QStringList({QStringLiteral("displacement_target_values"), QStringLiteral("displacement_ts")}));
+    EXPECT_EQ(await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase)),
+              rows)
+        << "the same rows through the index";
+    repository.closeDeviceDatabase(kId);
+    holder.reset();
+}
+
+TEST(TelemetryRepository, AFileTheLibraryFilledGetsTheIndexesBesideTheReads)
+{
+    support::TempRoots temp;
+    support::LogCapture log;
+    const client::AppPaths paths(temp.roots);
+    writeNativeFile(paths.getDatabasePath(kId) + "/telemetry.db", {{1, 1}, {2, 2}});
+
+    client::TelemetryRepository repository(paths);
+    EXPECT_EQ(await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase))
+                  .rows.size(),
+              2);
+    await(repository.indexesBuilt(kId));
+    EXPECT_EQ(indexNames(repository.database(kId)),
+              QStringList({QStringLiteral("displacement_target_values"), QStringLiteral("displacement_ts")}));
+    EXPECT_FALSE(log.contains(QStringLiteral("index not made")));
+    repository.closeDeviceDatabase(kId);
+}
+
+TEST(TelemetryRepository, AFileWithTheIndexesIsOnlyLookedAt)
+{
+    support::TempRoots temp;
+    const client::AppPaths paths(temp.roots);
+    const QString file = paths.getDatabasePath(kId) + "/telemetry.db";
+    writeNativeFile(file, {{1, 1}}, true, true);
+    // The library writes on: a build would have to wait for it and be logged as not made.
+    SQLite::Database writer(file.toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction sync(writer);
+    writer.exec("INSERT INTO displacement VALUES ('T1', 1704103299000, 1, 2, 3, 4, 5, 0, 0)");
+
+    support::LogCapture log;
+    client::TelemetryRepository repository(paths);
+    await(repository.indexesBuilt(kId));
+    EXPECT_FALSE(log.contains(QStringLiteral("index not made")));
+    EXPECT_EQ(await(repository.queryTargetDisplacement(kId, kBase + kMinute, FilterMethod::none, kMinute, 10, kBase))
+                  .rows.size(),
+              1);
+    repository.closeDeviceDatabase(kId);
+}
+
+// The all-targets read against the rows sorted by hand: newest first, equal times
+// the later target first, cut at the limit.
+struct AllTargetsCase {
+    const char* name;
+    int targets;
+    int seconds;  // readings of each target
+    qint64 limit;
+    bool ties;    // every target on the same seconds
+};
+
+class AllTargets : public testing::TestWithParam<AllTargetsCase> {};
+
+TEST_P(AllTargets, NewestFirstAcrossTargetsUpToTheLimit)
+{
+    const AllTargetsCase& c = GetParam();
+    support::TempRoots temp;
+    const client::AppPaths paths(temp.roots);
+    std::vector<std::pair<int, qint64>> rows;
+    for (int t = 0; t < c.targets; ++t)
+        for (int s = 0; s < c.seconds; ++s)
+            rows.emplace_back(t, c.ties ? s : s * c.targets + t);  // no ties: each target its own seconds
+    writeNativeFile(paths.getDatabasePath(kId) + "/telemetry.db", rows, true);
+    auto expected = rows;
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second
+                                    : QStringLiteral("T%1").arg(a.first) > QStringLiteral("T%1").arg(b.first);
+    });
+    // The window leaves out the first second.
+    std::erase_if(expected, [](const auto& row) { return row.second < 1; });
+    if (c.limit >= 0 && static_cast<qint64>(expected.size()) > c.limit)
+        expected.resize(static_cast<std::size_t>(c.limit));
+
+    client::TelemetryRepository repository(paths);
+    const auto history = await(repository.queryTargetDisplacement(kId, kBase + 1'000'000'000, FilterMethod::none,
+                                                                  kMinute, c.limit, kBase + 1000));
+    ASSERT_EQ(history.rows.size(), static_cast<qsizetype>(expected.size()));
+    EXPECT_TRUE(history.newestFirst);
+    for (qsizetype i = 0; i < history.rows.size(); ++i) {
+        const auto& [target, second] = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(history.rows[i].ts, kBase + second * 1000) << "row " << i;
+        EXPECT_EQ(history.targetId(history.rows[i]), QStringLiteral("T%1").arg(target)) << "row " << i;
+        EXPECT_DOUBLE_EQ(history.rows[i].sigmaX, target) << "row " << i << " keeps its own target's values";
+    }
+    repository.closeDeviceDatabase(kId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, AllTargets,
+                         testing::Values(AllTargetsCase{"oneTarget", 1, 20, 3000, false},
+                                         AllTargetsCase{"interleaved", 8, 30, 3000, false},
+                                         AllTargetsCase{"limitCutsAcrossTargets", 8, 30, 50, false},
+                                         AllTargetsCase{"equalTimes", 5, 10, 3000, true},
+                                         AllTargetsCase{"noLimit", 3, 10, -1, false},
+                                         // Past the targets a merge takes: the time index.
+                                         AllTargetsCase{"manyTargets", 70, 3, 100, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TelemetryRepository, FailuresFailReadingsAndAreLoggedForBuckets)
 {

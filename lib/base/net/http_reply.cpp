@@ -14,9 +14,13 @@ HttpReply::~HttpReply()
 {
     if (rawBody.size() < kFreeOffThreadBytes || body.is_null() || !QCoreApplication::instance())
         return;
-    // std::function wants a copyable task; the tree itself is never copied.
+    // std::function wants a copyable task; the tree itself is never copied. The raw
+    // bytes go with it when this was their last holder.
     auto tree = std::make_shared<Json>(std::move(body));
-    QThreadPool::globalInstance()->start([tree]() mutable { tree.reset(); });
+    QThreadPool::globalInstance()->start([tree, raw = std::move(rawBody)]() mutable {
+        tree.reset();
+        raw.clear();
+    });
 }
 
 HttpReply HttpReply::decode(int status, QByteArray contentType, QByteArray rawBody)

@@ -2,16 +2,18 @@
 
 #include "base/clock.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/net/download_sink.h"
 #include "base/net/proxy_choice.h"
 #include "base/net/transport_error.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <coroutine>
@@ -65,9 +67,10 @@ struct Exchange {
     Clock::TimerId connectTimer = 0;
     QByteArray body;
     qint64 received = 0;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<DownloadSink> file;
     QString writeError;
     std::function<void(qint64, qint64)> onProgress;
+    bool taking = false;  // the rest of what arrived is taken in a later turn
 };
 
 }  // namespace net_detail
@@ -78,8 +81,24 @@ using net_detail::Exchange;
 using End = Exchange::End;
 using Kind = TransportError::Kind;
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+// Deletes the reply later, unless the manager took it with itself (the transport
+// went while the exchange waited for a later turn).
+class ReplyHolder {
+public:
+    explicit ReplyHolder(QNetworkReply* reply) : _reply(reply) {}
+    ReplyHolder(const ReplyHolder&) = delete;
+    ReplyHolder& operator=(const ReplyHolder&) = delete;
+    ~ReplyHolder() { reset(); }
+    void reset()
+    {
+        if (_reply)
+            _reply->deleteLater();
+        _reply = nullptr;
+    }
+    [[nodiscard]] QNetworkReply* get() const { return _reply.data(); }
+
+private:
+    QPointer<QNetworkReply> _reply;
 };
 
 // The owner's destroyed() reaches the exchange only while it runs.
@@ -144,24 +163,31 @@ void armIdle(const std::shared_ptr<Exchange>& x, qint64 delayMs)
     });
 }
 
-// Reads what arrived: into the file for a successful download, else into memory.
-void take(Exchange& x)
+// Read at one turn of the UI thread: Qt buffers what arrives while the thread is
+// busy, and copying tens of megabytes out at once would hold it for as long.
+constexpr qint64 kTakeBytes = 1024 * 1024;
+
+// Reads what arrived, up to kTakeBytes: into the file for a successful download, else
+// into memory. True when more is waiting.
+bool takeSome(Exchange& x)
 {
-    const QByteArray chunk = x.reply->readAll();
+    const QByteArray chunk = x.reply->read(kTakeBytes);
     if (chunk.isEmpty())
-        return;
+        return false;
     x.received += chunk.size();
     if (x.policy.maxBodyBytes > 0 && x.received > x.policy.maxBodyBytes) {
         x.stop(End::tooLarge);
-        return;
+        return false;
     }
     const int status = statusOf(x.reply);
     if (x.file && status >= 200 && status <= 299) {
-        if (x.file->write(chunk) != chunk.size()) {
-            x.writeError = x.file->errorString();
+        // A write that failed meanwhile on the worker ends the download here.
+        if (auto failure = x.file->failure()) {
+            x.writeError = std::move(*failure);
             x.stop(End::writeFailed);
-            return;
+            return false;
         }
+        x.file->write(chunk);
     } else {
         x.body += chunk;
     }
@@ -169,6 +195,22 @@ void take(Exchange& x)
         const QVariant total = x.reply->header(QNetworkRequest::ContentLengthHeader);
         x.onProgress(x.received, total.isValid() ? total.toLongLong() : -1);
     }
+    return x.end == End::none && x.reply->bytesAvailable() > 0;
+}
+
+// Takes what arrived, the rest in later turns, one at a time.
+void take(const std::shared_ptr<Exchange>& x)
+{
+    if (x->taking || x->end != End::none || !x->reply || !takeSome(*x))
+        return;
+    x->taking = true;
+    const std::weak_ptr<Exchange> weak = x;
+    QTimer::singleShot(0, x->reply, [weak] {
+        if (const auto x = weak.lock()) {
+            x->taking = false;
+            take(x);
+        }
+    });
 }
 
 // Qt's content errors (201 to 299): about the body, not the connection.
@@ -403,13 +445,19 @@ void HttpTransport::_watch(const std::shared_ptr<Exchange>& x)
         if (!x)
             return;
         const QVariant length = x->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (x->policy.maxBodyBytes > 0 && length.isValid() && length.toLongLong() > x->policy.maxBodyBytes)
+        if (x->policy.maxBodyBytes > 0 && length.isValid() && length.toLongLong() > x->policy.maxBodyBytes) {
             x->stop(End::tooLarge);
+            return;
+        }
+        // A body of announced length grows in place, not by copies of all it holds.
+        const int status = statusOf(x->reply);
+        if (length.isValid() && length.toLongLong() > 0 && !(x->file && status >= 200 && status <= 299))
+            x->body.reserve(static_cast<qsizetype>(length.toLongLong()));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak, connectedSign] {
         connectedSign();
         if (const auto x = weak.lock(); x && x->end == End::none)
-            take(*x);
+            take(x);
     });
 }
 
@@ -431,10 +479,9 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     const auto x = std::make_shared<Exchange>(_clock, policy, owner.data());
     x->onProgress = std::move(request.onProgress);
     if (!filePath.isEmpty()) {
-        x->file = std::make_unique<QSaveFile>(filePath);
-        if (!x->file->open(QIODevice::WriteOnly))
-            throw TransportError(Kind::writeFailed,
-                                 l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
+        x->file = std::make_unique<DownloadSink>(filePath);
+        if (const auto error = x->file->open())
+            throw TransportError(Kind::writeFailed, l10n::AppL10n::of().downloadWriteFailed(filePath, *error), url);
     }
     x->connectSignExpected = !request.body.isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (x->owner) {
@@ -472,7 +519,7 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     if (!policy.useProxy)
         _proxies->goDirect(url);
     const QByteArray& body = request.body;  // lives in this frame until the reply is done
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(_manager.sendCustomRequest(networkRequest, request.method, body));
+    ReplyHolder reply(_manager.sendCustomRequest(networkRequest, request.method, body));
     x->reply = reply.get();
     x->lastActivityMs = _clock.elapsedMs();
     if (policy.replyTimeoutMs > 0)
@@ -485,13 +532,28 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     x->stopTimers();
     if (!policy.useProxy)
         _proxies->release(url);
-    if (x->end == End::none)
-        take(*x);  // whatever arrived with the end
+    // Whatever arrived with the end, a piece a turn.
+    while (x->end == End::none && takeSome(*x)) {
+        auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
+        if (!reply.get()) {
+            x->reply = nullptr;
+            if (x->end == End::ownerGone)
+                throw Cancelled();
+            throw TransportError(Kind::cancelled, l10n::AppL10n::of().requestCancelled(), url);
+        }
+    }
     if (x->end == End::ownerGone)
         throw Cancelled();
 
-    if (auto failure = failureOf(*x, url, filePath))
+    if (auto failure = failureOf(*x, url, filePath)) {
+        // No file is left behind by the time the failure is told.
+        reply.reset();
+        x->reply = nullptr;
+        if (x->file)
+            co_await x->file->discard();
         throw std::move(*failure);
+    }
 
     HttpReply out;
     out.status = statusOf(awaited);
@@ -510,12 +572,19 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
         throw TransportError(Kind::cancelled, l10n::AppL10n::of().requestCancelled(), url);
 
     if (!out.isSuccess()) {
+        if (x->file)
+            co_await x->file->discard();
         const QString text = l10n::AppL10n::of().instrumentHttpStatus(out.status, out.reason).trimmed();
         throw TransportError(Kind::status, text, url, std::move(out));
     }
-    if (x->file && !x->file->commit())
-        throw TransportError(Kind::writeFailed,
-                             l10n::AppL10n::of().downloadWriteFailed(filePath, x->file->errorString()), url);
+    if (x->file) {
+        const std::unique_ptr<DownloadSink> file = std::move(x->file);
+        auto committing = file->commit();
+        if (const std::optional<QString> error = co_await std::move(committing))
+            throw TransportError(Kind::writeFailed, l10n::AppL10n::of().downloadWriteFailed(filePath, *error), url);
+        if ((owned && !owner) || x->end == End::ownerGone)
+            throw Cancelled();
+    }
     co_return out;
 }
 

@@ -117,6 +117,8 @@ DataRows displacementRows(const MeasurementChartState& state, qint64 nowMs)
             records.timeOffset = offsetof(DisplacementRow, ts);
             records.valueOffsets = {offsetof(DisplacementRow, sigmaX), offsetof(DisplacementRow, sigmaY)};
             records.keep = std::move(kept);
+            if (const auto& blocks = state.historyData.displacement.sigmaBlocks; blocks && blocks->rows == n)
+                records.blocks = blocks;
             rows.records = std::move(records);
             return rows;
         }

@@ -64,9 +64,10 @@ void ChartCanvas::changeEvent(QEvent* event)
 void ChartCanvas::_applyLook()
 {
     const QPalette& p = palette();
+    // The view's background is the chart's: a second fill of the whole area under it
+    // would only cost time.
     setBackgroundBrush(p.base());
-    chart()->setBackgroundBrush(p.base());
-    chart()->setBackgroundPen(Qt::NoPen);
+    chart()->setBackgroundVisible(false);
     chart()->setPlotAreaBackgroundVisible(false);
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(_time), static_cast<QAbstractAxis*>(_value)}) {
         axis->setLabelsBrush(p.text());

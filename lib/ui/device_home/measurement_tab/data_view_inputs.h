@@ -7,6 +7,8 @@
 // row has no number), so a million-row history is a few flat arrays, shared on
 // copy, not a map per row.
 
+#include "store/row_blocks.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -42,6 +44,9 @@ struct RecordRows {
     qsizetype timeOffset = 0;
     QList<qsizetype> valueOffsets;
     std::shared_ptr<const void> keep;
+    // Value column c's extremes by blocks of these very rows (block column c), when
+    // the store made them.
+    std::shared_ptr<const RowBlocks> blocks;
 
     [[nodiscard]] qint64 time(qsizetype row) const
     {

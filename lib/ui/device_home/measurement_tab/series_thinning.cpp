@@ -101,6 +101,27 @@ struct OpenPart {
         }
     }
 
+    // A block of rows newer than all added so far, as its rows one by one would.
+    void add(const RowBlocks::Extremes& e)
+    {
+        if (!open) {
+            open = true;
+            low = e.low;
+            high = e.high;
+            lowAt = e.lowAt;
+            highAt = e.highAt;
+            return;
+        }
+        if (e.low < low) {
+            low = e.low;
+            lowAt = e.lowAt;
+        }
+        if (e.high > high) {
+            high = e.high;
+            highAt = e.highAt;
+        }
+    }
+
     // As emitColumn: low and high in time order, one point when they coincide; both
     // go into `seen`.
     void flush(const RecordRows& records, RunBuilder& out, SeenRange& seen)
@@ -119,24 +140,39 @@ struct OpenPart {
 
 // Rows `last - 1` down to `first` into their pixel columns, oldest first: a column
 // ends at the first row at or past its end (endOf), where `flushAll` puts out every
-// series' part. A NaN puts out the series' part and breaks its line. `N` series (0:
-// `count`, known only at run time), so the usual one or two unroll.
+// series' part. A NaN puts out the series' part and breaks its line. A plain block
+// (RowBlocks) that lies inside the column is taken whole from `blockColumns`' blocks.
+// `N` series (0: `count`, known only at run time), so the usual one or two unroll.
 template <int N, class EndOf, class FlushAll>
-void scanColumns(const RecordRows& records, const qsizetype* offsets, qsizetype first, qsizetype last,
-                 const EndOf& endOf, OpenPart* parts, RunBuilder* outs, SeenRange& seen, const FlushAll& flushAll,
-                 qsizetype count = N)
+void scanColumns(const RecordRows& records, const qsizetype* offsets, const qsizetype* blockColumns,
+                 qsizetype first, qsizetype last, const EndOf& endOf, OpenPart* parts, RunBuilder* outs,
+                 SeenRange& seen, const FlushAll& flushAll, qsizetype count = N)
 {
     const qsizetype series = N > 0 ? N : count;
+    constexpr qsizetype kBlock = RowBlocks::kRows;
+    const RowBlocks* blocks = records.blocks && records.blocks->rows == records.count ? records.blocks.get() : nullptr;
     int column = -1;
     qint64 columnEnd = endOf(column);
-    const char* row = records.base + (last - 1) * records.stride;
-    for (qsizetype i = last - 1; i >= first; --i, row -= records.stride) {
+    for (qsizetype i = last - 1; i >= first;) {
+        const char* row = records.base + i * records.stride;
         qint64 t;
         std::memcpy(&t, row + records.timeOffset, sizeof t);
         if (t >= columnEnd) {
             flushAll();
             while (t >= columnEnd)
                 columnEnd = endOf(++column);
+        }
+        // The oldest row of a block: the whole block when its newest row is in this
+        // column too.
+        if (blocks && (i + 1) % kBlock == 0 && i + 1 - kBlock >= first) {
+            const qsizetype b = i / kBlock;
+            if (b < blocks->blockCount() && blocks->plain[static_cast<std::size_t>(b)]
+                && records.time(i + 1 - kBlock) < columnEnd) {
+                for (qsizetype j = 0; j < series; ++j)
+                    parts[j].add(blocks->at(b, blockColumns[j]));
+                i -= kBlock;
+                continue;
+            }
         }
         for (qsizetype j = 0; j < series; ++j) {
             double v;
@@ -148,6 +184,7 @@ void scanColumns(const RecordRows& records, const qsizetype* offsets, qsizetype 
             }
             parts[j].add(v, i);
         }
+        --i;
     }
 }
 
@@ -219,11 +256,12 @@ QList<ThinnedSeries> thinRecords(const RecordRows& records, const QList<qsizetyp
                 parts[static_cast<std::size_t>(j)].flush(records, outs[static_cast<std::size_t>(j)], seen);
         };
         const qsizetype* at = offsets.data();
+        const qsizetype* bc = valueColumns.constData();
         switch (series) {
-        case 1: scanColumns<1>(records, at, first, last, endOf, parts.data(), outs.data(), seen, flushAll); break;
-        case 2: scanColumns<2>(records, at, first, last, endOf, parts.data(), outs.data(), seen, flushAll); break;
+        case 1: scanColumns<1>(records, at, bc, first, last, endOf, parts.data(), outs.data(), seen, flushAll); break;
+        case 2: scanColumns<2>(records, at, bc, first, last, endOf, parts.data(), outs.data(), seen, flushAll); break;
         default:
-            scanColumns<0>(records, at, first, last, endOf, parts.data(), outs.data(), seen, flushAll, series);
+            scanColumns<0>(records, at, bc, first, last, endOf, parts.data(), outs.data(), seen, flushAll, series);
             break;
         }
         flushAll();
