@@ -1,6 +1,8 @@
-// A work-order attachment of 20 MiB read and encoded in pieces, then the create
-// request's body written around its Base64 text: the road of a picked file to the
-// bytes sent. The counters give the bytes held at the end beside the file's size.
+// A work-order attachment of 20 MiB (QUORVANE_ATTACHMENT_MIB to change it) read and
+// encoded in pieces, then the create request's body written around its Base64 text:
+// the road of a picked file to the bytes sent. "peak_per_file" is the growth of the
+// process's resident high-water mark over the file's size (meaningful on a first,
+// single run: --benchmark_repetitions=1 and a fresh process).
 
 #include "cloud/model/workorder_requests.h"
 #include "view_models/workorder/workorder_attachment.h"
@@ -9,13 +11,31 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <fstream>
+#include <string>
 
 namespace {
 
-constexpr qint64 kFileBytes = 20 * 1024 * 1024;
+// VmHWM or VmRSS of /proc/self/status, in bytes; 0 where there is none.
+qint64 statusBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(std::string(key).size() + 1)) * 1024;
+    }
+    return 0;
+}
 
 void BM_WorkorderAttachmentEncodeAndBody(benchmark::State& state)
 {
+    const int mib = qEnvironmentVariableIsSet("QUORVANE_ATTACHMENT_MIB")
+                        ? qEnvironmentVariableIntValue("QUORVANE_ATTACHMENT_MIB")
+                        : 20;
+    const qint64 kFileBytes = qint64(mib) * 1024 * 1024;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("clip.mp4"));
     {
@@ -31,6 +51,7 @@ void BM_WorkorderAttachmentEncodeAndBody(benchmark::State& state)
             file.write(block);
     }
     qint64 bodyBytes = 0;
+    const qint64 before = statusBytes("VmRSS:");
     for (auto _ : state) {
         client::EncodedFile encoded = client::encodeFileBase64(path, client::kWorkorderAttachmentMaxBytes);
         cloud::WorkorderCreateRequest request;
@@ -45,6 +66,7 @@ void BM_WorkorderAttachmentEncodeAndBody(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kFileBytes);
     state.counters["body_per_file"] = double(bodyBytes) / double(kFileBytes);
+    state.counters["peak_per_file"] = double(statusBytes("VmHWM:") - before) / double(kFileBytes);
 }
 BENCHMARK(BM_WorkorderAttachmentEncodeAndBody)->Unit(benchmark::kMillisecond);
 

@@ -75,9 +75,10 @@ SaveWorkorderPage::SaveWorkorderPage(AppServices& services, std::optional<QStrin
     auto* centring = new QHBoxLayout(canvas);
     auto* body = new QWidget(canvas);
     body->setMaximumWidth(kContentMaxWidth);
-    centring->addWidget(body, 1, Qt::AlignHCenter | Qt::AlignTop);
-    body->setMinimumWidth(std::min(kContentMaxWidth, 360));
-    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The column grows to its widest, the space beside it split evenly.
+    centring->addStretch(1);
+    centring->addWidget(body, 100);
+    centring->addStretch(1);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(12);
