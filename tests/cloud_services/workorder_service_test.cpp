@@ -55,7 +55,7 @@ WorkorderCreateRequest fullCreate()
     WorkorderCreateRequest r;
     r.workorderType = QStringLiteral("ALARM_PROCESSING");
     r.title = QStringLiteral("Check P3");
-    r.attachment = WorkorderAttachmentRequest{QStringLiteral("a.png"), QByteArray("\x89PNG\xff", 5)};
+    r.attachment = WorkorderAttachmentRequest{QStringLiteral("a.png"), QByteArray("\x89PNG\xff", 5).toBase64()};
     r.refs.append({QStringLiteral("RELATED"), QStringLiteral("ALARM"), kAlarmId});
     return r;
 }
@@ -101,7 +101,7 @@ const WorkorderRequestCase kWorkorderRequests[] = {
     {"comment_without_text",
      [](WorkorderService& s) -> QCoro::Task<> {
          WorkorderCommentRequest request;
-         request.attachment = WorkorderAttachmentRequest{QStringLiteral("log.txt"), QByteArray("hi")};
+         request.attachment = WorkorderAttachmentRequest{QStringLiteral("log.txt"), QByteArray("hi").toBase64()};
          (void)co_await s.addComment(QStringLiteral("wo-1"), request);
      },
      "QevWorkorder__addComment", R"({"id":"wo-1","data":{"attachment":{"fileName":"log.txt","contentBase64":"aGk="}}})"},

@@ -264,7 +264,16 @@ Json FakeCloud::putDevice(Json device)
     return _put(_devices, "DEVICE", std::move(device));
 }
 
-Json FakeCloud::putAlarm(Json alarm) { return _put(_alarms, "ALARM", std::move(alarm)); }
+// The platform always writes the two flags its status implies.
+Json FakeCloud::putAlarm(Json alarm)
+{
+    const std::string status = alarm.is_object() ? alarm.value("status", std::string()) : std::string();
+    if (alarm.is_object() && !alarm.contains("acknowledged"))
+        alarm["acknowledged"] = status.size() >= 4 && status.compare(status.size() - 4, 4, "_ACK") == 0;
+    if (alarm.is_object() && !alarm.contains("cleared"))
+        alarm["cleared"] = status.rfind("CLEARED", 0) == 0;
+    return _put(_alarms, "ALARM", std::move(alarm));
+}
 
 Json FakeCloud::putOtaPackage(Json package) { return _put(_otaPackages, "OTA_PACKAGE", std::move(package)); }
 

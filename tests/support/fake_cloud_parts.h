@@ -12,6 +12,10 @@
 
 #include <optional>
 
+namespace support {
+class FakeCloud;
+}  // namespace support
+
 namespace support::fake_cloud {
 
 // The id text of a record's "id" object, "" without one.
@@ -77,5 +81,10 @@ namespace support::fake_cloud {
     out["hasNext"] = first + pageSize < rows.size();
     return out;
 }
+
+// The work-order ZIV methods over `seeded` records (fake_cloud_workorders.cpp): list,
+// detail, create and update keep one list; findDeptUsers pages `users`
+// ({"userId", "userName", "email", "phone"}) by "keyword".
+void serveWorkorders(FakeCloud& cloud, const client::Json& seeded, const client::Json& users);
 
 }  // namespace support::fake_cloud

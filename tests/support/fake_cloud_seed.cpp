@@ -1,4 +1,5 @@
 #include "support/fake_cloud.h"
+#include "support/fake_cloud_parts.h"
 
 #include <QFile>
 
@@ -87,28 +88,6 @@ void serveInbox(FakeCloud& cloud, const Json& seeded)
     });
 }
 
-void serveWorkorders(FakeCloud& cloud, const Json& seeded)
-{
-    auto orders = std::make_shared<QList<Json>>();
-    for (const Json& order : seeded)
-        orders->append(order);
-    cloud.serveZiv(QStringLiteral("QevWorkorder__findPageWithUsers"), [orders](const Json& arguments) {
-        const Json query = arguments.value("query", Json::object());
-        Json page = Json::object();
-        page["items"] = slice(*orders, number(query, "offset", 0), number(query, "limit", 20));
-        page["total"] = orders->size();
-        return FakeCloud::zivOk(page);
-    });
-    cloud.serveZiv(QStringLiteral("QevWorkorder__getDetail"), [orders](const Json& arguments) {
-        const QString id = text(arguments, "id");
-        for (const Json& order : *orders) {
-            if (text(order, "id") == id)
-                return FakeCloud::zivOk(order);
-        }
-        return FakeCloud::zivRefusal(404, QStringLiteral("Workorder not found"));
-    });
-}
-
 void servePreferences(FakeCloud& cloud, const Json& seeded)
 {
     auto preferences = std::make_shared<Json>(seeded);
@@ -130,7 +109,7 @@ QString FakeCloud::loadSeed(const Json& seed)
     if (!seed.is_object())
         return QStringLiteral("a seed is a JSON object");
     static const char* const kParts[] = {"assets", "devices", "relations", "alarms", "attributes",
-                                         "timeseries", "workorders", "inbox"};
+                                         "timeseries", "workorders", "workorderUsers", "inbox"};
     for (const char* part : kParts) {
         if (seed.contains(part) && !seed[part].is_array())
             return QStringLiteral("\"%1\" must be a list").arg(QLatin1String(part));
@@ -158,7 +137,7 @@ QString FakeCloud::loadSeed(const Json& seed)
         addPoint(text(row, "entityType"), text(row, "id"), text(row, "key"), number(row, "ts", 0), row["value"]);
     }
     if (seed.contains("workorders"))
-        serveWorkorders(*this, seed["workorders"]);
+        fake_cloud::serveWorkorders(*this, seed["workorders"], seed.value("workorderUsers", Json::array()));
     if (seed.contains("inbox"))
         serveInbox(*this, seed["inbox"]);
     if (seed.contains("preferences"))

@@ -38,6 +38,8 @@ public:
     {
         sheet->setParent(&holder);
         sheets.append({sheet, heightCap});
+        if (!sheetAnswers.isEmpty())
+            co_return sheetAnswers.takeFirst();
         co_return sheetAnswer;
     }
     QCoro::Task<std::optional<QString>> pickFile(QWidget*, client::FileRequest request) override
@@ -46,10 +48,23 @@ public:
         co_return fileAnswer;
     }
 
+    // Answers with `pickedAnswer` (what a picker reports, sizes included), else as
+    // the kit does from `fileAnswer`.
+    QCoro::Task<std::optional<client::PickedFile>> pickOpenFile(QWidget* anchor, client::FileRequest request) override
+    {
+        if (!pickedAnswer)
+            co_return co_await ScreenDialogs::pickOpenFile(anchor, std::move(request));
+        files.append(request);
+        co_return pickedAnswer;
+    }
+
     bool confirmAnswer = false;
     std::optional<int> rowAnswer;
     QVariant sheetAnswer;
+    // Taken one per sheet, before sheetAnswer.
+    QList<QVariant> sheetAnswers;
     std::optional<QString> fileAnswer;
+    std::optional<client::PickedFile> pickedAnswer;
 
     QList<client::ConfirmRequest> confirms;
     QList<client::WheelRequest> pickers;

@@ -21,7 +21,7 @@ Json WorkorderAttachmentRequest::toJson() const
 {
     Json out = Json::object();
     out["fileName"] = str(fileName);
-    out["contentBase64"] = content.toBase64().toStdString();
+    out["contentBase64"] = contentBase64.toStdString();
     return out;
 }
 
@@ -48,6 +48,40 @@ Json WorkorderCreateRequest::toJson() const
             list.push_back(ref.toJson());
         out["refs"] = std::move(list);
     }
+    return out;
+}
+
+QByteArray WorkorderCreateRequest::argumentsText() const
+{
+    if (!attachment) {
+        Json arguments = Json::object();
+        arguments["data"] = toJson();
+        return client::json::dump(arguments);
+    }
+    Json head = Json::object();
+    head["workorderType"] = orNull(workorderType);
+    head["title"] = orNull(title);
+    head["description"] = orNull(description);
+    QByteArray headText = client::json::dump(head);
+    headText.chop(1);  // the closing brace: the attachment and refs follow
+    const QByteArray fileName = client::json::dump(Json(str(attachment->fileName)));
+    QByteArray refsText;
+    if (!refs.isEmpty()) {
+        Json list = Json::array();
+        for (const auto& ref : refs)
+            list.push_back(ref.toJson());
+        refsText = QByteArrayLiteral(",\"refs\":") + client::json::dump(list);
+    }
+    // Base64 needs no escaping inside a JSON string.
+    static constexpr char kOpen[] = "{\"data\":";
+    static constexpr char kAttachment[] = ",\"attachment\":{\"fileName\":";
+    static constexpr char kContent[] = ",\"contentBase64\":\"";
+    static constexpr char kClose[] = "\"}";
+    QByteArray out;
+    out.reserve(qsizetype(sizeof kOpen + sizeof kAttachment + sizeof kContent + sizeof kClose) + headText.size() +
+                fileName.size() + attachment->contentBase64.size() + refsText.size() + 2);
+    out.append(kOpen).append(headText).append(kAttachment).append(fileName).append(kContent);
+    out.append(attachment->contentBase64).append(kClose).append(refsText).append("}}");
     return out;
 }
 

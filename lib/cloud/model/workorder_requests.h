@@ -12,10 +12,11 @@
 
 namespace cloud {
 
-// {"fileName", "contentBase64"}: the bytes in standard Base64.
+// {"fileName", "contentBase64"}: the file's bytes already in standard Base64 (padded,
+// no line breaks), kept as encoded so a large file is never encoded twice.
 struct WorkorderAttachmentRequest {
     QString fileName;
-    QByteArray content;
+    QByteArray contentBase64;
 
     [[nodiscard]] client::Json toJson() const;
 };
@@ -38,6 +39,10 @@ struct WorkorderCreateRequest {
     QList<WorkorderEntityRefRequest> refs;
 
     [[nodiscard]] client::Json toJson() const;
+    // {"data": toJson()} as compact JSON text, written around the attachment's Base64
+    // text rather than through a JSON tree, so a large file is held once more, not
+    // three times.
+    [[nodiscard]] QByteArray argumentsText() const;
 };
 
 // Only the members that are set: an edit sends what changed.

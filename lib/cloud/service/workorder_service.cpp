@@ -150,9 +150,7 @@ QCoro::Task<> WorkorderService::deleteWorkorder(QString id)
 
 QCoro::Task<Workorder> WorkorderService::createWorkorder(WorkorderCreateRequest request)
 {
-    Json arguments = Json::object();
-    arguments["data"] = request.toJson();
-    const Json result = co_await _ziv.call(QStringLiteral("QevWorkorder__createWorkorder"), std::move(arguments));
+    const Json result = co_await _ziv.callText(QStringLiteral("QevWorkorder__createWorkorder"), request.argumentsText());
     co_return readZivObject(result, &Workorder::fromJson);
 }
 

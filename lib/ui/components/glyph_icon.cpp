@@ -157,6 +157,42 @@ void draw(QPainter& p, Glyph glyph, const QColor& ink)
         p.drawLine(P(9, 14), P(15, 14));
         p.drawLine(P(10, 3), P(14, 3));
         break;
+    case Glyph::folder: {
+        QPainterPath folder;
+        folder.moveTo(3, 7);
+        folder.lineTo(3, 19);
+        folder.lineTo(21, 19);
+        folder.lineTo(21, 9);
+        folder.lineTo(12, 9);
+        folder.lineTo(10, 6);
+        folder.lineTo(4, 6);
+        folder.closeSubpath();
+        p.drawPath(folder);
+        break;
+    }
+    case Glyph::link:
+        p.drawRoundedRect(R(2.5, 9, 10, 6), 3, 3);
+        p.drawRoundedRect(R(11.5, 9, 10, 6), 3, 3);
+        p.drawLine(P(8.5, 12), P(15.5, 12));
+        break;
+    case Glyph::alarm:
+        p.drawPolygon(QPolygonF{P(12, 4), P(21, 20), P(3, 20)});
+        p.drawLine(P(12, 10), P(12, 14.5));
+        p.drawPoint(P(12, 17.5));
+        break;
+    case Glyph::paperclip: {
+        QPainterPath clip;
+        clip.moveTo(15.5, 7);
+        clip.lineTo(15.5, 16);
+        clip.arcTo(R(8.5, 12.5, 7, 7), 0, -180);
+        clip.lineTo(8.5, 6.5);
+        clip.arcTo(R(8.5, 3, 5, 5), 180, -180);
+        clip.lineTo(13.5, 15);
+        clip.arcTo(R(10.5, 13.5, 3, 3), 0, -180);
+        clip.lineTo(10.5, 8);
+        p.drawPath(clip);
+        break;
+    }
     case Glyph::book:
         p.drawRoundedRect(R(5, 3, 14, 18), 1.5, 1.5);
         p.drawLine(P(8, 3), P(8, 21));

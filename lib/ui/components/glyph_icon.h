@@ -42,6 +42,10 @@ enum class Glyph {
     assignment,
     book,
     article,
+    folder,
+    link,
+    alarm,
+    paperclip,
     // Actions.
     search,
     searchOff,

@@ -5,6 +5,7 @@
 #include "ui/components/modal_overlay.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <qcoro/qcorosignal.h>
@@ -79,6 +80,16 @@ public:
 };
 
 }  // namespace
+
+QCoro::Task<std::optional<PickedFile>> ScreenDialogs::pickOpenFile(QWidget* anchor, FileRequest request)
+{
+    request.save = false;
+    const std::optional<QString> path = co_await pickFile(anchor, std::move(request));
+    if (!path)
+        co_return std::nullopt;
+    const QFileInfo info(*path);
+    co_return PickedFile{info.fileName(), *path, info.size()};
+}
 
 ScreenDialogs& ScreenDialogs::standard()
 {

@@ -7,6 +7,7 @@
 // A screen reaches them through dialogsFor(this): the ones installed on a widget
 // around it (tests install recording doubles on their window), else the App's own.
 
+#include "base/picked_file.h"
 #include "ui/components/confirm_dialog.h"
 
 #include <QString>
@@ -46,6 +47,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<QVariant> openSheet(QWidget* anchor, QWidget* sheet, double heightCap) = 0;
     // The chosen file's path; none on cancel.
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>> pickFile(QWidget* anchor, FileRequest request) = 0;
+    // A file to read with what the picker reports of it; none on cancel. By default
+    // pickFile() and the file's name and size as the file system gives them.
+    [[nodiscard]] virtual QCoro::Task<std::optional<PickedFile>> pickOpenFile(QWidget* anchor, FileRequest request);
 
     // The App's own, over the window of the anchor.
     [[nodiscard]] static ScreenDialogs& standard();

@@ -1,15 +1,44 @@
 #include "ui/pages/workorder/workorder_routes.h"
 
+#include "ui/pages/workorder/save_workorder_page.h"
 #include "ui/pages/workorder/workorder_list_page.h"
 #include "ui/shell/route_builders.h"
 
 namespace client {
 
-std::vector<shell::Route> workorderRoutes(AppServices& services)
+namespace {
+
+// Null for inputs of the wrong kinds.
+QWidget* buildEditor(AppServices& services, const shell::ScreenInputs& inputs)
 {
-    return {
+    const Json id = inputs.json.value("workorderId", Json());
+    const Json draft = inputs.json.value("draft", Json());
+    if ((!id.is_null() && !id.is_string()) || (!draft.is_null() && !draft.is_object()))
+        return nullptr;
+    std::optional<WorkorderSaveDraft> start;
+    try {
+        if (draft.is_object())
+            start = WorkorderSaveDraft::fromJson(draft);
+    } catch (const JsonError&) {
+        return nullptr;
+    }
+    return new SaveWorkorderPage(services, id.is_string() ? std::optional<QString>(qs(id.get<std::string>())) : std::nullopt,
+                                 std::move(start));
+}
+
+}  // namespace
+
+shell::AreaRoutes workorderRoutes(AppServices& services)
+{
+    std::vector<shell::Route> routes{
         shell::guarded(shell::pageRoute<WorkorderListPage>("workorder"), shell::loggedInGuard(services)),
     };
+    const auto editor = [&services](const shell::ScreenInputs& inputs) { return buildEditor(services, inputs); };
+    std::vector<shell::ScreenEntry> screens{
+        {QStringLiteral("workorder_editor"), editor},
+        {QStringLiteral("SaveWorkorderPage"), editor},
+    };
+    return {std::move(routes), std::move(screens)};
 }
 
 }  // namespace client

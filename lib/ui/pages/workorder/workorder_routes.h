@@ -1,15 +1,16 @@
 #pragma once
 
-// Work orders, for a logged-in user.
+// Work orders, for a logged-in user, and the work-order editor other screens push
+// ("workorder_editor", also reachable by its class name "SaveWorkorderPage") with
+// the inputs {"workorderId": text, "draft": WorkorderSaveDraft::toJson()}, both
+// optional.
 
-#include "ui/shell/route.h"
-
-#include <vector>
+#include "ui/shell/screen_factory.h"
 
 namespace client {
 
 class AppServices;
 
-[[nodiscard]] std::vector<shell::Route> workorderRoutes(AppServices& services);
+[[nodiscard]] shell::AreaRoutes workorderRoutes(AppServices& services);
 
 }  // namespace client
