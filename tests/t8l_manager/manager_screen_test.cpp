@@ -7,6 +7,8 @@
 
 #include "model/roi.h"
 #include "ui/components/roi_selector/multi_camera_roi_selector.h"
+#include "ui/components/roi_selector/roi_camera_tile.h"
+#include "ui/components/roi_selector/roi_canvas_view.h"
 #include "ui/device_home/device_home_registry.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/target_manager/t8l/t8l_target_list.h"
@@ -166,6 +168,29 @@ TEST_F(ManagerFixture, FullScreenAndBack)
     QTest::keyClick(&window, Qt::Key_Escape);
     support::processEvents();
     EXPECT_EQ(router->depth(), depth - 1) << "then back leaves the screen";
+}
+
+// Camera 0 has the placeholder picture; in the tall tiles of full screen the space
+// below it shows the grid's light grey, not what was painted there before.
+TEST_F(ManagerFixture, TheTiledViewFillsBelowAPictureGrey)
+{
+    open();
+    page->toggleFullScreen();
+    auto* toggle = page->canvas()->findChild<QToolButton*>(QStringLiteral("roiViewSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();
+    support::processEvents();
+    auto* tile = page->canvas()->findChild<client::RoiCameraTile*>(QStringLiteral("roiTile0"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->isVisible());
+    const QRect picture = tile->view()->geometry();
+    ASSERT_LT(picture.bottom() + 20, tile->height()) << "room below the picture";
+    const QImage shot = page->grab().toImage();
+    const QPoint below = tile->mapTo(page.data(), QPoint(tile->width() / 2, picture.bottom() + 10));
+    const QColor seen = shot.pixelColor(below);
+    EXPECT_NEAR(seen.red(), 224, 8) << seen.name().toStdString();
+    EXPECT_NEAR(seen.green(), 224, 8);
+    EXPECT_NEAR(seen.blue(), 224, 8);
 }
 
 // "Add" stays put at the right end while the row beside it scrolls under the wheel.
