@@ -27,6 +27,9 @@ public:
 
     void add(TargetEvent event);
 
+    // The holder's own repository, for the screens' view-models over this holder.
+    [[nodiscard]] TargetRepository& repository() const { return _repository; }
+
 Q_SIGNALS:
     void stateChanged(const client::TargetState& state);
 

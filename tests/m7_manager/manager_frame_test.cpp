@@ -235,7 +235,7 @@ TEST_F(ManagerFixture, SettingsMenuEntriesAndHeightByAdvancedMode)
         page->settingButton()->click();
         QWidget* menu = topOverlayContent();
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->objectName(), QStringLiteral("m7SettingsMenu"));
+        EXPECT_EQ(menu->objectName(), QStringLiteral("targetSettingsMenu"));
         EXPECT_EQ(menu->size(), QSize(248, c.height));
         QStringList entries;
         for (auto* button : menu->findChildren<QPushButton*>())
@@ -254,10 +254,10 @@ TEST_F(ManagerFixture, PicturesFollowASavedPanelAfter1500Ms)
         QList<int> cameras;
     };
     const Case cases[] = {
-        {"m7MenuLight", true, {0}},
-        {"m7MenuCamera", true, {0}},
-        {"m7MenuWatermark", true, {0}},
-        {"m7MenuCamera", false, {}},
+        {"menuLight", true, {0}},
+        {"menuCamera", true, {0}},
+        {"menuWatermark", true, {0}},
+        {"menuCamera", false, {}},
     };
     setAdvanced(true);
     open();

@@ -2,6 +2,7 @@
 // the listed targets.
 
 #include "ui/target_manager/m7/m7_target_rules.h"
+#include "view_models/target_operate_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 using client::SameObject;
 using client::Target;
 using client::WyDeviceStatus;
-using client::m7::SecondAction;
+using client::SecondAction;
 
 struct ActionCase {
     WyDeviceStatus::Value status;
@@ -31,7 +32,7 @@ TEST(M7Rules, SecondButtonByStatusThenCalibrationMode)
         {WyDeviceStatus::testing, true, SecondAction::stopTesting},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(client::m7::secondActionFor(c.status, c.calibrationMode), c.expected)
+        EXPECT_EQ(client::secondActionFor(c.status, c.calibrationMode), c.expected)
             << WyDeviceStatus(c.status).toString().toStdString() << " calibration " << c.calibrationMode;
 }
 

@@ -30,6 +30,7 @@
 #include "ui/pages/fusion/fusion_editor.h"
 #include "ui/pages/fusion/fusion_manage_page.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
+#include "ui/target_manager/t8l/t8l_target_manage.h"
 #include "ui/target_manager/target_manage.h"
 
 #include <QLabel>
@@ -84,20 +85,6 @@ QList<qint64> cameraIdsOf(const DeviceScope& scope, int unknown = 1)
     return ids;
 }
 
-// Until the T8L manager exists: the instrument's cameras on the region canvas, where
-// targets can be picked, moved and resized. Two cameras until the attributes come;
-// the canvas follows the model's list as they change.
-QWidget* regionCanvasPage(DeviceScope scope)
-{
-    MultiCameraROISelector::Config config;
-    config.cameraIds = cameraIdsOf(scope, 2);
-    auto* canvas = new MultiCameraROISelector(config, scope.targets, scope.device, scope.services,
-                                              viewModelPictures(scope.connection, scope.device, scope.services));
-    QObject::connect(&scope.device, &WyDeviceBloc::stateChanged, canvas,
-                     [canvas, scope] { canvas->setCameraIds(cameraIdsOf(scope, 2)); });
-    return canvasPage(scope, canvas);
-}
-
 // Until the M9 manager exists: its canvas with no cruise path chosen, which shows every
 // target of the selected camera.
 QWidget* m9RegionCanvasPage(DeviceScope scope)
@@ -129,7 +116,7 @@ const std::map<QString, SubPageBuilder>& subPages()
          }},
         {keys::kM7TargetManage, [](DeviceScope scope) -> QWidget* { return new M7TargetManage(scope); }},
         {keys::kM9TargetManage, m9RegionCanvasPage},
-        {keys::kT8LTargetManage, regionCanvasPage},
+        {keys::kT8LTargetManage, [](DeviceScope scope) -> QWidget* { return new T8LTargetManage(scope); }},
     };
     return table;
 }

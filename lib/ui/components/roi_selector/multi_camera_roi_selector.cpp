@@ -114,9 +114,13 @@ void MultiCameraROISelector::_buildTiledCameraView()
     _tiled->setObjectName(QStringLiteral("roiTiledView"));
     _tiled->setFrameShape(QFrame::NoFrame);
     _tiled->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _tiled->setStyleSheet(QStringLiteral("QScrollArea { background: rgba(0, 0, 0, 31); }"));
+    _tiled->setStyleSheet(QStringLiteral("#roiTiledGrid { background: rgba(0, 0, 0, 31); }"));
+    // The grid paints the 12 % black itself. With a translucent-background flag it
+    // painted nothing, and the room under a letterboxed picture showed whatever had
+    // been there before (black on a fresh window).
     _grid = new QWidget;
-    _grid->setAttribute(Qt::WA_TranslucentBackground);
+    _grid->setObjectName(QStringLiteral("roiTiledGrid"));
+    _grid->setAttribute(Qt::WA_StyledBackground);
     _tiled->setWidget(_grid);
     _tiled->hide();
 }
@@ -356,7 +360,9 @@ void MultiCameraROISelector::_layoutTiles()
     const double cellWidth = availableWidth / columns;
     const double aspect = (_config.width / columns) / _config.height;
     const double cellHeight = aspect > 0 ? cellWidth / aspect : cellWidth;
-    _grid->resize(static_cast<int>(availableWidth), static_cast<int>(std::ceil(cellHeight * rows)));
+    // At least the whole space, which it paints.
+    _grid->resize(static_cast<int>(availableWidth),
+                  std::max(static_cast<int>(availableHeight), static_cast<int>(std::ceil(cellHeight * rows))));
 
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const qint64 id = ids[i];

@@ -65,6 +65,7 @@ public:
 
     // The host rebuilt with another list of cameras.
     void setCameraIds(const QList<qint64>& cameraIds);
+    [[nodiscard]] const QList<qint64>& cameraIds() const { return _config.cameraIds; }
     // The host rebuilt with another cruise path or point (motorised families).
     void setCruise(CruiseChoice cruise);
     // The host's layout offers another size.

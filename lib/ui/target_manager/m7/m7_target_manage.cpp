@@ -5,7 +5,6 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
 #include "base/log.h"
-#include "instrument/rpc/common/api_error.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "model/device_capabilities.h"
 #include "model/roi.h"
@@ -15,17 +14,11 @@
 #include "state/web_socket_bloc.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/confirm_dialog.h"
-#include "ui/components/glyph_icon.h"
-#include "ui/components/modal_overlay.h"
 #include "ui/components/roi_selector/roi_family_selectors.h"
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
 #include "ui/device_home/measurement/measurement_stop.h"
-#include "ui/device_home/panels/setting_camera.h"
-#include "ui/device_home/panels/setting_pwm.h"
-#include "ui/device_home/panels/setting_watermark.h"
-#include "ui/shell/router.h"
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
@@ -33,27 +26,22 @@
 #include "ui/target_manager/m7/m7_targets_tab.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/factory_tab.h"
+#include "ui/target_manager/widgets/full_screen_toggle.h"
+#include "ui/target_manager/widgets/target_operate_bar.h"
+#include "ui/target_manager/widgets/target_settings_menu.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace client {
 namespace {
 
-constexpr int kPictureCamera = 0;
-constexpr int kToggleSide = 30;
-constexpr int kToggleInset = 8;
-constexpr int kToggleTop = 18;
-const QString kWarning = QStringLiteral("color: #fa8c16;");
 
 bool advancedMode(AppServices& services)
 {
@@ -72,13 +60,6 @@ Target newTarget()
     target.basePoint = false;
     target.selfAdaption = false;
     return target;
-}
-
-QPushButton* smallButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    return button;
 }
 
 }  // namespace
@@ -142,22 +123,10 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     });
     connect(&scope.services.config(), &app::AppConfigBloc::stateChanged, this, [this] { _rebuildTabs(); });
     connect(&scope.device, &WyDeviceBloc::stateChanged, this, &M7TargetManage::_onDeviceState);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    // Esc is the desktop's back: it leaves full screen first, then the screen.
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (!isVisible() || ModalOverlay::topmost(this) || handleBack())
-            return;
-        // The page on the router is the one holding this screen (TargetManage in the
-        // app), not necessarily the screen itself.
-        shell::Router* router = shell::Router::of(this);
-        QWidget* page = router ? router->currentPage() : nullptr;
-        if (page && (page == this || page->isAncestorOf(this)))
-            router->popPage(page);
-    });
+    installEscapeBack(this, [this] { return handleBack(); });
 
     _rebuildTabs();
-    _renderOperateBar();
+    _operate->showAction(secondAction());
     l10n::followLanguage(this, [this] { _retranslate(); });
 }
 
@@ -165,11 +134,7 @@ void M7TargetManage::_retranslate()
 {
     const auto& t = l10n::AppL10n::of();
     _appBar->setTitle(t.m7mTitle(modelText()));
-    _initialization->setText(t.m7mInitialization());
-    _setting->setText(t.m7mSetting());
-    _add->setText(QStringLiteral("+ ") + t.m7mAdd());
-    _shownAction.reset();
-    _renderOperateBar();
+    _operate->retranslate();
     _rebuildTabs();
 }
 
@@ -185,11 +150,36 @@ QList<int> M7TargetManage::availableMotors() const
     return QList<int>(motors.begin(), motors.end());
 }
 
-m7::SecondAction M7TargetManage::secondAction() const
+SecondAction M7TargetManage::secondAction() const
 {
     const WyDeviceState& state = _scope.device.state();
     const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return m7::secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionFor(status, state.isFactoryCalibrationMode);
+}
+
+QToolButton* M7TargetManage::fullScreenButton() const
+{
+    return _fullScreenButton;
+}
+
+QPushButton* M7TargetManage::initializationButton() const
+{
+    return _operate->initializationButton();
+}
+
+QPushButton* M7TargetManage::secondButton() const
+{
+    return _operate->secondButton();
+}
+
+QPushButton* M7TargetManage::settingButton() const
+{
+    return _operate->settingButton();
+}
+
+QPushButton* M7TargetManage::addButton() const
+{
+    return _operate->addButton();
 }
 
 FactoryTab* M7TargetManage::factoryTab() const
@@ -219,103 +209,37 @@ QWidget* M7TargetManage::_buildPictureSection()
                                 viewModelPictures(_scope.connection, _scope.device, _scope.services, RoiFamily::m7),
                                 section);
     layout->addWidget(_canvas);
-    _fullScreenButton = new QToolButton(section);
-    _fullScreenButton->setObjectName(QStringLiteral("m7FullScreen"));
-    _fullScreenButton->setFixedSize(kToggleSide, kToggleSide);
-    _fullScreenButton->setIcon(glyphIcon(Glyph::fullScreen, kToggleSide - 8, Qt::white));
-    _fullScreenButton->setIconSize(QSize(kToggleSide - 8, kToggleSide - 8));
-    _fullScreenButton->setStyleSheet(
-        QStringLiteral("QToolButton { background: rgba(0, 0, 0, 128); color: white; border-radius: 4px; }"));
+    _fullScreenButton = new FullScreenToggle(section);
     connect(_fullScreenButton, &QToolButton::clicked, this, &M7TargetManage::toggleFullScreen);
     section->installEventFilter(this);
     return section;
 }
 
-QWidget* M7TargetManage::_buildOperateBar()
+TargetOperateBar* M7TargetManage::_buildOperateBar()
 {
-    const auto& t = l10n::AppL10n::of();
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("m7OperateBar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 6, 12, 6);
-    auto* scroll = new QScrollArea(bar);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
-    auto* buttons = new QWidget(scroll);
-    auto* line = new QHBoxLayout(buttons);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    _initialization = smallButton(QStringLiteral("m7Initialization"), buttons);
-    _initialization->setText(t.m7mInitialization());
-    _second = smallButton(QStringLiteral("m7SecondAction"), buttons);
-    _setting = smallButton(QStringLiteral("m7Setting"), buttons);
-    _setting->setText(t.m7mSetting());
-    _setting->setFlat(true);
-    line->addWidget(_initialization);
-    line->addWidget(_second);
-    line->addWidget(_setting);
-    line->addStretch(1);
-    scroll->setWidget(buttons);
-    row->addWidget(scroll, 1);
-    _add = smallButton(QStringLiteral("m7Add"), bar);
-    _add->setText(QStringLiteral("+ ") + t.m7mAdd());
-    _add->setFlat(true);
-    row->addWidget(_add);
-    bar->setFixedHeight(_add->sizeHint().height() + 16);
-
-    connect(_initialization, &QPushButton::clicked, this, &M7TargetManage::showInitializeDialog);
-    connect(_second, &QPushButton::clicked, this, &M7TargetManage::_runSecondAction);
-    connect(_setting, &QPushButton::clicked, this, &M7TargetManage::showSettingsMenu);
-    connect(_add, &QPushButton::clicked, this, &M7TargetManage::createTarget);
+    auto* bar = new TargetOperateBar(this);
+    connect(bar->initializationButton(), &QPushButton::clicked, this, &M7TargetManage::showInitializeDialog);
+    connect(bar->secondButton(), &QPushButton::clicked, this, &M7TargetManage::_runSecondAction);
+    connect(bar->settingButton(), &QPushButton::clicked, this, &M7TargetManage::showSettingsMenu);
+    connect(bar->addButton(), &QPushButton::clicked, this, &M7TargetManage::createTarget);
     return bar;
-}
-
-void M7TargetManage::_renderOperateBar()
-{
-    // Every state comes here; a style sheet re-polishes the button, so only a new
-    // action changes it.
-    const m7::SecondAction action = secondAction();
-    if (action == _shownAction)
-        return;
-    _shownAction = action;
-    const auto& t = l10n::AppL10n::of();
-    switch (action) {
-    case m7::SecondAction::stopMeasuring:
-        _second->setText(t.m7mStopMeasuring());
-        _second->setStyleSheet(QString());
-        break;
-    case m7::SecondAction::stopTesting:
-        _second->setText(t.m7mStopTesting());
-        _second->setStyleSheet(kWarning);
-        break;
-    case m7::SecondAction::calibrationTest:
-        _second->setText(t.m7mCalibrationTesting());
-        _second->setStyleSheet(kWarning);
-        break;
-    case m7::SecondAction::batchTest:
-        _second->setText(t.m7mTest());
-        _second->setStyleSheet(kWarning);
-        break;
-    }
 }
 
 void M7TargetManage::_runSecondAction()
 {
     const WyDeviceState& state = _scope.device.state();
     switch (secondAction()) {
-    case m7::SecondAction::stopMeasuring:
+    case SecondAction::stopMeasuring:
         stopMeasuring(this, _scope.device, _scope.services, false);
         break;
-    case m7::SecondAction::stopTesting:
+    case SecondAction::stopTesting:
         stopMeasuring(this, _scope.device, _scope.services, true);
         break;
-    case m7::SecondAction::calibrationTest:
+    case SecondAction::calibrationTest:
         launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
                QStringLiteral("calibration test"));
         break;
-    case m7::SecondAction::batchTest: {
+    case SecondAction::batchTest: {
         M7BatchDebugDialog::Inputs inputs{_scope.targets.state().targets, availableMotors(), _cruise.pathId,
                                           _cruise.pointId};
         M7BatchDebugDialog::open(this, _scope.services, _scope.targets, std::move(inputs));
@@ -328,38 +252,12 @@ QCoro::Task<> M7TargetManage::_calibrationTest(QPointer<M7TargetManage> self, Ap
                                               qint64 cameraId, DisplayRect rect)
 {
     const auto& t = l10n::AppL10n::of();
-    WyApiClient& api = services.instrument();
     Clock& clock = services.clock();
-    Json target = Json::object();
-    target["targetId"] = "calibration";
-    target["roi"] = buildRoiFromReact(rect);
-    Json camera = Json::object();
-    camera["cameraId"] = cameraId;
-    camera["targets"] = Json::array({target});
-    Json params = Json::object();
-    params["cameraTargets"] = Json::array({camera});
-    Json request = Json::object();
-    request["method"] = "wyTest";
-    request["params"] = params;
-    std::optional<QString> failure;
-    try {
-        const HttpReply reply = co_await api.postRpc(std::move(request));
-        // A refusal is no entered test mode, whatever else the reply says.
-        if (const auto error = ApiError::tryFromResponse(reply))
-            failure = error->message.value_or(reply.logText());
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (failure)
-        debugLog(QStringLiteral("调试标定框失败-err: ") + *failure);
+    const std::optional<QString> failure =
+        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
     if (self)
         showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
                   failure ? ToastKind::failure : ToastKind::success);
-    const int shot = static_cast<int>(cameraId);
-    clock.schedule(kCalibrationPictureDelayMs,
-                   [&api, shot] { launch(getLatestPicture(api, shot), QStringLiteral("picture")); });
 }
 
 void M7TargetManage::showInitializeDialog()
@@ -449,9 +347,6 @@ void M7TargetManage::_applyFullScreen()
         _column->setStretchFactor(_picture, 0);
         _picture->setFixedHeight(kPictureHeight);
     }
-    _fullScreenButton->setIcon(
-        glyphIcon(_fullScreen ? Glyph::exitFullScreen : Glyph::fullScreen, kToggleSide - 8, Qt::white));
-    _fullScreenButton->setProperty("exitFullScreen", _fullScreen);
     _column->activate();
     _fitPictureSection();
 }
@@ -468,10 +363,7 @@ bool M7TargetManage::eventFilter(QObject* watched, QEvent* event)
 void M7TargetManage::_fitPictureSection()
 {
     _canvas->setPreferredSize(_picture->width(), _picture->height());
-    // A desktop window has no top inset: the same 8 px in full screen.
-    const int top = _fullScreen ? kToggleInset : kToggleTop;
-    _fullScreenButton->move(_picture->width() - kToggleInset - kToggleSide, top);
-    _fullScreenButton->raise();
+    _fullScreenButton->present(_fullScreen);
 }
 
 void M7TargetManage::_onDeviceState(const WyDeviceState& state)
@@ -479,7 +371,7 @@ void M7TargetManage::_onDeviceState(const WyDeviceState& state)
     // The model may come after the screen opened.
     _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
     _targetsTab->setAvailableMotors(availableMotors());
-    _renderOperateBar();
+    _operate->showAction(secondAction());
     if (const auto text = _lastError.take(state.errorMessage, isVisible()))
         showToast(this, *text, _scope.services.clock(), ToastKind::failure);
 }
@@ -540,70 +432,23 @@ QCoro::Task<> M7TargetManage::_create(QPointer<M7TargetManage> self, AppServices
 
 void M7TargetManage::showSettingsMenu()
 {
-    const auto& t = l10n::AppL10n::of();
-    const bool watermark = advancedMode(_scope.services);
-    const qint64 cameraId = _scope.device.state().selectedCameraId;
-    auto* menu = new QFrame;
-    menu->setObjectName(QStringLiteral("m7SettingsMenu"));
-    menu->setStyleSheet(QStringLiteral("#m7SettingsMenu { background: palette(base); border-radius: 8px; }"));
-    auto* column = new QVBoxLayout(menu);
-    column->setContentsMargins(0, kMenuPadding / 2, 0, kMenuPadding / 2);
-    column->setSpacing(0);
     QPointer<M7TargetManage> self(this);
-    auto addEntry = [&](const QString& text, const char* name, std::function<void()> open) {
-        auto* entry = new QPushButton(text, menu);
-        entry->setObjectName(QString::fromLatin1(name));
-        entry->setFlat(true);
-        entry->setFixedHeight(kMenuEntryHeight);
-        column->addWidget(entry);
-        connect(entry, &QPushButton::clicked, menu, [menu, open = std::move(open)] {
-            const std::function<void()> chosen = open;
-            if (ModalOverlay* overlay = ModalOverlay::holding(menu))
-                overlay->close();
-            chosen();
-        });
+    auto picturesLater = [self](bool allCameras) {
+        return [self, allCameras] {
+            if (!self)
+                return;
+            const auto& attribute = self->_scope.device.state().deviceAttribute;
+            const int count = allCameras ? DeviceSpec::getCameraCount(attribute ? attribute->model : QString()) : 1;
+            self->_requestPicturesLater(kSettingsPictureDelayMs, count);
+        };
     };
-    WyDeviceBloc* device = &_scope.device;
-    auto cameraCount = [self] {
-        const auto& attribute = self->_scope.device.state().deviceAttribute;
-        return DeviceSpec::getCameraCount(attribute ? attribute->model : QString());
-    };
-    addEntry(t.m7mLightSettings(), "m7MenuLight", [self, device] {
-        if (self)
-            showSettingPwm(self, *device, self->_scope.services, [self] {
-                if (self)
-                    self->_requestPicturesLater(kSettingsPictureDelayMs, 1);
-            });
-    });
-    addEntry(t.m7mVisionSensorSettings(), "m7MenuCamera", [self, device, cameraId, cameraCount] {
-        if (self)
-            showSettingCamera(self, self->_scope.services, static_cast<int>(cameraId), [self, cameraCount] {
-                if (self)
-                    self->_requestPicturesLater(kSettingsPictureDelayMs, cameraCount());
-            });
-    });
-    if (watermark)
-        addEntry(t.m7mWatermarkSettings(), "m7MenuWatermark", [self, device, cameraCount] {
-            if (self)
-                showSettingWatermark(self, *device, self->_scope.services, [self, cameraCount] {
-                    if (self)
-                        self->_requestPicturesLater(kSettingsPictureDelayMs, cameraCount());
-                });
-        });
-    const int entries = watermark ? 3 : 2;
-    menu->setFixedSize(kMenuWidth, kMenuEntryHeight * entries + kMenuPadding);
-    QPointer<QPushButton> anchor(_setting);
-    ModalOverlay::open(
-        this, menu,
-        [anchor](const QSize& area, QWidget* content) {
-            QPoint at(0, 0);
-            if (anchor)
-                at = anchor->mapTo(anchor->window(), QPoint(0, anchor->height()));
-            const int x = std::clamp(at.x(), 0, std::max(0, area.width() - content->width()));
-            const int y = std::clamp(at.y(), 0, std::max(0, area.height() - content->height()));
-            return QRect(QPoint(x, y), content->size());
-        },
-        true);
+    TargetSettingsMenu menu;
+    menu.watermark = advancedMode(_scope.services);
+    menu.cameraId = _scope.device.state().selectedCameraId;
+    menu.afterLight = picturesLater(false);
+    menu.afterCamera = picturesLater(true);
+    menu.afterWatermark = picturesLater(true);
+    showTargetSettingsMenu(this, settingButton(), _scope, std::move(menu));
 }
 
 void M7TargetManage::_requestPicturesLater(qint64 delayMs, int cameraCount)

@@ -16,6 +16,7 @@
 #include "ui/target_manager/m7/m7_ptz_tab.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "view_models/target_card_rules.h"
+#include "view_models/target_operate_rules.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -34,6 +35,8 @@ class QVBoxLayout;
 namespace client {
 
 class FactoryTab;
+class FullScreenToggle;
+class TargetOperateBar;
 class HomeAppBar;
 class M7InitializationState;
 class M7TargetsTab;
@@ -44,11 +47,7 @@ class M7TargetManage final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPictureHeight = 270;
-    static constexpr qint64 kCalibrationPictureDelayMs = 200;
     static constexpr qint64 kSettingsPictureDelayMs = 1500;
-    static constexpr int kMenuWidth = 248;
-    static constexpr int kMenuEntryHeight = 52;
-    static constexpr int kMenuPadding = 12;
     static constexpr qint64 kInitializationPictureDelayMs = 1500;
 
     explicit M7TargetManage(DeviceScope scope, QWidget* parent = nullptr);
@@ -56,7 +55,7 @@ public:
     // "M7" without attributes, else the attributes' model as reported.
     [[nodiscard]] QString modelText() const;
     [[nodiscard]] QList<int> availableMotors() const;
-    [[nodiscard]] m7::SecondAction secondAction() const;
+    [[nodiscard]] SecondAction secondAction() const;
     [[nodiscard]] const CruiseSelectionValue& cruise() const { return _cruise; }
     [[nodiscard]] bool isFullScreen() const { return _fullScreen; }
     [[nodiscard]] int storedTab() const { return _storedTab; }
@@ -65,11 +64,11 @@ public:
     [[nodiscard]] HomeAppBar* appBar() const { return _appBar; }
     [[nodiscard]] QWidget* pictureSection() const { return _picture; }
     [[nodiscard]] MultiCameraROISelector* canvas() const { return _canvas; }
-    [[nodiscard]] QToolButton* fullScreenButton() const { return _fullScreenButton; }
-    [[nodiscard]] QPushButton* initializationButton() const { return _initialization; }
-    [[nodiscard]] QPushButton* secondButton() const { return _second; }
-    [[nodiscard]] QPushButton* settingButton() const { return _setting; }
-    [[nodiscard]] QPushButton* addButton() const { return _add; }
+    [[nodiscard]] QToolButton* fullScreenButton() const;
+    [[nodiscard]] QPushButton* initializationButton() const;
+    [[nodiscard]] QPushButton* secondButton() const;
+    [[nodiscard]] QPushButton* settingButton() const;
+    [[nodiscard]] QPushButton* addButton() const;
     [[nodiscard]] QTabBar* tabBar() const { return _tabs; }
     [[nodiscard]] M7TargetsTab* targetsTab() const { return _targetsTab; }
     [[nodiscard]] M7PtzTab* ptzTab() const { return _ptzTab; }
@@ -101,8 +100,7 @@ private:
                                  QString model);
 
     QWidget* _buildPictureSection();
-    QWidget* _buildOperateBar();
-    void _renderOperateBar();
+    TargetOperateBar* _buildOperateBar();
     void _retranslate();
     void _runSecondAction();
     void _rebuildTabs();
@@ -121,18 +119,13 @@ private:
     bool _fullScreen = false;
     int _storedTab = m7::kTargetsTab;
     bool _rebuildingTabs = false;
-    std::optional<m7::SecondAction> _shownAction;  // what the second button was last set up for
 
     QVBoxLayout* _column;
     HomeAppBar* _appBar;
     QWidget* _picture = nullptr;
     MultiCameraROISelector* _canvas = nullptr;
-    QToolButton* _fullScreenButton = nullptr;
-    QWidget* _operate;
-    QPushButton* _initialization = nullptr;
-    QPushButton* _second = nullptr;
-    QPushButton* _setting = nullptr;
-    QPushButton* _add = nullptr;
+    FullScreenToggle* _fullScreenButton = nullptr;
+    TargetOperateBar* _operate;
     QWidget* _tabArea;
     QTabBar* _tabs;
     QVBoxLayout* _tabContent;

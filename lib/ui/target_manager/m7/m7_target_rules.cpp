@@ -36,15 +36,6 @@ QList<SameObject<Target>> listedTargets(const QList<SameObject<Target>>& targets
     return out;
 }
 
-SecondAction secondActionFor(WyDeviceStatus status, bool calibrationMode)
-{
-    if (status == WyDeviceStatus::measuring)
-        return SecondAction::stopMeasuring;
-    if (status == WyDeviceStatus::testing)
-        return SecondAction::stopTesting;
-    return calibrationMode ? SecondAction::calibrationTest : SecondAction::batchTest;
-}
-
 int shownTab(int storedIndex, bool advanced)
 {
     return advanced ? storedIndex : std::min(storedIndex, kTargetsTab);

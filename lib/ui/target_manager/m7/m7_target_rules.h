@@ -1,11 +1,10 @@
 #pragma once
 
 // The rules the M7 manager and its batch dialog decide by, apart from any widget:
-// which targets a cruise choice lists, the list's order, the second button of the
-// operate bar and the tab shown.
+// which targets a cruise choice lists, the list's order and the tab shown (the
+// operate bar's second button is the shared secondActionFor).
 
 #include "model/target.h"
-#include "model/wy_device_status.h"
 #include "state/same_object.h"
 
 #include <QList>
@@ -26,10 +25,6 @@ namespace client::m7 {
 [[nodiscard]] QList<SameObject<Target>> listedTargets(const QList<SameObject<Target>>& targets, qint64 cameraId,
                                                       const QString& search, std::optional<qint64> path,
                                                       std::optional<qint64> point);
-
-enum class SecondAction { stopMeasuring, stopTesting, calibrationTest, batchTest };
-// The status wins over the calibration mode.
-[[nodiscard]] SecondAction secondActionFor(WyDeviceStatus status, bool calibrationMode);
 
 inline constexpr int kPtzTab = 0;
 inline constexpr int kTargetsTab = 1;

@@ -31,4 +31,14 @@ void requestAllPicturesLater(WyApiClient& api, Clock& clock, qint64 delayMs, int
     requestPicturesLater(api, clock, delayMs, std::move(cameras));
 }
 
+void requestAllPicturesLater(WyApiClient& api, Clock& clock, qint64 delayMs, std::function<int()> count)
+{
+    WyApiClient* client = &api;
+    clock.schedule(delayMs, client, [client, count = std::move(count)] {
+        const int cameras = count();
+        for (int camera = 0; camera < cameras; ++camera)
+            launch(getLatestPicture(*client, camera), QStringLiteral("picture"));
+    });
+}
+
 }  // namespace client::t8l

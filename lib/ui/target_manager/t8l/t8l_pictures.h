@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace client {
 
 class Clock;
@@ -23,6 +25,8 @@ inline constexpr qint64 kPictureDelayMs = 1500;
 void requestPicturesLater(WyApiClient& api, Clock& clock, qint64 delayMs, QList<int> cameras);
 // Cameras 0 to count - 1.
 void requestAllPicturesLater(WyApiClient& api, Clock& clock, qint64 delayMs, int count);
+// Cameras 0 to count() - 1, counted when the time is up.
+void requestAllPicturesLater(WyApiClient& api, Clock& clock, qint64 delayMs, std::function<int()> count);
 
 }  // namespace t8l
 }  // namespace client
