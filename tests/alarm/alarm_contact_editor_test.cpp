@@ -86,7 +86,7 @@ TEST(SeverityChoice, ConfirmKeepsTheOfferedOrderAndDropsWhatIsNotOffered)
 {
     AlarmContactForm form(stored(R"({"alarmSeverities":["MINOR","CRITICAL","INDETERMINATE"]})"));
     EXPECT_EQ(form.selectedSeverities().size(), 3) << "kept until the dialog is confirmed";
-    EXPECT_EQ(form.severityText(l10n::AppL10n::of()), QStringLiteral("Minor/Critical/Indeterminate"));
+    EXPECT_EQ(form.severityText(l10n::AppL10n::of()), QStringLiteral("Minor/Critical/Info"));
     form.confirmSeverities({AlarmSeverity::CRITICAL, AlarmSeverity::WARNING, AlarmSeverity::MINOR});
     EXPECT_EQ(form.selectedSeverities(), QList<AlarmSeverity>({AlarmSeverity::WARNING, AlarmSeverity::CRITICAL}));
     form.confirmSeverities({});

@@ -120,7 +120,7 @@ TEST_F(ContactStore, SaveReplacesTheWholeListAsToJsonWritesIt)
     const auto stored = cloud.attribute(QStringLiteral("ASSET"), projectId, QStringLiteral("SERVER_SCOPE"),
                                         QString::fromLatin1(client::kAlarmContactsKey));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->dump(), "[]");
+    EXPECT_EQ((*stored)["value"].dump(), "[]");
 }
 
 TEST_F(ContactStore, ARefusedWriteIsNotWritten)

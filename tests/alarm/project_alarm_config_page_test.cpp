@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using client::AlarmContact;
@@ -141,7 +143,7 @@ protected:
         QList<QStringList> reads;
         const QString path = QStringLiteral("/api/plugins/telemetry/ASSET/%1/values/attributes").arg(projectId);
         for (const auto& request : cloud.http().requestsTo(path))
-            reads.append(request.query.queryItemValue(QStringLiteral("keys")).split(QLatin1Char(',')));
+            reads.append(request.query.queryItemValue(QStringLiteral("keys"), QUrl::FullyDecoded).split(QLatin1Char(',')));
         return reads;
     }
 
@@ -151,14 +153,14 @@ protected:
     {
         const QString path = QStringLiteral("/api/plugins/telemetry/ASSET/%1/values/attributes").arg(projectId);
         cloud.serve("GET", path, [this, contacts, reply](const support::RecordedRequest& request) {
-            const QStringList keys = request.query.queryItemValue(QStringLiteral("keys")).split(QLatin1Char(','));
+            const QStringList keys = request.query.queryItemValue(QStringLiteral("keys"), QUrl::FullyDecoded).split(QLatin1Char(','));
             if (keys.contains(QString::fromLatin1(client::kAlarmContactsKey)) == contacts)
                 return reply;
             Json list = Json::array();
             for (const QString& key : keys) {
-                const auto value = cloud.attribute(QStringLiteral("ASSET"), projectId, QStringLiteral("SERVER_SCOPE"), key);
-                if (value)
-                    list.push_back({{"key", client::str(key)}, {"value", *value}, {"lastUpdateTs", 1}});
+                const auto stored = cloud.attribute(QStringLiteral("ASSET"), projectId, QStringLiteral("SERVER_SCOPE"), key);
+                if (stored)
+                    list.push_back(*stored);
             }
             return FakeResponse::json(list);
         });
@@ -207,10 +209,12 @@ TEST_F(AlarmConfig, LoadsTheEnabledMetricsAndBothListsThenShowsThem)
     EXPECT_EQ(headline(page->contactCards()[1]), QStringLiteral("Bob"));
     EXPECT_EQ(texts(page->contactCards()[0]), QStringLiteral("Alarm severity: Major"));
     EXPECT_EQ(texts(page->contactCards()[1]), QStringLiteral("Alarm severity: -"));
-    const auto reads = attributeReads();
+    // Side by side: either may reach the platform first.
+    auto reads = attributeReads();
     ASSERT_EQ(reads.size(), 2) << "thresholds and contacts, once each";
-    EXPECT_EQ(reads[0].size(), 6);
-    EXPECT_EQ(reads[1], QStringList{QString::fromLatin1(client::kAlarmContactsKey)});
+    std::sort(reads.begin(), reads.end(), [](const QStringList& a, const QStringList& b) { return a.size() < b.size(); });
+    EXPECT_EQ(reads[0], QStringList{QString::fromLatin1(client::kAlarmContactsKey)});
+    EXPECT_EQ(reads[1], page->thresholds().attributeKeys());
 }
 
 struct SaveRow {
@@ -438,9 +442,10 @@ TEST_F(AlarmConfig, ARefusedWriteKeepsThePageAndItsEditsForAnotherTry)
     const auto sent = writes();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].body, sent[0].body) << "the same edits sent again";
-    EXPECT_EQ(cloud.attribute(QStringLiteral("ASSET"), projectId, QStringLiteral("SERVER_SCOPE"),
-                              QStringLiteral("dyAlertThreshold")),
-              Json(5.0));
+    const auto stored = cloud.attribute(QStringLiteral("ASSET"), projectId, QStringLiteral("SERVER_SCOPE"),
+                                        QStringLiteral("dyAlertThreshold"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["value"], Json(5.0));
 }
 
 }  // namespace
