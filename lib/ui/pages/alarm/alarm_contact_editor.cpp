@@ -30,11 +30,12 @@ QWidget* centredPanel(QWidget* sheet, int maxWidth)
     auto* panel = new QFrame(sheet);
     panel->setObjectName(QStringLiteral("sheetPanel"));
     panel->setMaximumWidth(maxWidth);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("#sheetPanel { border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
-    row->addStretch(0);
-    row->addWidget(panel, 1);
-    row->addStretch(0);
+    panel->setStyleSheet(QStringLiteral("#sheetPanel { background: palette(window); border-top-left-radius: 12px;"
+                                        " border-top-right-radius: 12px; }"));
+    // The panel takes the width up to its cap; the rest goes to both sides alike.
+    row->addStretch(1);
+    row->addWidget(panel, 100);
+    row->addStretch(1);
     return panel;
 }
 
