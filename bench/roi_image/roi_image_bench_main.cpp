@@ -42,6 +42,7 @@ namespace {
 class StandingClock final : public client::Clock {
 public:
     qint64 nowMs() const override { return 1'700'000'000'000; }
+    qint64 nowUs() const override { return nowMs() * 1000; }
     qint64 elapsedMs() const override { return client::Clock::system().elapsedMs(); }
     TimerId schedule(qint64 delayMs, std::function<void()> callback) override
     {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <map>
 #include <memory>
@@ -17,6 +18,11 @@ public:
     SystemClock() { _elapsed.start(); }
 
     qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    qint64 nowUs() const override
+    {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    }
     qint64 elapsedMs() const override { return _elapsed.elapsed(); }
 
     using Clock::schedule;

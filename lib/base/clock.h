@@ -29,6 +29,7 @@ public:
     virtual ~Clock() = default;
 
     [[nodiscard]] virtual qint64 nowMs() const = 0;      // wall clock, ms since the epoch
+    [[nodiscard]] virtual qint64 nowUs() const = 0;      // the same wall clock, in µs
     [[nodiscard]] virtual qint64 elapsedMs() const = 0;  // monotonic, for durations
 
     // Runs `callback` once on the UI thread after `delayMs`; cancel() before that

@@ -1,6 +1,7 @@
 #include "ui/pages/project/project_routes.h"
 
 #include "ui/components/placeholder_page.h"
+#include "ui/pages/alarm/project_alarm_config_page.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/device_modify_page.h"
 #include "ui/pages/project/project_list_page.h"
@@ -47,7 +48,18 @@ shell::AreaRoutes projectRoutes(AppServices& services)
                  name.is_string() ? qs(name.get<std::string>()) : QString());
          }},
         {QStringLiteral("project_alarm_config"),
-         [](const shell::ScreenInputs&) -> QWidget* { return new PlaceholderPage(&l10n::AppL10n::projectAlarmConfig); }},
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+             if (const auto* project = std::any_cast<ProjectInfo>(&inputs.context))
+                 return new ProjectAlarmConfigPage(services, *project);
+             // By value only: the contacts are read when the page opens.
+             const Json id = inputs.json.value("projectId", Json());
+             if (!id.is_string() || id.get<std::string>().empty())
+                 return nullptr;
+             ProjectInfo project{cloud::AssetId(qs(id.get<std::string>())), {}};
+             if (const Json name = inputs.json.value("name", Json()); name.is_string())
+                 project.name = qs(name.get<std::string>());
+             return new ProjectAlarmConfigPage(services, std::move(project));
+         }},
     };
     return {std::move(routes), std::move(screens)};
 }
