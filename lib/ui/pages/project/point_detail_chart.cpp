@@ -50,9 +50,11 @@ QList<QXYSeries*> PointDetailChart::drawnSeries() const
     return out;
 }
 
-void PointDetailChart::setData(QList<Line> lines, bool timeOfDay, const QString& valueTitle)
+void PointDetailChart::setData(QList<Line> lines, bool timeOfDay, const QString& valueTitle,
+                               std::optional<std::pair<qint64, qint64>> span)
 {
     _lines = std::move(lines);
+    _span = span;
     _selected.reset();
     _time->setFormat(timeOfDay ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd"));
     _time->setTitleText(l10n::AppL10n::of().chartTimeAxis());
@@ -80,6 +82,10 @@ void PointDetailChart::_redraw()
     }
     if (from > to)
         return;
+    if (_span && _span->first < _span->second) {
+        from = std::min(from, _span->first);
+        to = std::max(to, _span->second);
+    }
     const int columns = std::max(1, static_cast<int>(c->plotArea().width()));
     _drawnColumns = columns;
     for (const Line& line : std::as_const(_lines)) {

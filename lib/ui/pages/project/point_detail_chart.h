@@ -35,8 +35,10 @@ public:
 
     explicit PointDetailChart(QWidget* parent = nullptr);
 
-    // `timeOfDay`: "HH:mm" labels, else "MM-dd".
-    void setData(QList<Line> lines, bool timeOfDay, const QString& valueTitle);
+    // `timeOfDay`: "HH:mm" labels, else "MM-dd". `span`: the time range to show (a
+    // history query's), else the samples' own.
+    void setData(QList<Line> lines, bool timeOfDay, const QString& valueTitle,
+                 std::optional<std::pair<qint64, qint64>> span = std::nullopt);
 
     [[nodiscard]] QDateTimeAxis* timeAxis() const { return _time; }
     [[nodiscard]] QValueAxis* valueAxis() const { return _value; }
@@ -56,6 +58,7 @@ private:
     void _redraw();
 
     QList<Line> _lines;
+    std::optional<std::pair<qint64, qint64>> _span;
     QDateTimeAxis* _time;
     QValueAxis* _value;
     std::optional<std::pair<int, qsizetype>> _selected;  // line, sample

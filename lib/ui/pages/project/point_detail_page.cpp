@@ -62,25 +62,23 @@ QPushButton* infoRow(QLabel*& label, QLabel*& value, QWidget* parent)
     return row;
 }
 
-// A label with its options wrapping at the right.
+// A label with its options at the right.
 QWidget* radioRow(QLabel*& label, QList<QRadioButton*>& options, int count, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(12);
     label = new QLabel(row);
     label->setStyleSheet(QStringLiteral("color: #8c8c8c;"));
     layout->addWidget(label);
-    auto* wrap = new QWidget(row);
-    auto* flow = new FlowLayout(wrap, 12);
-    flow->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
     for (int i = 0; i < count; ++i) {
-        auto* option = new QRadioButton(wrap);
+        auto* option = new QRadioButton(row);
         option->setAutoExclusive(false);
-        flow->addWidget(option);
+        layout->addWidget(option);
         options << option;
     }
-    layout->addWidget(wrap, 1, Qt::AlignRight);
     return row;
 }
 
@@ -136,18 +134,18 @@ PointDetailPage::PointDetailPage(AppServices& services, ProjectInfo project, std
     _top->addWidget(_chartBlock);
     column->addWidget(_top);
 
-    auto* header = new QWidget(body);
-    auto* headerFlow = new FlowLayout(header, 8);
-    headerFlow->setContentsMargins(0, 8, 0, 0);
-    _tableTitle = new QLabel(header);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 8, 0, 0);
+    _tableTitle = new QLabel(body);
     _tableTitle->setStyleSheet(QStringLiteral("color: #00A870; font-size: 16px; font-weight: bold;"));
-    _aggregation = new QPushButton(header);
-    _download = new QPushButton(header);
-    headerFlow->addWidget(glyphLabel(Glyph::gauge, 18, QColor(0x00, 0xA8, 0x70), header));
-    headerFlow->addWidget(_tableTitle);
-    headerFlow->addWidget(_aggregation);
-    headerFlow->addWidget(_download);
-    column->addWidget(header);
+    _aggregation = new QPushButton(body);
+    _download = new QPushButton(body);
+    header->addWidget(glyphLabel(Glyph::gauge, 18, QColor(0x00, 0xA8, 0x70), body));
+    header->addWidget(_tableTitle);
+    header->addStretch();
+    header->addWidget(_aggregation);
+    header->addWidget(_download);
+    column->addLayout(header);
 
     auto* panel = new QWidget(body);
     panel->setObjectName(QStringLiteral("queryPanel"));
@@ -288,7 +286,10 @@ void PointDetailPage::_render()
         }
         const bool timeOfDay =
             e.viewMode() == DataViewMode::realtime || (e.lastQuery() && e.lastQuery()->isWithinOneDay());
-        _chart->setData(std::move(lines), timeOfDay, metric);
+        std::optional<std::pair<qint64, qint64>> span;
+        if (e.viewMode() == DataViewMode::history && e.lastQuery())
+            span = std::pair(e.lastQuery()->startTs, e.lastQuery()->endTs);
+        _chart->setData(std::move(lines), timeOfDay, metric, span);
         _renderLegend(legend);
         _metricLine->setText(t.currentMetricLine(metric));
         _capped->setVisible(!e.cappedPoints().isEmpty());
