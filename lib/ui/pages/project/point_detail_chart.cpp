@@ -26,9 +26,11 @@ QColor colorAt(int index)
     return palette[static_cast<size_t>(((index % n) + n) % n)];
 }
 
-PointDetailChart::PointDetailChart(QWidget* parent) : QChartView(parent)
+// Made with its chart: a view made without one makes its own, which setChart() would
+// release to nobody.
+PointDetailChart::PointDetailChart(QWidget* parent) : QChartView(new QChart, parent)
 {
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
     _time = new QDateTimeAxis(chart);
@@ -37,7 +39,6 @@ PointDetailChart::PointDetailChart(QWidget* parent) : QChartView(parent)
     _value->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(_time, Qt::AlignBottom);
     chart->addAxis(_value, Qt::AlignLeft);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
 }
