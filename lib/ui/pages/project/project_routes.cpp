@@ -4,11 +4,44 @@
 #include "ui/pages/alarm/project_alarm_config_page.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/device_modify_page.h"
+#include "ui/pages/project/point_detail_page.h"
 #include "ui/pages/project/project_list_page.h"
 #include "ui/pages/project/save_project_page.h"
 #include "ui/shell/route_builders.h"
 
 namespace client {
+
+namespace {
+
+// {"projectId", "name", "pointIds": [ids] or absent}, or the ProjectInfo as context.
+QWidget* pointDetailScreen(AppServices& services, const shell::ScreenInputs& inputs)
+{
+    std::optional<ProjectInfo> project;
+    if (const auto* given = std::any_cast<ProjectInfo>(&inputs.context)) {
+        project = *given;
+    } else {
+        const Json id = inputs.json.value("projectId", Json());
+        const Json name = inputs.json.value("name", Json(""));
+        if (!id.is_string() || !name.is_string())
+            return nullptr;
+        project = ProjectInfo{.id = cloud::AssetId(qs(id.get<std::string>())), .name = qs(name.get<std::string>())};
+    }
+    std::optional<QStringList> preselected;
+    const Json ids = inputs.json.value("pointIds", Json());
+    if (ids.is_array()) {
+        preselected.emplace();
+        for (const Json& each : ids) {
+            if (!each.is_string())
+                return nullptr;
+            preselected->append(qs(each.get<std::string>()));
+        }
+    } else if (!ids.is_null()) {
+        return nullptr;
+    }
+    return new PointDetailPage(services, std::move(*project), std::move(preselected));
+}
+
+}  // namespace
 
 shell::AreaRoutes projectRoutes(AppServices& services)
 {
@@ -47,6 +80,8 @@ shell::AreaRoutes projectRoutes(AppServices& services)
                  id.is_string() ? std::optional<cloud::AssetId>(cloud::AssetId(qs(id.get<std::string>()))) : std::nullopt,
                  name.is_string() ? qs(name.get<std::string>()) : QString());
          }},
+        {QStringLiteral("point_detail"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* { return pointDetailScreen(services, inputs); }},
         {QStringLiteral("project_alarm_config"),
          [&services](const shell::ScreenInputs& inputs) -> QWidget* {
              if (const auto* project = std::any_cast<ProjectInfo>(&inputs.context))
