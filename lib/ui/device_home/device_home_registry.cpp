@@ -29,6 +29,7 @@
 #include "ui/device_home/transfer/measurement_export.h"
 #include "ui/device_home/transfer/measurement_sync.h"
 #include "ui/pages/fusion/fusion_editor.h"
+#include "ui/pages/ota/ota_update_page.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
 #include "ui/target_manager/target_manage.h"
 
@@ -124,11 +125,10 @@ QWidget* m9RegionCanvasPage(DeviceScope scope)
 
 const std::map<QString, SubPageBuilder>& subPages()
 {
-    using T = l10n::AppL10n;
     static const std::map<QString, SubPageBuilder> table{
         {keys::kTargetManage, [](DeviceScope scope) -> QWidget* { return new TargetManage(scope); }},
         {keys::kFusionManage, fusionPlaceholderPage},
-        {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
+        {keys::kOtaUpdate, [](DeviceScope scope) -> QWidget* { return new OtaUpdatePage(scope.services, scope.device); }},
         {keys::kViewImage,
          [](DeviceScope scope) -> QWidget* {
              return new ViewImage(scope, [&services = scope.services](QWidget* anchor, int cameraId, AfterSave onSaved) {
