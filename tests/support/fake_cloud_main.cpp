@@ -125,6 +125,11 @@ int main(int argc, char** argv)
     device["type"] = "wy";
     cloud.putDevice(device);
     cloud.setAttribute(type, id, QStringLiteral("SHARED_SCOPE"), QStringLiteral("measureSchedule"), seededPlan());
+    // What the instrument reports of itself over its cloud link, which the app's
+    // cloud source matches to the instrument.
+    cloud.setAttribute(type, id, QStringLiteral("CLIENT_SCOPE"), QStringLiteral("deviceId"),
+                       client::str(parser.value(deviceId)));
+    cloud.setAttribute(type, id, QStringLiteral("SERVER_SCOPE"), QStringLiteral("active"), true);
     // Awake since an hour ago, the next run in a quarter of an hour.
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     const qint64 nowS = nowMs / 1000;
