@@ -32,6 +32,7 @@ using T = l10n::AppL10n;
 constexpr int kMaxContentWidth = 760;
 constexpr int kSelectorHeight = 40;
 constexpr int kSpinnerSide = 28;
+constexpr qreal kChecksumDialogWidth = 580;
 const QColor kError{0xF4, 0x43, 0x36};
 
 QLabel* plainLabel(const QString& name)
@@ -240,6 +241,8 @@ QCoro::Task<> OtaUpdatePage::_confirmUpdate()
     }
     ConfirmRequest question;
     question.closeOnBackdrop = false;
+    // Wide enough for a SHA-256 checksum on one line: it has no place to break.
+    question.width = kChecksumDialogWidth;
     const QString label = _model->selectedFirmwareLabel();
     const FirmwareOption* chosen = _model->selectedFirmware();
     std::optional<FirmwareOption> firmware = chosen ? std::optional(*chosen) : std::nullopt;
