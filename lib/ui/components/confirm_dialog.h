@@ -30,11 +30,11 @@ struct ConfirmRequest {
     qreal width = 360;
     // Empty: "Cancel".
     QString cancelText;
-    // False for a question only its buttons answer: a click beside it does nothing.
-    bool closeOnBackdrop = true;
     // Run again on every language change while the question is open, to put its
     // texts in the new language; the default button texts follow by themselves.
     std::function<void(ConfirmRequest&)> retranslate;
+    // False for a question only its buttons answer: a click beside it does nothing.
+    bool closeOnBackdrop = true;
 };
 
 class ConfirmDialog final {
