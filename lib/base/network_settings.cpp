@@ -104,6 +104,7 @@ const SettingTable<NetworkSettings>& NetworkSettings::keys()
         durationRow("network/cloudRequestTimeoutMs", &NetworkSettings::cloudRequestTimeoutMs),
         durationRow("network/instrumentRequestTimeoutMs", &NetworkSettings::instrumentRequestTimeoutMs),
         durationRow("network/connectTimeoutMs", &NetworkSettings::connectTimeoutMs),
+        durationRow("network/otaStallTimeoutMs", &NetworkSettings::otaStallTimeoutMs),
     };
     return table;
 }

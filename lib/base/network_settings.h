@@ -51,6 +51,9 @@ struct NetworkSettings {
     int cloudRequestTimeoutMs = 30000;
     int instrumentRequestTimeoutMs = 15000;
     int connectTimeoutMs = 15000;
+    // How long a firmware update may go without a new state or progress report
+    // before the firmware page calls it stuck.
+    int otaStallTimeoutMs = 10 * 60 * 1000;
 
     bool operator==(const NetworkSettings&) const = default;
 

@@ -3,6 +3,8 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "base/redact.h"
 
+#include <QRegularExpression>
+
 namespace client {
 
 QString userText(const std::exception& failure)
@@ -25,6 +27,18 @@ QString userText(const std::exception_ptr& failure)
     } catch (...) {
     }
     return l10n::AppL10n::of().unknownFailure();
+}
+
+QString failureText(const QString& fixed, const std::exception& failure)
+{
+    // A frame line ("#0 name (module+0x..)") and all after it are the stack.
+    static const QRegularExpression frame(QStringLiteral("(^|\\n)\\s*#\\d+\\s"));
+    QString text = userText(failure);
+    const QRegularExpressionMatch found = frame.match(text);
+    if (found.hasMatch())
+        text.truncate(found.capturedStart());
+    text = text.trimmed();
+    return text.isEmpty() ? fixed : fixed + QStringLiteral(": ") + text;
 }
 
 }  // namespace client

@@ -20,4 +20,8 @@ public:
 [[nodiscard]] QString userText(const std::exception& failure);
 [[nodiscard]] QString userText(const std::exception_ptr& failure);
 
+// What a failure toast reads: "<fixed>: <text form>", the text form cut before any
+// stack it carries; the fixed text alone when nothing is left.
+[[nodiscard]] QString failureText(const QString& fixed, const std::exception& failure);
+
 }  // namespace client

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -135,6 +136,16 @@ public:
 
     [[nodiscard]] FakeCloudWs& ws() { return _ws; }
 
+    // ---- firmware updates (fake_cloud_ota.cpp) ----------------------------------------
+
+    // After a device save that gives the device a new "firmwareId", reports the
+    // update as an instrument does, through the device's telemetry: "fw_state"
+    // QUEUED, INITIATED, DOWNLOADING with "fwDownloadProgress" 0 to 100, VERIFIED,
+    // DOWNLOADED, UPDATING and UPDATED, one report every `stepMs` of real time. A
+    // later assignment ends the reports of the one before; 0 (the default) reports
+    // nothing.
+    void reportFirmwareUpdates(int stepMs);
+
     // ---- projects (fake_cloud_projects.cpp) ----------------------------------------
     // POST "/api/image" takes a multipart/form-data body (its part "file") and answers
     // the platform's image record, whose "publicLink" ("/api/images/public/<key>") then
@@ -240,6 +251,9 @@ private:
     [[nodiscard]] QList<client::Json> _filterEntities(const client::Json& filter) const;
     [[nodiscard]] client::Json _latestOf(const client::Json& entityId, const client::Json& query) const;
     [[nodiscard]] std::optional<client::Json> _record(const QString& type, const QString& id) const;
+    // fake_cloud_ota.cpp
+    void _onFirmwareAssigned(const RecordedRequest& request);
+    void _reportFirmwareStep(QString deviceId, int run, int step);
     // fake_cloud_projects.cpp
     void _serveProjects();
     [[nodiscard]] std::optional<FakeResponse> _projects(const RecordedRequest& request);
@@ -280,6 +294,9 @@ private:
         QByteArray mediaType;
     };
     std::map<QString, StoredImage> _images;  // public key → picture
+    int _firmwareStepMs = 0;
+    QMap<QString, int> _firmwareRuns;  // device id → its newest assignment
+    QObject _firmwareReports;  // owns the pending reports' timers
     // Last: it routes upgrades of _http and reads the records above.
     FakeCloudWs _ws{*this};
 };

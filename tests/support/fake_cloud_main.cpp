@@ -4,7 +4,9 @@
 // (set the app's platform address to http://127.0.0.1:N). Its sign-in page takes one
 // user; it holds one instrument's device, named by the instrument's id, with a
 // timed-measurement plan as shared attribute "measureSchedule" and the low-power
-// readings as time series, and serves the telemetry WebSocket "/api/ws". Each --slow
+// readings as time series, two firmware packages of its profile, and serves the
+// telemetry WebSocket "/api/ws". A firmware assigned to a device is reported as
+// updating, one state every --ota-step-ms (0: never). Each --slow
 // makes the replies to a path (a prefix when it ends in "*") wait MS milliseconds
 // longer. --seed adds the records of a seed file (projects, devices, relations,
 // attributes, alarms, work orders, inbox, preferences; tests/support/fake_cloud_seed.json
@@ -22,6 +24,9 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,13 @@ Json seededPlan()
                        R"("trigger":{"type":"continuous","catchUp":true,"minRunSeconds":60},)"
                        R"("measureMode":"RoundRobin","roundRobinInterval":15,)"
                        R"("sleep":{"enabled":false,"wakeEarlySeconds":180,"minSeconds":300,"delaySeconds":3}})");
+}
+
+// Two releases of the device's firmware, with the digests of their (absent) images.
+std::vector<std::pair<std::string, std::string>> seededFirmware()
+{
+    return {{"2.1.0", "9f2c7d5e0b4a61c38e7f1d2a5b6c9e0f3a4b7c8d1e2f5a6b9c0d3e4f7a8b1c2d"},
+            {"2.2.0", "4e1a9b3c7d2f6e0a5b8c1d4e7f0a3b6c9d2e5f8a1b4c7d0e3f6a9b2c5d8e1f4a"}};
 }
 
 }  // namespace
@@ -71,7 +83,11 @@ int main(int argc, char** argv)
     const QCommandLineOption seed(QStringLiteral("seed"),
                                   QStringLiteral("Add the records of a seed file (JSON; none by default)."),
                                   QStringLiteral("FILE"));
-    parser.addOptions({port, user, password, deviceId, cloudId, slow, seed});
+    const QCommandLineOption otaStep(QStringLiteral("ota-step-ms"),
+                                     help("After a firmware is assigned, report one update state every MS "
+                                          "milliseconds; 0 never", QStringLiteral("1500")),
+                                     QStringLiteral("MS"), QStringLiteral("1500"));
+    parser.addOptions({port, user, password, deviceId, cloudId, slow, seed, otaStep});
     parser.process(app);
 
     bool valid = false;
@@ -109,6 +125,11 @@ int main(int argc, char** argv)
     device["type"] = "wy";
     cloud.putDevice(device);
     cloud.setAttribute(type, id, QStringLiteral("SHARED_SCOPE"), QStringLiteral("measureSchedule"), seededPlan());
+    // What the instrument reports of itself over its cloud link, which the app's
+    // cloud source matches to the instrument.
+    cloud.setAttribute(type, id, QStringLiteral("CLIENT_SCOPE"), QStringLiteral("deviceId"),
+                       client::str(parser.value(deviceId)));
+    cloud.setAttribute(type, id, QStringLiteral("SERVER_SCOPE"), QStringLiteral("active"), true);
     // Awake since an hour ago, the next run in a quarter of an hour.
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     const qint64 nowS = nowMs / 1000;
@@ -116,6 +137,24 @@ int main(int argc, char** argv)
     cloud.addPoint(type, id, QStringLiteral("sleepTs"), nowMs, nowS - 2 * 3600);
     cloud.addPoint(type, id, QStringLiteral("wakeTs"), nowMs, nowS - 3600);
     cloud.addPoint(type, id, QStringLiteral("nextMeasureTs"), nowMs, nowS + 15 * 60);
+    const Json stored = cloud.device(id).value_or(Json::object());
+    for (const auto& [version, checksum] : seededFirmware()) {
+        Json package = Json::object();
+        package["deviceProfileId"] = stored.value("deviceProfileId", Json::object());
+        package["type"] = "FIRMWARE";
+        package["title"] = "Quorvane firmware";
+        package["version"] = version;
+        package["checksumAlgorithm"] = "SHA256";
+        package["checksum"] = checksum;
+        package["createdTime"] = nowMs - (version == std::string("2.1.0") ? 86400000 : 0);
+        cloud.putOtaPackage(package);
+    }
+    const int stepMs = parser.value(otaStep).toInt(&valid);
+    if (!valid || stepMs < 0) {
+        std::fprintf(stderr, "--ota-step-ms wants MS >= 0\n");
+        return 2;
+    }
+    cloud.reportFirmwareUpdates(stepMs);
 
     if (parser.isSet(seed)) {
         const QString refused = cloud.loadSeedFile(parser.value(seed));

@@ -239,7 +239,7 @@ void FakeInstrument::_installCanned()
         }
         return ok();
     });
-    for (const char* method : {"ntpTimeSync", "wyTest", "wyGetLatestPicture", "shutdown", "reboot"})
+    for (const char* method : {"ntpTimeSync", "wyTest", "wyGetLatestPicture", "shutdown", "reboot", "wyReboot"})
         h.insert(QLatin1String(method), done);
 }
 

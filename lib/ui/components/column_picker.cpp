@@ -85,9 +85,13 @@ QCoro::Task<std::optional<int>> pickRow(QWidget* anchor, const QString& title, c
 {
     const QList<QStringList> columns{options};
     const QList<int> rows{startRow};
-    auto* picker = new ColumnPicker(title, columns, rows, [](const QList<int>&) { return true; });
+    const int count = static_cast<int>(options.size());
+    // A row outside the list is no answer: the picker stays open.
+    auto* picker = new ColumnPicker(title, columns, rows, [count](const QList<int>& chosen) {
+        return pickerIndex(QVariant(chosen.value(0, -1)), count).has_value();
+    });
     const QVariant result = co_await openBottomSheet(anchor, picker);
-    co_return pickerIndex(result, static_cast<int>(options.size()));
+    co_return pickerIndex(result, count);
 }
 
 }  // namespace client

@@ -43,7 +43,7 @@ ColumnPicker* showColumnPicker(QWidget* anchor, const QString& title, const QLis
                                const QList<int>& initialRows, ColumnPicker::OnConfirm onConfirm);
 
 // One column opened at `startRow`, awaited: the confirmed row, none when the picker
-// was cancelled or reported no row of the list.
+// was cancelled. Confirm without a row of the list leaves it open.
 [[nodiscard]] QCoro::Task<std::optional<int>> pickRow(QWidget* anchor, const QString& title,
                                                       const QStringList& options, int startRow);
 

@@ -94,7 +94,7 @@ QCoro::Task<bool> ConfirmDialog::open(QWidget* anchor, ConfirmRequest request)
         *yes = true;
         closePopup(shown);
     });
-    ModalOverlay* overlay = showPopup(anchor, popup, true);
+    ModalOverlay* overlay = showPopup(anchor, popup, request.closeOnBackdrop);
     if (!overlay)
         co_return false;
     Answer* out = answer.get();

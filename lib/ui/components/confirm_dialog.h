@@ -33,6 +33,8 @@ struct ConfirmRequest {
     // Run again on every language change while the question is open, to put its
     // texts in the new language; the default button texts follow by themselves.
     std::function<void(ConfirmRequest&)> retranslate;
+    // False for a question only its buttons answer: a click beside it does nothing.
+    bool closeOnBackdrop = true;
 };
 
 class ConfirmDialog final {

@@ -5,8 +5,6 @@
 #include "ui/components/toast.h"
 #include "ui/starter/stack_trace.h"
 
-#include <QRegularExpression>
-
 namespace client {
 
 void logFailure(const QString& prefix, const std::exception& error, WithStack stack)
@@ -19,14 +17,7 @@ void logFailure(const QString& prefix, const std::exception& error, WithStack st
 
 QString failureToastText(const QString& fixed, const std::exception& error)
 {
-    // A frame line ("#0 name (module+0x..)") and all after it are the stack.
-    static const QRegularExpression frame(QStringLiteral("(^|\\n)\\s*#\\d+\\s"));
-    QString text = userText(error);
-    const QRegularExpressionMatch found = frame.match(text);
-    if (found.hasMatch())
-        text.truncate(found.capturedStart());
-    text = text.trimmed();
-    return text.isEmpty() ? fixed : fixed + QStringLiteral(": ") + text;
+    return failureText(fixed, error);
 }
 
 Toast* showFailureToast(QWidget* anchor, const QString& fixed, const std::exception& error, Clock& clock)

@@ -4,7 +4,6 @@
 #include "base/log.h"
 #include "model/device_capabilities.h"
 #include "state/wy_device_bloc.h"
-#include "ui/components/placeholder_page.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/roi_selector/multi_camera_roi_selector.h"
 #include "ui/components/roi_selector/roi_family_selectors.h"
@@ -29,11 +28,11 @@
 #include "ui/device_home/transfer/measurement_sync.h"
 #include "ui/pages/fusion/fusion_editor.h"
 #include "ui/pages/fusion/fusion_manage_page.h"
+#include "ui/pages/ota/ota_update_page.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
 #include "ui/target_manager/t8l/t8l_target_manage.h"
 #include "ui/target_manager/target_manage.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -43,23 +42,7 @@
 namespace client {
 namespace {
 
-using Title = PlaceholderPage::Title;
 namespace keys = device_home;
-
-// A full page with the instrument's app bar over the note that it is not built yet.
-SubPageBuilder placeholderPage(Title title)
-{
-    return [title](DeviceScope scope) -> QWidget* {
-        auto* page = new QWidget;
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto* bar = new HomeAppBar(scope);
-        l10n::liveText(bar, &HomeAppBar::setTitle, title);
-        column->addWidget(bar);
-        column->addWidget(new PlaceholderPage(title), 1);
-        return page;
-    };
-}
 
 // The manager pages that are a region canvas under the instrument's app bar.
 QWidget* canvasPage(DeviceScope scope, QWidget* canvas)
@@ -97,7 +80,6 @@ QWidget* m9RegionCanvasPage(DeviceScope scope)
 
 const std::map<QString, SubPageBuilder>& subPages()
 {
-    using T = l10n::AppL10n;
     static const std::map<QString, SubPageBuilder> table{
         {keys::kTargetManage, [](DeviceScope scope) -> QWidget* { return new TargetManage(scope); }},
         {keys::kFusionManage,
@@ -107,7 +89,7 @@ const std::map<QString, SubPageBuilder>& subPages()
                                              return openFusionEditor(from, scope, std::move(data));
                                          });
          }},
-        {keys::kOtaUpdate, placeholderPage(&T::settingFirmwareUpgrade)},
+        {keys::kOtaUpdate, [](DeviceScope scope) -> QWidget* { return new OtaUpdatePage(scope.services, scope.device); }},
         {keys::kViewImage,
          [](DeviceScope scope) -> QWidget* {
              return new ViewImage(scope, [&services = scope.services](QWidget* anchor, int cameraId, AfterSave onSaved) {
