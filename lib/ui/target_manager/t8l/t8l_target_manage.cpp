@@ -126,7 +126,7 @@ void T8LTargetManage::_retranslate()
     _operate->retranslate();
     _tabs->setTabText(kTargetsTab, t.m7mTargets());
     _tabs->setTabText(kCalibrationTab, t.m7mCalibration());
-    _exitCalibration->setText(t.factoryExitCalibration());
+    _exitCalibration->setText(t.t8lExitCalibration());
     _exitCalibration->adjustSize();
     _render();
 }
