@@ -136,7 +136,8 @@ TEST_F(DialogsTest, FilePickerAnswersThePickedFileOrNone)
         QFileDialog* dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(path);
-        dialog->accept();
+        // Accepted as its Open button does; the override is not public.
+        static_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(picked);
     EXPECT_EQ(*picked, std::optional<QString>(path));
