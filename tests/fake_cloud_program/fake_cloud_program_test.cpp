@@ -6,7 +6,10 @@
 #include "cloud/model/entity_data_query.h"
 #include "cloud/secure_token_storage.h"
 #include "cloud/service/attribute_service.h"
+#include "cloud/service/device_service.h"
 #include "cloud/service/entity_query_service.h"
+#include "cloud/service/ota_package_service.h"
+#include "cloud/service/telemetry_subscriber.h"
 #include "cloud/thingsboard_client.h"
 #include "instrument/rpc/measure_schedule.h"
 #include "services/tb_client_service.h"
@@ -110,6 +113,22 @@ protected:
         return transport.send(std::move(request), client::HttpPolicy{});
     }
 
+    // Signs in as the default user through the provider's form, as the sign-in page does.
+    void signInAsDefaultUser()
+    {
+        const client::SsoLoginConfig config = support::await(tb->getSsoLoginConfig());
+        const QUrl redirect = client::ssoRedirectUri(program->baseUrl());
+        const QString state = client::createOAuthState();
+        const QUrl authUrl = client::buildAuthUrl(config, redirect, state);
+        const client::HttpReply signedIn =
+            support::await(signIn(authUrl, QStringLiteral("engineer@example.com"), QStringLiteral("quorvane")));
+        const auto code = QRegularExpression(QStringLiteral("[?&]code=([^&\"]+)&amp;state="))
+                              .match(QString::fromUtf8(signedIn.rawBody));
+        ASSERT_TRUE(code.hasMatch()) << signedIn.rawBody.toStdString();
+        (void)support::await(tb->loginFromSsoCode(code.captured(1), redirect.toString()));
+        ASSERT_TRUE(tb->loggedIn());
+    }
+
     support::FakeClock clock;
     client::HttpTransport transport{clock};
     client::SharedNetworkSettings settings;
@@ -197,6 +216,49 @@ TEST_F(FakeCloudProgram, ASlowPathAnswersThatMuchLater)
     timer.start();
     (void)support::await(tb->getSsoLoginConfig());
     EXPECT_GE(timer.elapsed(), 400);
+}
+
+TEST_F(FakeCloudProgram, ReportsAnAssignedFirmwareAsUpdating)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--cloud-id"), kCloudId, QStringLiteral("--ota-step-ms"),
+                                   QStringLiteral("20")}));
+    ASSERT_NO_FATAL_FAILURE(signInAsDefaultUser());
+    cloud::ThingsboardClient& cloud = tb->client();
+    std::optional<Json> device = support::await(cloud.getDeviceService().getDeviceJson(kCloudId));
+    ASSERT_TRUE(device);
+    const QString profile = client::qs((*device)["deviceProfileId"].value("id", ""));
+    cloud::SortOrder newest;
+    newest.property = QStringLiteral("createdTime");
+    const auto packages =
+        support::await(cloud.getOtaPackageService().getOtaPackagesByDeviceProfileId(profile, cloud::PageLink(20, 0, newest)));
+    ASSERT_EQ(packages.data.size(), 2);
+    EXPECT_EQ(packages.data.first().version, QStringLiteral("2.2.0"));
+    EXPECT_TRUE(packages.data.first().checksum.has_value());
+
+    QStringList states;
+    auto subscriber = cloud::TelemetrySubscriber::createEntityAttributesSubscription(
+        QStringLiteral("LATEST_TELEMETRY"), cloud::DeviceId(kCloudId),
+        {QStringLiteral("fw_state"), QStringLiteral("fwDownloadProgress")}, cloud.getTelemetryService());
+    QObject::connect(subscriber.get(), &cloud::TelemetrySubscriber::dataReceived,
+                     [&states](const cloud::SubscriptionUpdate& update) {
+                         for (const auto& [key, values] : update.data) {
+                             if (key == QStringLiteral("fw_state") && !values.isEmpty())
+                                 states << values.first().value.value_or(QString());
+                         }
+                     });
+    subscriber->subscribe();
+    Json firmware = Json::object();
+    firmware["entityType"] = "OTA_PACKAGE";
+    firmware["id"] = client::str(packages.data.first().id->id());
+    (*device)["firmwareId"] = firmware;
+    (void)support::await(cloud.getDeviceService().saveDeviceJson(*device));
+    ASSERT_TRUE(support::waitUntil([&] { return states.contains(QStringLiteral("UPDATED")); }, 10000))
+        << states.join(QLatin1Char(',')).toStdString();
+    states.removeDuplicates();
+    EXPECT_EQ(states, (QStringList{QStringLiteral("QUEUED"), QStringLiteral("INITIATED"), QStringLiteral("DOWNLOADING"),
+                                   QStringLiteral("VERIFIED"), QStringLiteral("DOWNLOADED"), QStringLiteral("UPDATING"),
+                                   QStringLiteral("UPDATED")}));
+    subscriber->unsubscribe();
 }
 
 TEST_F(FakeCloudProgram, StartsWithTheSeedFile)
