@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,8 +136,10 @@ TEST_F(DialogsTest, FilePickerAnswersThePickedFileOrNone)
     const auto picked = answered(client::ScreenDialogs::standard().pickFile(anchor, request), [&] {
         QFileDialog* dialog = openDialog();
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        // Accepted as its Open button does; the override is not public.
+        // Typed and accepted as a user does; the dialog's own selection waits for its folder to load.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
         static_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(picked);
