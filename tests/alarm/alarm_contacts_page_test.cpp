@@ -8,7 +8,6 @@
 #include "services/project/alarm_contact_store.h"
 #include "support/router_window.h"
 #include "ui/components/app_bar.h"
-#include "ui/components/elided_label.h"
 #include "ui/pages/alarm/alarm_contacts_page.h"
 #include "view_models/alarm/alarm_card_view.h"
 
@@ -19,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -130,8 +130,6 @@ protected:
             if (!label->text().isEmpty())
                 texts << label->text();
         }
-        for (auto* label : card->findChildren<client::ElidedLabel*>())
-            texts << label->text();
         return texts;
     }
 
@@ -168,13 +166,26 @@ TEST_F(Contacts, ReadsTheStoredListAndShowsACardForEach)
     ASSERT_EQ(page->contactCards().size(), 3);
     const QString created = client::formatAlarmTime(1767000000000);
     EXPECT_EQ(textsOf(page->contactCards()[0]),
-              (QStringList{QStringLiteral("Alarm contact: Ann Lee"), QStringLiteral("Alarm severity: Critical/Major"),
-                           QStringLiteral("Created: ") + created, QStringLiteral("+1 555 0101"),
-                           QStringLiteral("ann@x.org")}));
+              (QStringList{QStringLiteral("Alarm contact: Ann Lee"), QStringLiteral("+1 555 0101"),
+                           QStringLiteral("ann@x.org"), QStringLiteral("Alarm severity: Critical/Major"),
+                           QStringLiteral("Created: ") + created}));
     EXPECT_EQ(textsOf(page->contactCards()[1]),
-              (QStringList{QStringLiteral("Alarm contact: Bob"), QStringLiteral("Alarm severity: -"),
-                           QStringLiteral("Created: -"), QStringLiteral("2")}));
+              (QStringList{QStringLiteral("Alarm contact: Bob"), QStringLiteral("2"), QStringLiteral("Alarm severity: -"),
+                           QStringLiteral("Created: -")}));
     EXPECT_TRUE(writes().isEmpty());
+}
+
+TEST_F(Contacts, ALongAddressIsCutToItsWidth)
+{
+    const QString address = QStringLiteral("alarm-notifications-for-the-night-shift@harbour-tunnel-operations.example.org");
+    stored(std::string(R"([{"name":"Eve","email":")") + address.toStdString() + R"("}])");
+    open();
+    ASSERT_EQ(page->contactCards().size(), 1);
+    const auto labels = page->contactCards()[0]->findChildren<QLabel*>();
+    const auto cut = std::find_if(labels.begin(), labels.end(), [&](QLabel* label) { return label->toolTip() == address; });
+    ASSERT_NE(cut, labels.end());
+    EXPECT_TRUE((*cut)->text().endsWith(QChar(0x2026))) << (*cut)->text().toStdString();
+    EXPECT_LE((*cut)->parentWidget()->sizeHint().width(), 260);
 }
 
 struct SearchRow {

@@ -6,7 +6,6 @@
 #include "services/app_services.h"
 #include "services/project/alarm_contact_store.h"
 #include "ui/components/app_bar.h"
-#include "ui/components/elided_label.h"
 #include "ui/components/flow_layout.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/screen_dialogs.h"
@@ -47,18 +46,22 @@ QPushButton* flatAction(const QString& text, const QColor& ink, const char* name
     return button;
 }
 
-// An icon and one line of text cut at kContactPartMaxWidth.
+// An icon and one line of text, cut with an ellipsis to fit kContactPartMaxWidth.
 QWidget* contactPart(Glyph glyph, const QString& text, QWidget* parent)
 {
+    constexpr int kIconSide = 14;
+    constexpr int kGap = 4;
     auto* part = new QWidget(parent);
     auto* line = new QHBoxLayout(part);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
-    line->addWidget(glyphLabel(glyph, 14, parent->palette().color(QPalette::PlaceholderText), part));
-    auto* label = new ElidedLabel(part);
-    label->setText(text);
-    line->addWidget(label, 1);
-    part->setMaximumWidth(kContactPartMaxWidth);
+    line->setSpacing(kGap);
+    line->addWidget(glyphLabel(glyph, kIconSide, parent->palette().color(QPalette::PlaceholderText), part));
+    auto* label = new QLabel(part);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, kContactPartMaxWidth - kIconSide - kGap));
+    if (label->text() != text)
+        label->setToolTip(text);
+    line->addWidget(label);
     return part;
 }
 
