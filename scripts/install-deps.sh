@@ -10,7 +10,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libsqlitecpp-dev libsqlite3-dev sqlite3
   libmpv-dev libqrencode-dev libxlsxwriter-dev libdw-dev
-  xdg-utils iproute2
+  xdg-utils iproute2 tzdata
   xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   clang-14 libclang-rt-14-dev

@@ -78,7 +78,8 @@ trap stop_fakes EXIT
 fakes+=($!)
 mdns_port=$(port_of "$profile/logs/instrument.log" "mdns responder on" "${fakes[0]}")
 port_of "$profile/logs/instrument.log" "fake instrument" "${fakes[0]}" >/dev/null
-"$bin/quorvane-fake-cloud" --port 0 --seed "$PWD/tests/support/fake_cloud_seed.json" >"$profile/logs/cloud.log" 2>&1 &
+"$bin/quorvane-fake-cloud" --port 0 --seed "$PWD/tests/support/fake_cloud_seed.json" \
+  --seed "$PWD/tests/support/fake_cloud_alarm_seed.json" >"$profile/logs/cloud.log" 2>&1 &
 fakes+=($!)
 cloud_port=$(port_of "$profile/logs/cloud.log" "fake cloud listening" "${fakes[1]}")
 

@@ -57,6 +57,10 @@ FakeCloud::FakeCloud(const client::Clock& clock)
             if (matches(path, request.path))
                 response.delayMs += ms;
         }
+        for (const auto& [path, hold] : _heldPaths) {
+            if (matches(path, request.path) && hold(request))
+                response = response.held();
+        }
         return response;
     });
     _serveProjects();
@@ -197,6 +201,11 @@ void FakeCloud::failNext(const QByteArray& method, const QString& path, FakeResp
 void FakeCloud::slowDown(const QString& path, int ms)
 {
     _slowPaths.append({path, ms});
+}
+
+void FakeCloud::holdWhen(const QString& path, std::function<bool(const RecordedRequest&)> hold)
+{
+    _heldPaths.append({path, std::move(hold)});
 }
 
 void FakeCloud::serve(const QByteArray& method, const QString& path, Handler handler)

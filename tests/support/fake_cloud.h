@@ -191,6 +191,9 @@ public:
 
     // Every reply to `path` (exactly, or as a prefix ending in "*") waits `ms` longer.
     void slowDown(const QString& path, int ms);
+    // Replies to `path` (exactly, or as a prefix ending in "*") that `hold` picks are
+    // made as usual but sent only at http().releaseHeld().
+    void holdWhen(const QString& path, std::function<bool(const RecordedRequest&)> hold);
 
     // The platform's error forms.
     [[nodiscard]] static FakeResponse errorReply(int status, int errorCode, const QString& message);
@@ -278,6 +281,7 @@ private:
     QList<Fault> _faults;
     QList<Served> _served;
     QList<std::pair<QString, int>> _slowPaths;
+    QList<std::pair<QString, std::function<bool(const RecordedRequest&)>>> _heldPaths;
     QSet<QString> _forbidden;
     // In the order they were put; the queries answer in this order unless sorted.
     QList<client::Json> _assets;

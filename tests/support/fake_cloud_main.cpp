@@ -1,5 +1,5 @@
 // quorvane-fake-cloud --port N [--user USER] [--password PASSWORD] [--device-id ID]
-//                     [--cloud-id UUID] [--slow PATH=MS ...] [--seed FILE]
+//                     [--cloud-id UUID] [--slow PATH=MS ...] [--seed FILE ...]
 // Serves a fake cloud platform on 127.0.0.1:N so the app can be tried by hand against it
 // (set the app's platform address to http://127.0.0.1:N). Its sign-in page takes one
 // user; it holds one instrument's device, named by the instrument's id, with a
@@ -8,7 +8,7 @@
 // telemetry WebSocket "/api/ws". A firmware assigned to a device is reported as
 // updating, one state every --ota-step-ms (0: never). Each --slow
 // makes the replies to a path (a prefix when it ends in "*") wait MS milliseconds
-// longer. --seed adds the records of a seed file (projects, devices, relations,
+// longer. Each --seed adds the records of a seed file (projects, devices, relations,
 // attributes, alarms, work orders, inbox, preferences; tests/support/fake_cloud_seed.json
 // is one). Port 0 lets the system choose; the port is printed either way.
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
                                                  "repeatable."),
                                   QStringLiteral("PATH=MS"));
     const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Add the records of a seed file (JSON; none by default)."),
+                                  QStringLiteral("Add the records of a seed file (JSON; none by default); repeatable."),
                                   QStringLiteral("FILE"));
     const QCommandLineOption otaStep(QStringLiteral("ota-step-ms"),
                                      help("After a firmware is assigned, report one update state every MS "
@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     }
     cloud.reportFirmwareUpdates(stepMs);
 
-    if (parser.isSet(seed)) {
-        const QString refused = cloud.loadSeedFile(parser.value(seed));
+    for (const QString& file : parser.values(seed)) {
+        const QString refused = cloud.loadSeedFile(file);
         if (!refused.isEmpty()) {
             std::fprintf(stderr, "--seed: %s\n", qPrintable(refused));
             return 2;

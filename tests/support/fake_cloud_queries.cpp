@@ -221,6 +221,16 @@ FakeResponse FakeCloud::_alarmQuery(const RecordedRequest& request) const
         if (const auto record = _record(QString::fromStdString(originator.value("entityType", "")),
                                         QString::fromStdString(originator.value("id", ""))))
             row["originatorName"] = record->value("name", Json());
+        // The search text is found in the alarm's type or its originator's name, in any case.
+        if (link.contains("textSearch") && link["textSearch"].is_string()) {
+            const QString search = client::qs(link["textSearch"].get<std::string>());
+            const auto holds = [&](const char* key) {
+                return row.contains(key) && row[key].is_string()
+                       && client::qs(row[key].get<std::string>()).contains(search, Qt::CaseInsensitive);
+            };
+            if (!holds("type") && !holds("originatorName"))
+                continue;
+        }
         row["entityId"] = originator;
         row["latest"] = _latestOf(originator, *query);
         rows.append(std::move(row));

@@ -1,6 +1,8 @@
 #include "ui/pages/project/project_routes.h"
 
 #include "ui/components/placeholder_page.h"
+#include "ui/pages/alarm/alarm_center_page.h"
+#include "ui/pages/alarm/alarm_contacts_page.h"
 #include "ui/pages/alarm/project_alarm_config_page.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/device_modify_page.h"
@@ -41,6 +43,18 @@ QWidget* pointDetailScreen(AppServices& services, const shell::ScreenInputs& inp
     return new PointDetailPage(services, std::move(*project), std::move(preselected));
 }
 
+// The ProjectInfo as context, or {"projectId": a non-empty id, "name": text or absent}.
+std::optional<ProjectInfo> alarmProject(const shell::ScreenInputs& inputs)
+{
+    if (const auto* project = std::any_cast<ProjectInfo>(&inputs.context))
+        return *project;
+    const Json id = inputs.json.value("projectId", Json());
+    const Json name = inputs.json.value("name", Json(""));
+    if (!id.is_string() || id.get<std::string>().empty() || !name.is_string())
+        return std::nullopt;
+    return ProjectInfo{cloud::AssetId(qs(id.get<std::string>())), qs(name.get<std::string>())};
+}
+
 }  // namespace
 
 shell::AreaRoutes projectRoutes(AppServices& services)
@@ -48,6 +62,14 @@ shell::AreaRoutes projectRoutes(AppServices& services)
     std::vector<shell::Route> routes{
         shell::guarded(shell::servicesPageRoute<ProjectListPage>("project_list", services),
                        shell::loggedInGuard(services)),
+    };
+    const auto alarmCenter = [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+        const auto project = alarmProject(inputs);
+        return project ? new AlarmCenterPage(services, *project) : nullptr;
+    };
+    const auto alarmContacts = [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+        const auto project = alarmProject(inputs);
+        return project ? new AlarmConfigurePage(services, *project) : nullptr;
     };
     std::vector<shell::ScreenEntry> screens{
         {QStringLiteral("project_editor"),
@@ -95,6 +117,10 @@ shell::AreaRoutes projectRoutes(AppServices& services)
                  project.name = qs(name.get<std::string>());
              return new ProjectAlarmConfigPage(services, std::move(project));
          }},
+        {QStringLiteral("alarm_center"), alarmCenter},
+        {QStringLiteral("AlarmCenterPage"), alarmCenter},
+        {QStringLiteral("alarm_contacts"), alarmContacts},
+        {QStringLiteral("AlarmConfigurePage"), alarmContacts},
     };
     return {std::move(routes), std::move(screens)};
 }

@@ -5,7 +5,8 @@
 // "project_alarm_config" with the ProjectInfo as context, placeholders until built;
 // "point_detail" with {"projectId", "name", "pointIds": [ids] or absent} or the
 // ProjectInfo as context; "monitoring_point_editor" with PointEditorInputs as
-// context; "asset_manage" and "alarm_center" with the ProjectInfo as context).
+// context; "asset_manage" and "alarm_center" with the ProjectInfo as context;
+// "alarm_center" and "alarm_contacts" also with {"projectId", "name"}).
 
 #include "services/project/monitoring_point.h"
 #include "services/project/project_info.h"
