@@ -134,7 +134,7 @@ TEST_F(DetailPage, ShowsTheRowAtOnceThenTheDetail)
     support::processEvents();
     const QString created = client::formatWorkorderDateTime(l10n::AppL10n::of(), *page->detail().workorder.createTime);
     EXPECT_EQ(page->infoEntries(), (QStringList{QStringLiteral("Created By: Creator"), QStringLiteral("Type: Device maintenance"),
-                                                QStringLiteral("Created: ") + created, QStringLiteral("Status: Open \u25BE")}));
+                                                QStringLiteral("Created: ") + created, QStringLiteral("Status: Open")}));
     EXPECT_EQ(page->descriptionLabel()->text(), QStringLiteral("No details"));
 }
 
@@ -369,7 +369,7 @@ TEST_F(StatusChange, CancelledOrNotPickedSendsNothing)
     EXPECT_EQ(dialogs.confirms.size(), 1);
     support::processEvents();
     EXPECT_TRUE(cloud.zivCalls(kSetStatus).isEmpty());
-    EXPECT_EQ(page->statusDropdown()->text(), QStringLiteral("Open \u25BE"));
+    EXPECT_EQ(page->statusDropdown()->text(), QStringLiteral("Open"));
 }
 
 TEST_F(StatusChange, ARefusalShowsFailedAndReloadsNothing)

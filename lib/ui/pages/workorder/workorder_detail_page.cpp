@@ -415,7 +415,7 @@ void WorkorderDetailPage::_sync()
     _statusText->setText(statusLabel);
     _statusText->setVisible(!dropdown);
     _statusDropdown->setVisible(dropdown);
-    _statusDropdown->setText(statusLabel + QStringLiteral(" \u25BE"));
+    _statusDropdown->setText(statusLabel);
     _statusDropdown->setEnabled(!_submittingStatus);
     QMenu* menu = _statusDropdown->menu();
     if (!menu->isVisible()) {

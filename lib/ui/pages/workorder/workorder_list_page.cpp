@@ -50,7 +50,7 @@ QToolButton* menuButton(const QString& name, QWidget* parent)
 void fillMenu(QToolButton* button, const QString& heading, const QList<WorkorderFilterOption>& options,
               const QString& current, const std::function<void(const QString&)>& choose)
 {
-    button->setText(heading + QStringLiteral(" \u25BE"));
+    button->setText(heading);
     QMenu* menu = button->menu();
     menu->clear();
     auto* group = new QActionGroup(menu);
