@@ -1,7 +1,7 @@
 #include "cloud/model/workorder_requests.h"
 #include "cloud/model/workorder_view.h"
 
-#include "support/failure_of_call.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,11 +150,16 @@ TEST(WorkorderViewModel, NestedOrTopLevelAndLists)
     EXPECT_TRUE(flat.assignees.isEmpty() && flat.events.isEmpty() && flat.relatedAlarms.isEmpty());
 }
 
-TEST(WorkorderViewModel, AnUnreadableAlarmFailsTheView)
+TEST(WorkorderViewModel, AnUnreadableAlarmIsSkippedWithAWarning)
 {
-    Json record = Json::parse(R"({"id":"wo-1"})");
-    record["relatedAlarms"] = Json::array({Json::parse(R"({"type":"Crack"})")});
-    EXPECT_TRUE(support::failureOfCall<client::JsonError>([&] { (void)WorkorderView::fromJson(record); }));
+    support::LogCapture logs;
+    Json record = Json::parse(R"({"id":"wo-1","title":"Still opens"})");
+    record["relatedAlarms"] = Json::array({Json::parse(R"({"type":"Crack"})"), Json::parse(kAlarm)});
+    const auto v = WorkorderView::fromJson(record);
+    EXPECT_EQ(v.workorder.title, QStringLiteral("Still opens"));
+    ASSERT_EQ(v.relatedAlarms.size(), 1);
+    EXPECT_EQ(v.relatedAlarms[0].type, QStringLiteral("Crack"));
+    EXPECT_TRUE(logs.contains(QStringLiteral("skipped an unreadable related alarm of work order wo-1")));
 }
 
 TEST(WorkorderRequestModels, Json)

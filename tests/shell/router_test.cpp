@@ -242,8 +242,7 @@ TEST_P(PlaceholderTitles, ShowThePageTitleInTheActiveLanguage)
     support::processEvents();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, PlaceholderTitles,
-    testing::Values(TitleRow{"/workorder", "Work Orders", "工单"}));
+// No route shows a placeholder today; the check stays for the next one.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlaceholderTitles);
 
 }  // namespace

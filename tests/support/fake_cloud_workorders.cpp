@@ -31,6 +31,120 @@ Json slice(const QList<Json>& items, qint64 offset, qint64 limit)
     return page;
 }
 
+// The work order itself of a stored record: its "workorder" object, else the record.
+Json& orderOf(Json& record)
+{
+    return record.is_object() && record.contains("workorder") && record["workorder"].is_object() ? record["workorder"]
+                                                                                                 : record;
+}
+
+const Json& orderOf(const Json& record)
+{
+    return record.is_object() && record.contains("workorder") && record["workorder"].is_object() ? record["workorder"]
+                                                                                                 : record;
+}
+
+// The platform's filter forms: {"$type": "and"|"or", "$body": [...]} and
+// {"$type": "eq"|"contains", "name", "value"}.
+bool matchesFilter(const Json& order, const Json& filter)
+{
+    const QString type = text(filter, "$type");
+    if (type == QLatin1String("and") || type == QLatin1String("or")) {
+        const Json body = filter.value("$body", Json::array());
+        for (const Json& part : body) {
+            if (matchesFilter(order, part) != (type == QLatin1String("and")))
+                return type == QLatin1String("or");
+        }
+        return type == QLatin1String("and");
+    }
+    const QString value = text(order, text(filter, "name").toUtf8().constData());
+    if (type == QLatin1String("eq"))
+        return value == text(filter, "value");
+    if (type == QLatin1String("contains"))
+        return value.contains(text(filter, "value"), Qt::CaseInsensitive);
+    return false;
+}
+
+// What the platform lets the logged-in user do with one work order: its own rules,
+// kept here apart from the app's.
+struct Caller {
+    QString id;
+    bool admin = false;
+    bool manager = false;
+};
+
+Caller callerOf(const Json& user)
+{
+    Caller caller;
+    caller.id = text(user, "userId").trimmed();
+    const Json roles = user.value("roles", Json::array());
+    for (const Json& role : roles) {
+        if (!role.is_string())
+            continue;
+        const QString name = QString::fromStdString(role.get<std::string>()).trimmed().toLower();
+        const bool admin = name == QLatin1String("ziv-admin") || name == QLatin1String("qev-platform-admin") ||
+                           name == QLatin1String("qev-vendor-maintainer");
+        caller.admin = caller.admin || admin;
+        caller.manager = caller.manager || admin || name == QLatin1String("qev-region-admin") ||
+                         name == QLatin1String("qev-dealer-admin") || name == QLatin1String("qev-customer-admin") ||
+                         name == QLatin1String("qev-region-maintainer");
+    }
+    return caller;
+}
+
+bool lists(const Json& record, const char* key, const QString& id)
+{
+    if (id.isEmpty() || !record.is_object() || !record.contains(key) || !record[key].is_array())
+        return false;
+    for (const Json& person : record[key]) {
+        if (text(person, "userId").trimmed() == id)
+            return true;
+    }
+    return false;
+}
+
+struct Standing {
+    bool admin, manager, creator, collaborator, assignee;
+};
+
+Standing standingOf(const Caller& caller, const Json& record)
+{
+    const Json& creator = record.is_object() ? record.value("creator", Json()) : Json();
+    const QString creatorId =
+        (creator.is_object() ? text(creator, "userId") : text(orderOf(record), "createdBy")).trimmed();
+    return {caller.admin, caller.manager, !caller.id.isEmpty() && caller.id == creatorId,
+            lists(record, "collaborators", caller.id), lists(record, "assignees", caller.id)};
+}
+
+bool mayEdit(const Standing& s)
+{
+    return s.admin || s.creator || s.collaborator;
+}
+
+bool mayAct(const Standing& s)
+{
+    return mayEdit(s) || s.assignee || s.manager;
+}
+
+bool mayMoveTo(const Standing& s, const QString& status)
+{
+    if (status == QLatin1String("OPEN") || status == QLatin1String("CLOSED"))
+        return s.admin || s.creator || s.collaborator;
+    if (status == QLatin1String("PROCESSING") || status == QLatin1String("WAIT_ACCEPTANCE"))
+        return s.admin || s.assignee || s.manager;
+    return false;
+}
+
+FakeResponse refused()
+{
+    return FakeCloud::zivRefusal(403, QStringLiteral("Permission denied"));
+}
+
+FakeResponse notFound()
+{
+    return FakeCloud::zivRefusal(404, QStringLiteral("Workorder not found"));
+}
+
 bool userMatches(const Json& user, const QString& keyword)
 {
     if (keyword.isEmpty())
@@ -51,21 +165,89 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
         orders->append(order);
     cloud.serveZiv(QStringLiteral("QevWorkorder__findPageWithUsers"), [orders](const Json& arguments) {
         const Json query = arguments.value("query", Json::object());
+        const Json filter = query.value("filter", Json());
+        QList<Json> found;
+        for (const Json& record : *orders) {
+            if (filter.is_null() || matchesFilter(orderOf(record), filter))
+                found.append(record);
+        }
         Json page = Json::object();
-        page["items"] = slice(*orders, number(query, "offset", 0), number(query, "limit", 20));
-        page["total"] = orders->size();
+        page["items"] = slice(found, number(query, "offset", 0), number(query, "limit", 20));
+        page["total"] = found.size();
         return FakeCloud::zivOk(page);
     });
     cloud.serveZiv(QStringLiteral("QevWorkorder__getDetail"), [orders](const Json& arguments) {
         const QString id = text(arguments, "id");
-        for (const Json& order : *orders) {
-            if (text(order, "id") == id)
-                return FakeCloud::zivOk(order);
+        for (const Json& record : *orders) {
+            if (text(orderOf(record), "id") == id)
+                return FakeCloud::zivOk(record);
         }
-        return FakeCloud::zivRefusal(404, QStringLiteral("Workorder not found"));
+        return notFound();
+    });
+    cloud.serveZiv(QStringLiteral("QevWorkorder__setStatus"), [orders, &cloud](const Json& arguments) {
+        const QString id = text(arguments, "id");
+        const QString target = text(arguments.value("data", Json::object()), "targetStatus");
+        for (Json& record : *orders) {
+            Json& order = orderOf(record);
+            if (text(order, "id") != id)
+                continue;
+            if (!mayMoveTo(standingOf(callerOf(cloud.user), record), target))
+                return refused();
+            order["status"] = client::str(target);
+            if (target == QLatin1String("CLOSED"))
+                order["closedTime"] = 1767200000000LL;
+            return FakeCloud::zivOk(order);
+        }
+        return notFound();
+    });
+    cloud.serveZiv(QStringLiteral("QevWorkorder__deleteWorkorder"), [orders, &cloud](const Json& arguments) {
+        const QString id = text(arguments, "id");
+        for (qsizetype i = 0; i < orders->size(); ++i) {
+            if (text(orderOf((*orders)[i]), "id") != id)
+                continue;
+            if (!callerOf(cloud.user).admin)
+                return refused();
+            orders->removeAt(i);
+            return FakeCloud::zivOk(Json());
+        }
+        return notFound();
+    });
+    // Assignees for managers, collaborators for administrators and the creator,
+    // related entities for whoever may act.
+    cloud.serveZiv(QStringLiteral("QevWorkorder__applyRefAction"), [orders, &cloud](const Json& arguments) {
+        const QString id = text(arguments, "id");
+        const Json data = arguments.value("data", Json::object());
+        for (Json& record : *orders) {
+            if (text(orderOf(record), "id") != id)
+                continue;
+            const Standing s = standingOf(callerOf(cloud.user), record);
+            const QString role = text(data, "refRole");
+            const bool allowed = role == QLatin1String("ASSIGNEE")       ? s.manager
+                                 : role == QLatin1String("COLLABORATOR") ? s.admin || s.creator
+                                                                         : mayAct(s);
+            if (!allowed)
+                return refused();
+            if (!record.contains("refs") || !record["refs"].is_array())
+                record["refs"] = Json::array();
+            Json ref = Json::object();
+            for (const char* key : {"refRole", "entityType", "entityId"})
+                ref[key] = data.value(key, Json());
+            if (text(data, "op") == QLatin1String("REMOVE")) {
+                Json kept = Json::array();
+                for (const Json& old : record["refs"]) {
+                    if (!(text(old, "refRole") == role && text(old, "entityId") == text(data, "entityId")))
+                        kept.push_back(old);
+                }
+                record["refs"] = kept;
+            } else {
+                record["refs"].push_back(ref);
+            }
+            return FakeCloud::zivOk(orderOf(record));
+        }
+        return notFound();
     });
     // A new work order: the data's texts and refs kept, the attachment by its name only.
-    cloud.serveZiv(QStringLiteral("QevWorkorder__createWorkorder"), [orders](const Json& arguments) {
+    cloud.serveZiv(QStringLiteral("QevWorkorder__createWorkorder"), [orders, &cloud](const Json& arguments) {
         const Json data = arguments.value("data", Json());
         if (!data.is_object() || text(data, "title").isEmpty())
             return FakeCloud::zivRefusal(400, QStringLiteral("title is required"));
@@ -75,25 +257,29 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
         for (const char* key : {"workorderType", "title", "description"})
             order[key] = data.value(key, Json());
         order["status"] = "OPEN";
+        order["createdBy"] = client::str(callerOf(cloud.user).id);
         order["refs"] = data.value("refs", Json::array());
         if (data.contains("attachment"))
             order["attachmentName"] = data["attachment"].value("fileName", Json());
         orders->prepend(order);
         return FakeCloud::zivOk(order);
     });
-    cloud.serveZiv(QStringLiteral("QevWorkorder__updateWorkorder"), [orders](const Json& arguments) {
+    cloud.serveZiv(QStringLiteral("QevWorkorder__updateWorkorder"), [orders, &cloud](const Json& arguments) {
         const QString id = text(arguments, "id");
         const Json data = arguments.value("data", Json::object());
-        for (Json& order : *orders) {
+        for (Json& record : *orders) {
+            Json& order = orderOf(record);
             if (text(order, "id") != id)
                 continue;
+            if (!mayEdit(standingOf(callerOf(cloud.user), record)))
+                return refused();
             for (const char* key : {"workorderType", "title", "description"}) {
                 if (data.contains(key))
                     order[key] = data[key];
             }
             return FakeCloud::zivOk(order);
         }
-        return FakeCloud::zivRefusal(404, QStringLiteral("Workorder not found"));
+        return notFound();
     });
     auto people = std::make_shared<QList<Json>>();
     for (const Json& user : users)

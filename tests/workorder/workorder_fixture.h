@@ -31,6 +31,8 @@ protected:
     WorkorderFixture()
     {
         EXPECT_EQ(cloud.loadSeedFile(QStringLiteral(QUORVANE_TESTS_DIR "/support/fake_cloud_seed.json")), QString());
+        // The seeded work orders' creator.
+        cloud.user["userId"] = "u0000001";
         services.cloudLogin = true;
         client::NetworkSettings network = services->network().get();
         network.platformBaseUrl = cloud.baseUrl();

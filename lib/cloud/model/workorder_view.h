@@ -18,8 +18,8 @@ struct WorkorderView {
     QList<WorkorderUserInfo> assignees;
     QList<WorkorderUserInfo> collaborators;
     QList<WorkorderEntityRef> refs;
-    // Alarms are platform records and read strictly: one that cannot be read fails
-    // the whole view.
+    // Alarms are platform records and read strictly: one that cannot be read is left
+    // out with a warning line.
     QList<AlarmInfo> relatedAlarms;
     QList<WorkorderEvent> events;
 

@@ -51,6 +51,14 @@ void AppBar::setTitle(const QString& title)
     _title->setText(title);
 }
 
+void AppBar::setTrailing(QWidget* action)
+{
+    auto* grid = static_cast<QGridLayout*>(layout());
+    action->setParent(this);
+    grid->addWidget(action, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+    action->raise();
+}
+
 void AppBar::setIconColor(const QColor& color)
 {
     _iconColor = color;

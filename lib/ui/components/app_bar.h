@@ -23,6 +23,8 @@ public:
     void setTitle(const QString& title);
     [[nodiscard]] QLabel* titleLabel() const { return _title; }
     [[nodiscard]] QToolButton* backButton() const { return _back; }
+    // Puts `action` at the bar's right end; the bar takes it.
+    void setTrailing(QWidget* action);
     // The back arrow's colour; invalid: the theme's icon colour.
     void setIconColor(const QColor& color);
 

@@ -1,6 +1,7 @@
 #include "ui/pages/workorder/workorder_routes.h"
 
 #include "ui/pages/workorder/save_workorder_page.h"
+#include "ui/pages/workorder/workorder_detail_page.h"
 #include "ui/pages/workorder/workorder_list_page.h"
 #include "ui/shell/route_builders.h"
 
@@ -26,17 +27,28 @@ QWidget* buildEditor(AppServices& services, const shell::ScreenInputs& inputs)
                                  std::move(start));
 }
 
+// Null without a work order as the context.
+QWidget* buildDetail(AppServices& services, const shell::ScreenInputs& inputs)
+{
+    const auto* workorder = std::any_cast<cloud::Workorder>(&inputs.context);
+    return workorder ? new WorkorderDetailPage(services, *workorder) : nullptr;
+}
+
 }  // namespace
 
 shell::AreaRoutes workorderRoutes(AppServices& services)
 {
     std::vector<shell::Route> routes{
-        shell::guarded(shell::pageRoute<WorkorderListPage>("workorder"), shell::loggedInGuard(services)),
+        shell::guarded(shell::servicesPageRoute<WorkorderListPage>("workorder", services),
+                       shell::loggedInGuard(services)),
     };
     const auto editor = [&services](const shell::ScreenInputs& inputs) { return buildEditor(services, inputs); };
+    const auto detail = [&services](const shell::ScreenInputs& inputs) { return buildDetail(services, inputs); };
     std::vector<shell::ScreenEntry> screens{
         {QStringLiteral("workorder_editor"), editor},
         {QStringLiteral("SaveWorkorderPage"), editor},
+        {QStringLiteral("workorder_detail"), detail},
+        {QStringLiteral("WorkorderDetailPage"), detail},
     };
     return {std::move(routes), std::move(screens)};
 }
