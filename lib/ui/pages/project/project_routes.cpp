@@ -2,6 +2,7 @@
 
 #include "ui/components/placeholder_page.h"
 #include "ui/pages/alarm/project_alarm_config_page.h"
+#include "ui/pages/project/asset_manage_page.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/device_modify_page.h"
 #include "ui/pages/project/point_detail_page.h"
@@ -49,7 +50,21 @@ shell::AreaRoutes projectRoutes(AppServices& services)
         shell::guarded(shell::servicesPageRoute<ProjectListPage>("project_list", services),
                        shell::loggedInGuard(services)),
     };
+    // The ProjectInfo as context, or {"projectId", "name"} (for --open): the tabs read
+    // no more of the project.
+    const auto assetManage = [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+        if (const auto* project = std::any_cast<ProjectInfo>(&inputs.context))
+            return new AssetManagePage(services, *project);
+        const Json id = inputs.json.value("projectId", Json());
+        const Json name = inputs.json.value("name", Json(""));
+        if (!id.is_string() || id.get<std::string>().empty() || !name.is_string())
+            return nullptr;
+        return new AssetManagePage(services,
+                                   ProjectInfo{cloud::AssetId(qs(id.get<std::string>())), qs(name.get<std::string>())});
+    };
     std::vector<shell::ScreenEntry> screens{
+        {QStringLiteral("asset_manage"), assetManage},
+        {QStringLiteral("AssetManagePage"), assetManage},
         {QStringLiteral("project_editor"),
          [&services](const shell::ScreenInputs& inputs) -> QWidget* {
              const Json id = inputs.json.value("projectId", Json());
