@@ -42,7 +42,12 @@ QString AppPaths::getGlobalDatabasesPath() const
 QString AppPaths::getDatabasePath(const QString& deviceId) const
 {
     const QString segment = _segment(deviceId);
-    return QDir(getGlobalDatabasesPath()).filePath(segment);
+    const QString root = getGlobalDatabasesPath();
+    const QString path = QDir(root).filePath(segment);
+    // A link left under that name would lead the instrument's files elsewhere.
+    if (!isStrictlyInside(root, path))
+        throw PathError("outside the databases folder: " + path.toStdString());
+    return path;
 }
 
 QString AppPaths::getPicturesRoot() const

@@ -37,7 +37,8 @@ public:
     [[nodiscard]] QString getGlobalDatabasesPath() const;
 
     // The instrument's database folder; only the databases folder is created. The
-    // instrument's folder appears when one of its databases is first opened.
+    // instrument's folder appears when one of its databases is first opened. PathError
+    // also when the folder would not lie inside the databases folder.
     [[nodiscard]] QString getDatabasePath(const QString& deviceId) const;
 
     // <documents>/cameraImage[/<id>[/<camera>]]; nothing is created.

@@ -4,6 +4,7 @@
 #include "ui/pages/alarm/alarm_center_page.h"
 #include "ui/pages/alarm/alarm_contacts_page.h"
 #include "ui/pages/alarm/project_alarm_config_page.h"
+#include "ui/pages/project/asset_manage_page.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/device_modify_page.h"
 #include "ui/pages/project/point_detail_page.h"
@@ -15,19 +16,24 @@ namespace client {
 
 namespace {
 
-// {"projectId", "name", "pointIds": [ids] or absent}, or the ProjectInfo as context.
+// The ProjectInfo as context, or {"projectId": a non-empty id, "name": text or absent}.
+std::optional<ProjectInfo> projectFrom(const shell::ScreenInputs& inputs)
+{
+    if (const auto* project = std::any_cast<ProjectInfo>(&inputs.context))
+        return *project;
+    const Json id = inputs.json.value("projectId", Json());
+    const Json name = inputs.json.value("name", Json(""));
+    if (!id.is_string() || id.get<std::string>().empty() || !name.is_string())
+        return std::nullopt;
+    return ProjectInfo{cloud::AssetId(qs(id.get<std::string>())), qs(name.get<std::string>())};
+}
+
+// The project as projectFrom takes it, and "pointIds": [ids] or absent.
 QWidget* pointDetailScreen(AppServices& services, const shell::ScreenInputs& inputs)
 {
-    std::optional<ProjectInfo> project;
-    if (const auto* given = std::any_cast<ProjectInfo>(&inputs.context)) {
-        project = *given;
-    } else {
-        const Json id = inputs.json.value("projectId", Json());
-        const Json name = inputs.json.value("name", Json(""));
-        if (!id.is_string() || !name.is_string())
-            return nullptr;
-        project = ProjectInfo{.id = cloud::AssetId(qs(id.get<std::string>())), .name = qs(name.get<std::string>())};
-    }
+    std::optional<ProjectInfo> project = projectFrom(inputs);
+    if (!project)
+        return nullptr;
     std::optional<QStringList> preselected;
     const Json ids = inputs.json.value("pointIds", Json());
     if (ids.is_array()) {
@@ -43,18 +49,6 @@ QWidget* pointDetailScreen(AppServices& services, const shell::ScreenInputs& inp
     return new PointDetailPage(services, std::move(*project), std::move(preselected));
 }
 
-// The ProjectInfo as context, or {"projectId": a non-empty id, "name": text or absent}.
-std::optional<ProjectInfo> alarmProject(const shell::ScreenInputs& inputs)
-{
-    if (const auto* project = std::any_cast<ProjectInfo>(&inputs.context))
-        return *project;
-    const Json id = inputs.json.value("projectId", Json());
-    const Json name = inputs.json.value("name", Json(""));
-    if (!id.is_string() || id.get<std::string>().empty() || !name.is_string())
-        return std::nullopt;
-    return ProjectInfo{cloud::AssetId(qs(id.get<std::string>())), qs(name.get<std::string>())};
-}
-
 }  // namespace
 
 shell::AreaRoutes projectRoutes(AppServices& services)
@@ -64,14 +58,20 @@ shell::AreaRoutes projectRoutes(AppServices& services)
                        shell::loggedInGuard(services)),
     };
     const auto alarmCenter = [&services](const shell::ScreenInputs& inputs) -> QWidget* {
-        const auto project = alarmProject(inputs);
+        const auto project = projectFrom(inputs);
         return project ? new AlarmCenterPage(services, *project) : nullptr;
     };
     const auto alarmContacts = [&services](const shell::ScreenInputs& inputs) -> QWidget* {
-        const auto project = alarmProject(inputs);
+        const auto project = projectFrom(inputs);
         return project ? new AlarmConfigurePage(services, *project) : nullptr;
     };
+    const auto assetManage = [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+        const auto project = projectFrom(inputs);
+        return project ? new AssetManagePage(services, *project) : nullptr;
+    };
     std::vector<shell::ScreenEntry> screens{
+        {QStringLiteral("asset_manage"), assetManage},
+        {QStringLiteral("AssetManagePage"), assetManage},
         {QStringLiteral("project_editor"),
          [&services](const shell::ScreenInputs& inputs) -> QWidget* {
              const Json id = inputs.json.value("projectId", Json());
