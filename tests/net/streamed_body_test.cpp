@@ -11,6 +11,9 @@
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,6 +190,40 @@ TEST_F(StreamedBody, ASourceThatFailsEndsTheExchangeAsAFailureNeverAReply)
     // The transport is fine afterwards: the next upload goes through.
     EXPECT_EQ(await(transport.send(post(QStringLiteral("/upload"), counted(pieces)), policy())).status, 200);
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+// Closes each connection once part of the body has come: whatever Qt resends, every
+// attempt starts the body from its first byte, and the exchange ends as a lost
+// connection.
+TEST_F(StreamedBody, AConnectionLostMidBodyFailsAndEachAttemptStartsAtTheFirstByte)
+{
+    QTcpServer dropper;
+    ASSERT_TRUE(dropper.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> starts;  // what each connection got before it was closed
+    QObject::connect(&dropper, &QTcpServer::newConnection, &dropper, [&] {
+        while (QTcpSocket* socket = dropper.nextPendingConnection()) {
+            starts.append(QByteArray());
+            const qsizetype index = starts.size() - 1;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket, index] {
+                starts[index].append(socket->readAll());
+                if (starts[index].size() > 256 * 1024) {
+                    socket->abort();
+                    socket->deleteLater();
+                }
+            });
+        }
+    });
+    OutgoingRequest request = post(QString(), counted(pieces));
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/upload").arg(dropper.serverPort()));
+    const auto failure = failureOf<TransportError>(transport.send(std::move(request), policy()));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), Kind::connectionLost) << failure->message().toStdString();
+    ASSERT_FALSE(starts.isEmpty());
+    for (const QByteArray& start : starts) {
+        const qsizetype bodyAt = start.indexOf("\r\n\r\n") + 4;
+        ASSERT_GT(bodyAt, 3);
+        EXPECT_TRUE(start.mid(bodyAt).startsWith(pieces.first())) << "each attempt sends the body from its start";
+    }
 }
 
 }  // namespace
