@@ -53,7 +53,9 @@ void BM_WorkorderAttachmentEncodeAndBody(benchmark::State& state)
             file.write(block);
     }
     qint64 bodyBytes = 0;
-    const qint64 before = statusBytes("VmRSS:");
+    // Taken at the first call only: glibc keeps freed blocks of this size resident for
+    // the next calls (its mmap threshold grows), which would hide their peak.
+    static const qint64 before = statusBytes("VmRSS:");
     for (auto _ : state) {
         client::EncodedFile encoded = client::encodeFileBase64(path, client::kWorkorderAttachmentMaxBytes);
         cloud::WorkorderCreateRequest request;
