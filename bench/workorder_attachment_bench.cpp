@@ -1,9 +1,11 @@
 // A work-order attachment of 20 MiB (QUORVANE_ATTACHMENT_MIB to change it) read and
-// encoded in pieces, then the create request's body written around its Base64 text:
-// the road of a picked file to the bytes sent. "peak_per_file" is the growth of the
+// encoded in pieces, then the create request's body read in the transport's pieces
+// from around its Base64 text: the road of a picked file to the bytes sent, without
+// the wire (workorder_upload/ has the wire). "peak_per_file" is the growth of the
 // process's resident high-water mark over the file's size (meaningful on a first,
 // single run: --benchmark_repetitions=1 and a fresh process).
 
+#include "base/net/body_source.h"
 #include "cloud/model/workorder_requests.h"
 #include "view_models/workorder/workorder_attachment.h"
 
@@ -51,7 +53,9 @@ void BM_WorkorderAttachmentEncodeAndBody(benchmark::State& state)
             file.write(block);
     }
     qint64 bodyBytes = 0;
-    const qint64 before = statusBytes("VmRSS:");
+    // Taken at the first call only: glibc keeps freed blocks of this size resident for
+    // the next calls (its mmap threshold grows), which would hide their peak.
+    static const qint64 before = statusBytes("VmRSS:");
     for (auto _ : state) {
         client::EncodedFile encoded = client::encodeFileBase64(path, client::kWorkorderAttachmentMaxBytes);
         cloud::WorkorderCreateRequest request;
@@ -60,9 +64,12 @@ void BM_WorkorderAttachmentEncodeAndBody(benchmark::State& state)
         request.description = QStringLiteral("Recorded at the crest");
         request.attachment = cloud::WorkorderAttachmentRequest{QStringLiteral("clip.mp4"), std::move(encoded.base64)};
         request.refs.append({QStringLiteral("RELATED"), QStringLiteral("PROJECT"), QStringLiteral("p-1")});
-        const QByteArray body = request.argumentsText();
-        bodyBytes = body.size();
-        benchmark::DoNotOptimize(body.constData());
+        const std::unique_ptr<QIODevice> body = client::piecesSource(request.argumentsPieces())();
+        char chunk[32 * 1024];  // what Qt asks for at a time
+        bodyBytes = 0;
+        for (qint64 n; (n = body->read(chunk, sizeof chunk)) > 0;)
+            bodyBytes += n;
+        benchmark::DoNotOptimize(chunk[0]);
     }
     state.SetBytesProcessed(state.iterations() * kFileBytes);
     state.counters["body_per_file"] = double(bodyBytes) / double(kFileBytes);

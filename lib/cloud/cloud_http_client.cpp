@@ -128,6 +128,10 @@ QCoro::Task<HttpReply> CloudHttpClient::_transmit(HttpRequest request)
         // A raw body names its own type (a multipart form carries its boundary there).
         if (!raw->contentType.isEmpty())
             contentType = raw->contentType;
+    } else if (const auto* streamed = std::get_if<StreamedBody>(&request.body)) {
+        out.bodySource = streamed->source;
+        if (!streamed->contentType.isEmpty())
+            contentType = streamed->contentType;
     }
     out.headers.prepend({QByteArray("Content-Type"), contentType});
     const QString where = QString::fromLatin1(request.method) + QLatin1Char(' ') + url.path();

@@ -3,6 +3,7 @@
 // One REST request of the cloud client as the HTTP client and its interceptor see it.
 
 #include "base/json.h"
+#include "base/net/body_source.h"
 #include "base/net/http_reply.h"
 
 #include <QByteArray>
@@ -45,8 +46,14 @@ struct RawBody {
     QByteArray bytes;
     QByteArray contentType;
 };
-// No body, a JSON value (sent as compact JSON), or raw bytes.
-using RequestBody = std::variant<std::monostate, client::Json, RawBody>;
+// A body read while it is sent, never joined into one buffer (a large file's
+// Base64 inside its JSON text); each send, a retry included, reads it afresh.
+struct StreamedBody {
+    client::BodySource source;
+    QByteArray contentType;
+};
+// No body, a JSON value (sent as compact JSON), raw bytes, or a streamed body.
+using RequestBody = std::variant<std::monostate, client::Json, RawBody, StreamedBody>;
 
 struct RequestOptions {
     QList<Header> headers;

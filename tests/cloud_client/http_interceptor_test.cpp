@@ -136,6 +136,36 @@ TEST_F(CloudFixture, ParallelExpiredRequestsRefreshOneAfterTheOther)
     EXPECT_EQ(client->authUser()->additionalData["jti"], "access-2");
 }
 
+// A body read from its source is read afresh for the retry: the platform gets it
+// whole both times, with its own content type.
+TEST_F(CloudFixture, AStreamedBodyIsSentWholeAgainAfterARefresh)
+{
+    const QString upload = QStringLiteral("/r/QevWorkorder__createWorkorder");
+    serveRefresh();
+    int calls = 0;
+    server.route("POST", upload, [&](const support::RecordedRequest&) {
+        return calls++ == 0 ? platformError(401, 11) : ok();
+    });
+    holdTokens(valid(QStringLiteral("a")), valid(QStringLiteral("r")));
+    const QList<QByteArray> pieces{QByteArray(R"({"data":{"contentBase64":")"), QByteArray(200 * 1024, 'Q'),
+                                   QByteArray(R"("}})")};
+    int opened = 0;
+    cloud::StreamedBody body{[&opened, source = client::piecesSource(pieces)] {
+                                 ++opened;
+                                 return source();
+                             },
+                             "application/json; charset=utf-8"};
+    EXPECT_EQ(await(client->post(upload, body)).status, 200);
+    const auto sent = server.requestsTo(upload);
+    ASSERT_EQ(sent.size(), 2);
+    for (const auto& request : sent) {
+        EXPECT_EQ(request.body, pieces.join());
+        EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+    }
+    EXPECT_EQ(tokenName(sent.last()), QStringLiteral("access-1"));
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(CloudFixture, FailuresWaitBehindARefreshInProgress)
 {
     server.route("POST", kTokenPath, [this](const support::RecordedRequest&) {

@@ -167,6 +167,19 @@ TEST(CsvRows, GoByTimeThenSeriesKey)
     EXPECT_EQ(rows.front().metric, QStringLiteral("d/x")) << "the column keeps the slash";
 }
 
+// Rows carry the local offset of their own instant (central European time here),
+// across a change to summer time.
+TEST(CsvRows, CarryTheLocalOffsetOfEachInstant)
+{
+    const qint64 winter = QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC).toMSecsSinceEpoch() - 3'600'000;
+    const qint64 summer = winter + 2 * 3'600'000;
+    const client::SeriesData series{{QStringLiteral("p1"), {{winter, 1, QStringLiteral("A")}, {summer, 2, QStringLiteral("A")}}}};
+    const auto rows = client::telemetryCsvRows(series, QStringLiteral("dx"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(client::csvTimestamp(rows[0].ts), QStringLiteral("2024-03-31T01:30:00.000+01:00"));
+    EXPECT_EQ(client::csvTimestamp(rows[1].ts), QStringLiteral("2024-03-31T04:30:00.000+02:00"));
+}
+
 class CsvSave : public testing::Test {
 protected:
     client::CsvSaveRequest request(const char* project = "North Bridge")

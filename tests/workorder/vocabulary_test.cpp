@@ -244,11 +244,15 @@ TEST(EditorFormRefs, RelatedOnceEachAsRelatedWithTheAttachment)
                          R"("attachment":{"fileName":"a.pdf","contentBase64":"aGk="},)"
                          R"("refs":[{"refRole":"RELATED","entityType":"PROJECT","entityId":"p1"},)"
                          R"({"refRole":"RELATED","entityType":"DEVICE","entityId":"e1"}]})"));
-    // The body written around the Base64 text is the same JSON.
+    // The body written around the Base64 text is the same JSON, and that text is the
+    // form's own bytes, not a copy.
     const auto request = form.createRequest(QStringLiteral("T"), QStringLiteral("D"));
     Json arguments = Json::object();
     arguments["data"] = request.toJson();
-    EXPECT_EQ(request.argumentsText(), json::dump(arguments));
+    const QList<QByteArray> pieces = request.argumentsPieces();
+    EXPECT_EQ(pieces.join(), json::dump(arguments));
+    ASSERT_EQ(pieces.size(), 3);
+    EXPECT_EQ(pieces[1].constData(), request.attachment->contentBase64.constData());
 }
 
 }  // namespace

@@ -483,7 +483,8 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
         if (const auto error = x->file->open())
             throw TransportError(Kind::writeFailed, l10n::AppL10n::of().downloadWriteFailed(filePath, *error), url);
     }
-    x->connectSignExpected = !request.body.isEmpty() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    x->connectSignExpected = !request.body.isEmpty() || request.bodySource
+        || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (x->owner) {
         const std::weak_ptr<Exchange> weak = x;
         x->ownerGone = QObject::connect(x->owner, &QObject::destroyed, this, [weak] {
@@ -516,10 +517,27 @@ QCoro::Task<HttpReply> HttpTransport::_run(OutgoingRequest request, HttpPolicy p
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
+    // Opened only now: a queued exchange holds no device.
+    std::unique_ptr<QIODevice> bodyDevice;
+    if (request.bodySource) {
+        bodyDevice = request.bodySource();
+        if (!bodyDevice || !bodyDevice->isReadable()) {
+            const QString reason = bodyDevice ? bodyDevice->errorString() : QStringLiteral("no request body");
+            throw TransportError(Kind::other, l10n::AppL10n::of().requestFailed(reason), url);
+        }
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, bodyDevice->size());
+        // Qt would copy a sequential device whole before sending; its length is known.
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    }
+
     if (!policy.useProxy)
         _proxies->goDirect(url);
     const QByteArray& body = request.body;  // lives in this frame until the reply is done
-    ReplyHolder reply(_manager.sendCustomRequest(networkRequest, request.method, body));
+    ReplyHolder reply(bodyDevice ? _manager.sendCustomRequest(networkRequest, request.method, bodyDevice.get())
+                                 : _manager.sendCustomRequest(networkRequest, request.method, body));
+    // The device goes with the reply: Qt may read it until the reply is deleted.
+    if (bodyDevice)
+        bodyDevice.release()->setParent(reply.get());
     x->reply = reply.get();
     x->lastActivityMs = _clock.elapsedMs();
     if (policy.replyTimeoutMs > 0)

@@ -45,6 +45,7 @@
 //
 // UI thread only.
 
+#include "base/net/body_source.h"
 #include "base/net/http_policy.h"
 #include "base/net/http_reply.h"
 
@@ -78,6 +79,9 @@ struct OutgoingRequest {
     QUrl url;
     QList<HttpHeader> headers;  // sent as given; nothing is added
     QByteArray body;            // empty: none
+    // When set, the body is read from its device while it is sent, in place of
+    // `body`; a source that cannot give a readable device fails the exchange unsent.
+    BodySource bodySource;
     // Told after every chunk received: the body bytes so far and the announced
     // total (-1 when unknown). UI thread; must not throw.
     std::function<void(qint64 received, qint64 total)> onProgress;

@@ -51,38 +51,33 @@ Json WorkorderCreateRequest::toJson() const
     return out;
 }
 
-QByteArray WorkorderCreateRequest::argumentsText() const
+QList<QByteArray> WorkorderCreateRequest::argumentsPieces() const
 {
     if (!attachment) {
         Json arguments = Json::object();
         arguments["data"] = toJson();
-        return client::json::dump(arguments);
+        return {client::json::dump(arguments)};
     }
     Json head = Json::object();
     head["workorderType"] = orNull(workorderType);
     head["title"] = orNull(title);
     head["description"] = orNull(description);
-    QByteArray headText = client::json::dump(head);
-    headText.chop(1);  // the closing brace: the attachment and refs follow
-    const QByteArray fileName = client::json::dump(Json(str(attachment->fileName)));
-    QByteArray refsText;
+    QByteArray before = client::json::dump(head);
+    before.chop(1);  // the closing brace: the attachment and refs follow
+    before.prepend("{\"data\":");
+    before.append(",\"attachment\":{\"fileName\":");
+    before.append(client::json::dump(Json(str(attachment->fileName))));
+    // Base64 needs no escaping inside a JSON string.
+    before.append(",\"contentBase64\":\"");
+    QByteArray after = QByteArrayLiteral("\"}");
     if (!refs.isEmpty()) {
         Json list = Json::array();
         for (const auto& ref : refs)
             list.push_back(ref.toJson());
-        refsText = QByteArrayLiteral(",\"refs\":") + client::json::dump(list);
+        after.append(",\"refs\":").append(client::json::dump(list));
     }
-    // Base64 needs no escaping inside a JSON string.
-    static constexpr char kOpen[] = "{\"data\":";
-    static constexpr char kAttachment[] = ",\"attachment\":{\"fileName\":";
-    static constexpr char kContent[] = ",\"contentBase64\":\"";
-    static constexpr char kClose[] = "\"}";
-    QByteArray out;
-    out.reserve(qsizetype(sizeof kOpen + sizeof kAttachment + sizeof kContent + sizeof kClose) + headText.size() +
-                fileName.size() + attachment->contentBase64.size() + refsText.size() + 2);
-    out.append(kOpen).append(headText).append(kAttachment).append(fileName).append(kContent);
-    out.append(attachment->contentBase64).append(kClose).append(refsText).append("}}");
-    return out;
+    after.append("}}");
+    return {before, attachment->contentBase64, after};
 }
 
 Json WorkorderUpdateRequest::toJson() const

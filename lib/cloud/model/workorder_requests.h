@@ -39,10 +39,11 @@ struct WorkorderCreateRequest {
     QList<WorkorderEntityRefRequest> refs;
 
     [[nodiscard]] client::Json toJson() const;
-    // {"data": toJson()} as compact JSON text, written around the attachment's Base64
-    // text rather than through a JSON tree, so a large file is held once more, not
-    // three times.
-    [[nodiscard]] QByteArray argumentsText() const;
+    // {"data": toJson()} as compact JSON text in pieces to send one after another:
+    // the text before the attachment's Base64, that text itself (shared, not
+    // copied), the text after it; one piece without an attachment. A large file is
+    // so never held twice, in a JSON tree or in a joined body.
+    [[nodiscard]] QList<QByteArray> argumentsPieces() const;
 };
 
 // Only the members that are set: an edit sends what changed.

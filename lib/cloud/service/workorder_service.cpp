@@ -150,7 +150,7 @@ QCoro::Task<> WorkorderService::deleteWorkorder(QString id)
 
 QCoro::Task<Workorder> WorkorderService::createWorkorder(WorkorderCreateRequest request)
 {
-    const Json result = co_await _ziv.callText(QStringLiteral("QevWorkorder__createWorkorder"), request.argumentsText());
+    const Json result = co_await _ziv.callText(QStringLiteral("QevWorkorder__createWorkorder"), request.argumentsPieces());
     co_return readZivObject(result, &Workorder::fromJson);
 }
 

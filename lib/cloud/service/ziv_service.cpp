@@ -22,12 +22,12 @@ QCoro::Task<Json> ZivService::call(QString method, Json arguments)
     co_return readReply(reply, &unwrapZivReply);
 }
 
-QCoro::Task<Json> ZivService::callText(QString method, QByteArray argumentsText)
+QCoro::Task<Json> ZivService::callText(QString method, QList<QByteArray> argumentsPieces)
 {
     if (method.startsWith(QLatin1Char('/')))
         method.remove(0, 1);
     const QString path = QStringLiteral("/r/") + method;
-    RequestBody body = RawBody{std::move(argumentsText), QByteArrayLiteral("application/json")};
+    RequestBody body = StreamedBody{client::piecesSource(std::move(argumentsPieces)), QByteArrayLiteral("application/json")};
     const HttpReply reply = co_await _client.post(path, std::move(body), QueryParams(),
                                                   defaultHttpOptionsFromConfig(std::nullopt));
     co_return readReply(reply, &unwrapZivReply);

@@ -34,9 +34,10 @@ public:
     // `method` without its one leading "/" (when written with one). The result is the
     // unwrapped reply, null for none.
     [[nodiscard]] QCoro::Task<client::Json> call(QString method, client::Json arguments);
-    // As call(), with the arguments already written as a JSON object's text (a body
-    // too large to pass through a JSON tree).
-    [[nodiscard]] QCoro::Task<client::Json> callText(QString method, QByteArray argumentsText);
+    // As call(), with the arguments already written as a JSON object's text in
+    // pieces, sent one after another (a body too large to pass through a JSON tree or
+    // to join into one buffer).
+    [[nodiscard]] QCoro::Task<client::Json> callText(QString method, QList<QByteArray> argumentsPieces);
 
     // Departments in tree order with their levels; records without an id or a name
     // are left out.

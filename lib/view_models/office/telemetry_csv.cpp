@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <charconv>
@@ -138,8 +139,11 @@ QList<TelemetryCsvRow> telemetryCsvRows(const SeriesData& series, const QString&
     });
     QList<TelemetryCsvRow> rows;
     rows.reserve(all.size());
+    // Local time through Qt's zone data, read once: converting by the C library's
+    // local time re-reads the zone file for every row when TZ is not set.
+    const QTimeZone local = QTimeZone::systemTimeZone();
     for (const TelemetryPoint& p : all)
-        rows.append({p.pointKey, metric, QDateTime::fromMSecsSinceEpoch(p.ts), p.value});
+        rows.append({p.pointKey, metric, QDateTime::fromMSecsSinceEpoch(p.ts, local), p.value});
     return rows;
 }
 
