@@ -133,6 +133,11 @@ QCoro::Task<> TbClientService::initialize()
         co_return;
     }
     co_await syncCurrentUser();
+    co_await _loadSysDictionariesLogged();
+}
+
+QCoro::Task<> TbClientService::_loadSysDictionariesLogged()
+{
     try {
         co_await loadSysDictionaries();
     } catch (const Cancelled&) {
@@ -222,10 +227,13 @@ QCoro::Task<std::optional<cloud::AuthUser>> TbClientService::loginFromToken(QStr
     const std::optional<QString> refresh = std::move(refreshToken);
     co_await _client->setUserFromJwtToken(std::move(accessToken), refresh);
     _setLoggedIn(_client->isJwtTokenValid());
-    if (_loggedIn)
+    if (_loggedIn) {
         co_await syncCurrentUser(true);
-    else
+        // A sign-in during the run needs them as much as one restored at start.
+        co_await _loadSysDictionariesLogged();
+    } else {
         _invalidateCurrentUserSync();
+    }
     co_return _client->authUser();
 }
 

@@ -61,6 +61,7 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<cloud::User>> syncCurrentUser(bool force = false);
     // Raises the query's failure and keeps the dictionaries held.
     [[nodiscard]] QCoro::Task<SysDictionaries> loadSysDictionaries();
+    // Once logged in, loads the user and the dictionaries as initialize does.
     [[nodiscard]] QCoro::Task<std::optional<cloud::AuthUser>> loginFromToken(QString accessToken,
                                                                             QString refreshToken);
     [[nodiscard]] QCoro::Task<SsoLoginConfig> getSsoLoginConfig();
@@ -89,6 +90,8 @@ private:
     void _setCurrentUser(std::optional<cloud::User> user);
     [[nodiscard]] QCoro::Task<> _runUserLoad(std::shared_ptr<UserLoad> load, quint64 generation);
     [[nodiscard]] QCoro::Task<std::optional<cloud::User>> _loadCurrentUser(quint64 generation);
+    // loadSysDictionaries with its failure only logged.
+    [[nodiscard]] QCoro::Task<> _loadSysDictionariesLogged();
 
     bool _closing = false;
     bool _loggedIn = false;

@@ -141,12 +141,15 @@ TEST_F(WyDeviceBlocTest, LaterFinishingLoadWins)
         Json client = instrument.clientAttributes;
         client["deviceName"] = ++calls == 1 ? "slow" : "fast";
         const FakeResponse reply = instrument.ok({{"client", client}, {"shared", instrument.sharedAttributes}});
-        return calls == 1 ? reply.delayed(200) : reply;
+        return calls == 1 ? reply.held() : reply;
     });
     bloc->add(client::LoadDeviceAttributes{});
     bloc->add(client::LoadDeviceAttributes{});
     EXPECT_TRUE(bloc->state().isLoading);
     ASSERT_TRUE(waitUntil([&] { return bloc->state().deviceAttribute && bloc->state().deviceAttribute->deviceName == "fast"; }));
+    // The slow one ends only now, whatever the load on the machine.
+    ASSERT_EQ(instrument.http().heldCount(), 1);
+    instrument.http().releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return bloc->state().deviceAttribute->deviceName == "slow"; }));
     EXPECT_FALSE(bloc->state().isLoading);
 }

@@ -109,10 +109,15 @@ TEST_F(TelemetryWebsocket, RoutesUpdatesFillsMissingKeysAndDropsWhatItCannotUse)
     ws.push(Json::parse(R"({"cmdId":1,"errorCode":0})"));       // neither kind
     ws.server().sendBinaryToAll("\x01\x02");
     ws.push(update(1, {"a"}, 2000));
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 2; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 4; }));
     const QString printed = console.take();
 
-    const auto& delivered = heard.data[1];
+    // A refused subscription reaches its subscriber too, which tells the user.
+    EXPECT_EQ(heard.data[1].errorCode, 34);
+    EXPECT_FALSE(heard.data[1].errorMsg);
+    EXPECT_EQ(heard.data[2].errorCode, 34);
+    EXPECT_EQ(heard.data[2].errorMsg, QStringLiteral("Too many updates!"));
+    const auto& delivered = heard.data[3];
     ASSERT_EQ(delivered.data.size(), 2);
     EXPECT_EQ(delivered.data[0].first, QStringLiteral("a"));
     EXPECT_EQ(delivered.data[0].second.value(0).value, QStringLiteral("1.5"));

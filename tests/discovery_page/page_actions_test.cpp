@@ -68,9 +68,12 @@ protected:
 
     [[nodiscard]] client::DeviceItem* card(const char* id) const { return page->card(QString::fromLatin1(id)); }
 
+    // The cloud source's queries; the login's query for the system dictionaries is not one.
     [[nodiscard]] qsizetype cloudQueries() const
     {
-        return cloud.http().requestsTo(QStringLiteral("/api/entitiesQuery/find")).size();
+        auto queries = cloud.http().requestsTo(QStringLiteral("/api/entitiesQuery/find"));
+        queries.removeIf([](const support::RecordedRequest& r) { return r.json()["entityFilter"]["type"] == "assetType"; });
+        return queries.size();
     }
 };
 

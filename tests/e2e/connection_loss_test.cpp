@@ -6,6 +6,7 @@
 #include "e2e_fixture.h"
 
 #include "support/screen_probe.h"
+#include "support/toast_log.h"
 #include "ui/components/status_chip.h"
 #include "ui/device_home/home_app_bar.h"
 
@@ -22,6 +23,10 @@ protected:
         return home->reconnectBanner() && home->reconnectBanner()->isVisibleTo(home);
     }
     [[nodiscard]] QString toast() const { return support::toastText(window); }
+
+    // The return is told while the clock still moves by heartbeats, so its toast may
+    // be gone before the test looks.
+    support::ToastLog toasts{&window};
 };
 
 TEST_F(ConnectionLoss, TheChipAndBannerFollowTheConnectionThroughALossAndAReturn)
@@ -58,16 +63,22 @@ TEST_F(ConnectionLoss, TheChipAndBannerFollowTheConnectionThroughALossAndAReturn
 
     instrument.ws().hangHandshakes(false);
     relayUp = true;
-    ASSERT_TRUE(advanceUntil(
-        [&] {
-            return connection()->state().phase == client::WebSocketPhase::connected &&
-                   connection()->getStatus() == client::WebsocketConnectStatus::device;
-        },
-        client::WebSocketBloc::kHeartbeatIntervalMs, 20))
-        << "never came back";
+    auto back = [&] {
+        return connection()->state().phase == client::WebSocketPhase::connected &&
+               connection()->getStatus() == client::WebsocketConnectStatus::device;
+    };
+    for (int beat = 0; beat < 20 && !back(); ++beat) {
+        services.clock.advance(client::WebSocketBloc::kHeartbeatIntervalMs);
+        // The check this beat started ends in real time: a probe still out when the
+        // clock moves on would time out on it, however well the instrument answers.
+        (void)support::waitUntil([&] { return back() || !connection()->isChecking(); });
+    }
+    ASSERT_TRUE(support::waitUntil(back)) << "never came back";
     ASSERT_TRUE(support::waitUntil([&] { return chip() == QStringLiteral("Measuring"); })) << chip().toStdString();
     EXPECT_FALSE(bannerShown());
-    EXPECT_EQ(toast(), QStringLiteral("Reconnected to the device"));
+    ASSERT_FALSE(toasts.texts.isEmpty());
+    EXPECT_EQ(toasts.texts.last(), QStringLiteral("Reconnected to the device"));
+    EXPECT_EQ(toasts.texts.count(QStringLiteral("Reconnected to the device")), 1);
 }
 
 }  // namespace

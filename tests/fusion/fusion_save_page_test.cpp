@@ -31,7 +31,9 @@ TEST_F(FusionFixture, OffersEveryModelDeviceByNameAndPreselectsTheCurrentInstrum
     EXPECT_TRUE(names.contains(deviceName(2)));
     EXPECT_TRUE(names.contains(QStringLiteral("Pier instrument"))) << "the current instrument, whatever its type";
 
-    const auto queries = requests("POST", QStringLiteral("/api/entitiesQuery/find"));
+    QList<support::RecordedRequest> queries = requests("POST", QStringLiteral("/api/entitiesQuery/find"));
+    // The login's own query, for the system dictionaries, is not the page's.
+    queries.removeIf([](const support::RecordedRequest& r) { return r.json()["entityFilter"]["type"] == "assetType"; });
     ASSERT_EQ(queries.size(), 3);
     for (int n = 0; n < 3; ++n) {
         const Json link = queries.at(n).json()["pageLink"];

@@ -131,4 +131,32 @@ TEST_F(Dictionaries, AFailedQueryIsRaisedAndKeepsTheHeldOnes)
     EXPECT_TRUE(logs.contains(QStringLiteral("loadSysDictionaries failed: ")));
 }
 
+TEST_F(Dictionaries, ASignInLoadsThemAndASignOutKeepsThem)
+{
+    putDict(QStringLiteral("metrics"), QStringLiteral("monitoring-metric"),
+            QStringLiteral(R"([{"code":"dx","enabled":true}])"));
+    await(tb->initialize());
+    ASSERT_FALSE(tb->loggedIn());
+    EXPECT_TRUE(tb->sysDictionaries().empty()) << "nothing to load before a login";
+
+    const auto pair = cloud.issueTokens();
+    (void)await(tb->loginFromToken(pair.token, pair.refreshToken));
+    ASSERT_TRUE(tb->loggedIn());
+    ASSERT_EQ(tb->sysDictionaries().count(QStringLiteral("monitoring-metric")), 1U);
+    EXPECT_EQ(optionTexts(tb->sysDictionaries().at(QStringLiteral("monitoring-metric"))), QStringList{"dx:on"});
+
+    auto logout = tb->logout();
+    clock.advance(cloud::kLogoutDelayMs);
+    await(std::move(logout));
+    EXPECT_EQ(tb->sysDictionaries().count(QStringLiteral("monitoring-metric")), 1U);
+
+    // A failed load does not fail the sign-in.
+    const auto again = cloud.issueTokens();
+    cloud.failNext("POST", QStringLiteral("/api/entitiesQuery/find"), support::FakeCloud::errorReply(500, 2, "down"));
+    EXPECT_TRUE(await(tb->loginFromToken(again.token, again.refreshToken)));
+    EXPECT_TRUE(tb->loggedIn());
+    EXPECT_TRUE(logs.contains(QStringLiteral("loadSysDictionaries failed: ")));
+    EXPECT_EQ(tb->sysDictionaries().count(QStringLiteral("monitoring-metric")), 1U);
+}
+
 }  // namespace

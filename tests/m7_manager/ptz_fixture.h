@@ -6,39 +6,14 @@
 
 #include "manager_fixture.h"
 
+#include "state/web_socket_bloc.h"
+#include "support/toast_log.h"
 #include "ui/target_manager/m7/m7_angle_loop.h"
 #include "ui/target_manager/m7/m7_ptz_tab.h"
 
-#include <QChildEvent>
 #include <QLineEdit>
 
 namespace m7test {
-
-// Every toast shown over `window`, oldest first, also those a newer one replaced.
-class ToastLog final : public QObject {
-public:
-    explicit ToastLog(QWidget* window) : _window(window) { window->installEventFilter(this); }
-
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // A toast is half built when added; its text is there once it shows.
-        if (watched == _window && event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-        } else if (event->type() == QEvent::Show) {
-            if (auto* toast = qobject_cast<client::Toast*>(watched))
-                texts << toast->text();
-        }
-        return false;
-    }
-
-private:
-    QWidget* _window;
-};
 
 class PtzFixture : public ManagerFixture {
 protected:
@@ -59,13 +34,16 @@ protected:
 
     void press(client::m7::PtzDirection direction) { tab->directionButton(direction)->click(); }
 
-    // Moves the clock by `ms` in small steps; a read started on the way is answered
-    // before the clock moves on.
+    // Moves the clock by `ms` in small steps; a read or a heartbeat check started on
+    // the way ends before the clock moves on: else the check's probe times out on the
+    // fake clock while its answer is still on its way, and the instrument seems gone.
     void tick(qint64 ms)
     {
         for (qint64 done = 0; done < ms; done += kTickMs) {
             services.clock.advance(kTickMs);
-            ASSERT_TRUE(support::waitUntil([&] { return !tab || !tab->angleLoop().isReading(); }));
+            ASSERT_TRUE(support::waitUntil([&] {
+                return (!tab || !tab->angleLoop().isReading()) && !set.connection()->isChecking();
+            }));
         }
     }
 
@@ -90,7 +68,7 @@ protected:
         logs = support::LogCapture();
     }
 
-    ToastLog toasts{&window};
+    support::ToastLog toasts{&window};
     QPointer<client::M7PtzTab> tab;
 };
 

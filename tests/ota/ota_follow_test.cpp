@@ -125,17 +125,11 @@ TEST_P(ErrorUpdates, AreToldAndChangeNothing)
 {
     reportProgress(40, 40);
     report(QStringLiteral("DOWNLOADING"));
-    // The WebSocket keeps such updates from its subscribers: handed to the page directly.
-    cloud::SubscriptionUpdate update;
-    update.subscriptionId = cloud.ws().subscriptions().first().cmdId;
-    update.errorCode = GetParam().code;
-    if (!GetParam().message.is_null())
-        update.errorMsg = client::qs(GetParam().message.get<std::string>());
     const qint64 later = services.clock.nowMs() + 5;
-    update.data = {{client::kFwStateKey, {cloud::TsValue{later, client::kFwUpdated}}},
-                   {client::kFwProgressKey, {cloud::TsValue{later, QStringLiteral("90")}}}};
-    model().handleOtaStatus(update);
-    ASSERT_FALSE(notices.isEmpty());
+    const client::Json data{{client::str(client::kFwStateKey), {{later, client::str(client::kFwUpdated)}}},
+                            {client::str(client::kFwProgressKey), {{later, "90"}}}};
+    pushUpdate(data, GetParam().code, GetParam().message);
+    ASSERT_TRUE(until([&] { return !notices.isEmpty(); }));
     EXPECT_EQ(notices.last(),
               (client::OtaNotice{client::OtaNoticeKind::failure, QString::fromUtf8(GetParam().shown)}));
     EXPECT_EQ(model().updateState(), QStringLiteral("DOWNLOADING"));

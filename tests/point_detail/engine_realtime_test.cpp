@@ -129,8 +129,8 @@ TEST_F(EngineRealtime, AWindowHidesOlderSamplesWithoutResubscribing)
     EXPECT_EQ(commands(true), 0);
 }
 
-// The service itself keeps refused updates (errorCode other than 0) from subscribers;
-// one with errorCode 0 is data.
+// A refused update (errorCode other than 0) is told and keeps its values out; one
+// with errorCode 0 is data.
 TEST_F(EngineRealtime, AnUpdateWithErrorCodeZeroIsData)
 {
     const QString a = addPoint(1, QStringLiteral("Crest"));
@@ -141,7 +141,7 @@ TEST_F(EngineRealtime, AnUpdateWithErrorCodeZeroIsData)
     clock.advance(400);
     support::processEvents();
     EXPECT_EQ(valuesOf(0), QList<double>{2.5});
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(toasts, QStringList{l10n::AppL10n::of().realtimeSubscriptionFailed(QStringLiteral("5"))});
 }
 
 TEST_F(EngineRealtime, ADroppedConnectionIsToldOnceAndItsReconnectOnce)

@@ -340,10 +340,9 @@ void TelemetryWebsocketService::_onMessage(const QString& text)
             return;
         WebsocketDataMsg message = parseWebsocketDataMessage(text);
         if (auto* update = std::get_if<SubscriptionUpdate>(&message)) {
-            if (refused(update->errorCode)) {
+            // Handed on all the same: its subscriber tells the user the subscription failed.
+            if (refused(update->errorCode))
                 printRefusal(update->errorCode, update->errorMsg);
-                return;
-            }
             const auto routed = _subscribersByCmdId.find(update->subscriptionId);
             if (routed != _subscribersByCmdId.end() && routed->second)
                 routed->second->onData(std::move(*update));

@@ -3,7 +3,8 @@
 // The cloud client's one telemetry WebSocket, shared by every subscriber. It numbers
 // the commands (ids from 1 after every reset), sends them in frames of at most 10
 // with the authentication on the first frame after an open, routes each update to
-// the subscriber whose command it answers, reconnects 2 s after a loss and
+// the subscriber whose command it answers (a subscription update with an error code
+// too, after printing it; a refused command is only printed), reconnects 2 s after a loss and
 // subscribes everything again, closes when idle for 90 s after the last subscriber
 // left, and forgets everything on a change of user (reset with close).
 //

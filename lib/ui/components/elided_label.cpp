@@ -1,6 +1,8 @@
 #include "ui/components/elided_label.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 namespace client {
 
@@ -27,12 +29,15 @@ void ElidedLabel::setColor(std::optional<QColor> color)
 
 bool ElidedLabel::isElided() const
 {
-    return fontMetrics().horizontalAdvance(_text) > width();
+    return _shownText() != _text;
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(_text), fontMetrics().height()};
+    // The cut compares the text's exact advance with the width, and glyphs may advance
+    // by fractions of a pixel: the rounded whole-pixel advance can fall short of it.
+    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(_text));
+    return {width, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -44,8 +49,12 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(_color.value_or(palette().color(QPalette::WindowText)));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(_text, Qt::ElideRight, width()));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, _shownText());
+}
+
+QString ElidedLabel::_shownText() const
+{
+    return fontMetrics().elidedText(_text, Qt::ElideRight, width());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event)

@@ -30,6 +30,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    [[nodiscard]] QString _shownText() const;
     void _updateToolTip();
 
     QString _text;

@@ -105,7 +105,6 @@ const std::map<QString, SubPageBuilder>& subPages()
 
 const std::map<QString, PanelOpener>& panels()
 {
-    using T = l10n::AppL10n;
     static const std::map<QString, PanelOpener> table{
         {keys::kStartMeasure, [](QWidget* anchor, DeviceScope s) { startMeasure(anchor, s.device, s.services); }},
         {keys::kMeasurementSchedule,

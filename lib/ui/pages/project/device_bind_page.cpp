@@ -15,7 +15,7 @@
 #include "ui/components/toast.h"
 #include "ui/pages/project/device_form_rows.h"
 #include "ui/pages/project/floor_plan_box.h"
-#include "ui/shell/router.h"
+#include "ui/pages/project/save_outcome.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -286,6 +286,7 @@ QCoro::Task<> DeviceBindPage::handleBind()
     _setBinding(true);
     const QPointF marker = _marker;
     cloud::ThingsboardClient& cloud = _services.cloud();
+    std::exception_ptr failure;
     try {
         cloud::EntityRelation relation(project, device.id, QStringLiteral("Contains"));
         co_await cloud.getEntityRelationService().saveRelation(std::move(relation));
@@ -301,21 +302,12 @@ QCoro::Task<> DeviceBindPage::handleBind()
             throw BindFailure(t.markerWriteRefused());
     } catch (const Cancelled&) {
         throw;
-    } catch (const std::exception& e) {
-        logFailure(QStringLiteral("Error binding device: "), e, WithStack::no);
-        if (guard) {
-            showFailureToast(this, t.bindFailed(), e, _services.clock());
-            _setBinding(false);
-        }
-        co_return;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
-    if (!guard)
-        co_return;
-    _setBinding(false);
-    showToast(this, t.boundSuccessfully(), _services.clock(), ToastKind::success);
-    Q_EMIT bound();
-    if (shell::Router* router = shell::Router::of(this))
-        router->popPage(this, QVariant(true));
+    endSave(guard ? this : nullptr, _services.clock(),
+            SaveTexts{QStringLiteral("Error binding device: "), t.bindFailed(), t.boundSuccessfully()}, failure,
+            [this] { _setBinding(false); }, [this] { Q_EMIT bound(); });
 }
 
 void DeviceBindPage::_setBinding(bool binding)

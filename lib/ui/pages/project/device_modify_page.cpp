@@ -17,7 +17,7 @@
 #include "ui/components/spinner.h"
 #include "ui/components/toast.h"
 #include "ui/pages/project/device_form_rows.h"
-#include "ui/shell/router.h"
+#include "ui/pages/project/save_outcome.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -300,6 +300,7 @@ QCoro::Task<> DeviceModifyPage::handleSave()
                 _chosenDepartmentId != _loadedDepartmentId
             ? _chosenDepartmentId
             : std::nullopt;
+    std::exception_ptr failure;
     try {
         Json attributes = Json::object();
         attributes["deviceName"] = str(name);
@@ -342,21 +343,12 @@ QCoro::Task<> DeviceModifyPage::handleSave()
         }
     } catch (const Cancelled&) {
         throw;
-    } catch (const std::exception& e) {
-        logFailure(QStringLiteral("保存设备失败: "), e, WithStack::no);
-        if (guard) {
-            showFailureToast(this, t.projectSaveFailed(), e, _services.clock());
-            _setSaving(false);
-        }
-        co_return;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
-    if (!guard)
-        co_return;
-    _setSaving(false);
-    showToast(this, t.projectSaved(), _services.clock(), ToastKind::success);
-    Q_EMIT saved();
-    if (shell::Router* router = shell::Router::of(this))
-        router->popPage(this, QVariant(true));
+    endSave(guard ? this : nullptr, _services.clock(),
+            SaveTexts{QStringLiteral("保存设备失败: "), t.projectSaveFailed(), t.projectSaved()}, failure,
+            [this] { _setSaving(false); }, [this] { Q_EMIT saved(); });
 }
 
 void DeviceModifyPage::_setLoading(bool loading)

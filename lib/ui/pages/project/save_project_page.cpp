@@ -21,7 +21,7 @@
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
 #include "ui/pages/project/floor_plan_picture.h"
-#include "ui/shell/router.h"
+#include "ui/pages/project/save_outcome.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -316,6 +316,7 @@ QCoro::Task<> SaveProjectPage::handleSave()
     // Only locals after the first await: the page may close while the writes run.
     cloud::Asset working = _asset;
     const std::optional<QString> projectId = _projectId;
+    std::exception_ptr failure;
     try {
         if (!working.id || working.label != name) {
             working.label = name;
@@ -342,21 +343,12 @@ QCoro::Task<> SaveProjectPage::handleSave()
         }
     } catch (const Cancelled&) {
         throw;
-    } catch (const std::exception& e) {
-        logFailure(QStringLiteral("保存项目失败: "), e, WithStack::no);
-        if (guard) {
-            showFailureToast(this, t.projectSaveFailed(), e, _services.clock());
-            _setSaving(false);
-        }
-        co_return;
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
-    if (!guard)
-        co_return;
-    _setSaving(false);
-    showToast(this, t.projectSaved(), _services.clock(), ToastKind::success);
-    Q_EMIT saved();
-    if (shell::Router* router = shell::Router::of(this))
-        router->popPage(this, QVariant(true));
+    endSave(guard ? this : nullptr, _services.clock(),
+            SaveTexts{QStringLiteral("保存项目失败: "), t.projectSaveFailed(), t.projectSaved()}, failure,
+            [this] { _setSaving(false); }, [this] { Q_EMIT saved(); });
 }
 
 QCoro::Task<> SaveProjectPage::uploadFloorPlan()

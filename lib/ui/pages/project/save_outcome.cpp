@@ -1,0 +1,36 @@
+#include "ui/pages/project/save_outcome.h"
+
+#include "ui/components/failure_report.h"
+#include "ui/components/toast.h"
+#include "ui/shell/router.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace client {
+
+void endSave(QWidget* page, Clock& clock, const SaveTexts& texts, const std::exception_ptr& failure,
+             const std::function<void()>& idle, const std::function<void()>& announce)
+{
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            logFailure(texts.logPrefix, e, WithStack::no);
+            if (page) {
+                showFailureToast(page, texts.failed, e, clock);
+                idle();
+            }
+        }
+        return;
+    }
+    if (!page)
+        return;
+    idle();
+    showToast(page, texts.done, clock, ToastKind::success);
+    announce();
+    if (shell::Router* router = shell::Router::of(page))
+        router->popPage(page, QVariant(true));
+}
+
+}  // namespace client
