@@ -6,39 +6,16 @@
 
 #include "manager_fixture.h"
 
-#include "ui/target_manager/m7/m7_angle_loop.h"
-#include "ui/target_manager/m7/m7_ptz_tab.h"
+#include "ui/target_manager/ptz/motor_angle_loop.h"
+#include "ui/target_manager/ptz/ptz_tab.h"
 
-#include <QChildEvent>
+#include "support/toast_log.h"
+
 #include <QLineEdit>
 
 namespace m7test {
 
-// Every toast shown over `window`, oldest first, also those a newer one replaced.
-class ToastLog final : public QObject {
-public:
-    explicit ToastLog(QWidget* window) : _window(window) { window->installEventFilter(this); }
-
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // A toast is half built when added; its text is there once it shows.
-        if (watched == _window && event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-        } else if (event->type() == QEvent::Show) {
-            if (auto* toast = qobject_cast<client::Toast*>(watched))
-                texts << toast->text();
-        }
-        return false;
-    }
-
-private:
-    QWidget* _window;
-};
+using support::ToastLog;
 
 class PtzFixture : public ManagerFixture {
 protected:
@@ -53,11 +30,11 @@ protected:
 
     void showPtz()
     {
-        page->chooseTab(client::m7::kPtzTab);
+        page->chooseTab(client::ptz::kPtzTab);
         support::processEvents();
     }
 
-    void press(client::m7::PtzDirection direction) { tab->directionButton(direction)->click(); }
+    void press(client::ptz::PtzDirection direction) { tab->directionButton(direction)->click(); }
 
     // Moves the clock by `ms` in small steps; a read started on the way is answered
     // before the clock moves on.
@@ -91,7 +68,7 @@ protected:
     }
 
     ToastLog toasts{&window};
-    QPointer<client::M7PtzTab> tab;
+    QPointer<client::PtzTab> tab;
 };
 
 }  // namespace m7test
