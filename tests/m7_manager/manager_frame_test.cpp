@@ -107,13 +107,13 @@ TEST_F(ManagerFixture, TabsFollowAdvancedModeAndKeepTheStoredIndex)
 TEST_F(ManagerFixture, FullScreenHidesTheRestAndBackLeavesItFirst)
 {
     open();
-    EXPECT_EQ(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+    EXPECT_EQ(page->pictureSection()->height(), client::TargetPictureSection::kHeight);
     page->fullScreenButton()->click();
     support::processEvents();
     EXPECT_TRUE(page->isFullScreen());
     EXPECT_FALSE(page->appBar()->isVisible());
     EXPECT_FALSE(page->tabBar()->isVisible());
-    EXPECT_GT(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+    EXPECT_GT(page->pictureSection()->height(), client::TargetPictureSection::kHeight);
     const int depth = router->depth();
     QTest::keyClick(&window, Qt::Key_Escape);
     support::processEvents();
@@ -121,7 +121,7 @@ TEST_F(ManagerFixture, FullScreenHidesTheRestAndBackLeavesItFirst)
     EXPECT_TRUE(page->appBar()->isVisible());
     EXPECT_EQ(router->depth(), depth) << "the first back only leaves full screen";
     EXPECT_FALSE(page->handleBack());
-    EXPECT_EQ(page->pictureSection()->height(), client::M7TargetManage::kPictureHeight);
+    EXPECT_EQ(page->pictureSection()->height(), client::TargetPictureSection::kHeight);
     QTest::keyClick(&window, Qt::Key_Escape);
     support::processEvents();
     EXPECT_EQ(router->depth(), depth - 1) << "then back leaves the screen";
@@ -177,8 +177,8 @@ TEST_P(FullScreenPicture, FillsTheWindowAtThePicturesAspect)
 
     page->toggleFullScreen();
     support::processEvents();
-    EXPECT_EQ(section->height(), client::M7TargetManage::kPictureHeight);
-    EXPECT_EQ(view->height(), client::M7TargetManage::kPictureHeight) << "back to the section's height";
+    EXPECT_EQ(section->height(), client::TargetPictureSection::kHeight);
+    EXPECT_EQ(view->height(), client::TargetPictureSection::kHeight) << "back to the section's height";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FullScreenPicture,

@@ -8,8 +8,8 @@
 
 #include "state/web_socket_bloc.h"
 #include "support/toast_log.h"
-#include "ui/target_manager/m7/m7_angle_loop.h"
-#include "ui/target_manager/m7/m7_ptz_tab.h"
+#include "ui/target_manager/ptz/motor_angle_loop.h"
+#include "ui/target_manager/ptz/ptz_tab.h"
 
 #include <QLineEdit>
 
@@ -28,11 +28,11 @@ protected:
 
     void showPtz()
     {
-        page->chooseTab(client::m7::kPtzTab);
+        page->chooseTab(client::ptz::kPtzTab);
         support::processEvents();
     }
 
-    void press(client::m7::PtzDirection direction) { tab->directionButton(direction)->click(); }
+    void press(client::ptz::PtzDirection direction) { tab->directionButton(direction)->click(); }
 
     // Moves the clock by `ms` in small steps; a read or a heartbeat check started on
     // the way ends before the clock moves on: else the check's probe times out on the
@@ -69,7 +69,7 @@ protected:
     }
 
     support::ToastLog toasts{&window};
-    QPointer<client::M7PtzTab> tab;
+    QPointer<client::PtzTab> tab;
 };
 
 }  // namespace m7test

@@ -10,7 +10,7 @@
 namespace m7test {
 namespace {
 
-using client::m7::PtzDirection;
+using client::ptz::PtzDirection;
 
 const char* const kMove = "wyMoveMotor";
 const char* const kRead = "getMotorAngle";
@@ -37,7 +37,7 @@ TEST_F(PtzTab, LaysOutTheDPadWithItsReadOuts)
 {
     showPtz();
     ASSERT_TRUE(tab->isVisible());
-    EXPECT_EQ(tab->dPad()->size(), QSize(client::M7PtzTab::kDPadWidth, client::M7PtzTab::kDPadHeight));
+    EXPECT_EQ(tab->dPad()->size(), QSize(client::PtzTab::kDPadWidth, client::PtzTab::kDPadHeight));
     auto at = [&](QWidget* w) { return QRect(w->mapTo(tab->dPad(), QPoint(0, 0)), w->size()); };
     EXPECT_EQ(at(tab->directionButton(PtzDirection::up)), QRect(110, 20, 72, 72));
     EXPECT_EQ(at(tab->directionButton(PtzDirection::down)), QRect(110, 160, 72, 72));
@@ -322,7 +322,7 @@ TEST_F(PtzTab, AnglesAreReadEvery3sOnlyOnThePtzTab)
     instrument.motorAngles = {{"motorId1Angle", 10.0}, {"motorId2Angle", 20.5}};
     tick(9000);
     setAdvanced(true);
-    page->chooseTab(client::m7::kCalibrationTab);
+    page->chooseTab(client::ptz::kCalibrationTab);
     tick(6000);
     EXPECT_EQ(calls(kRead), 0) << "no reads off the PTZ tab";
     EXPECT_EQ(tab->verticalField()->text(), QStringLiteral("0"));

@@ -2,6 +2,7 @@
 // the listed targets.
 
 #include "ui/target_manager/m7/m7_target_rules.h"
+#include "ui/target_manager/ptz/ptz_rules.h"
 #include "view_models/target_operate_rules.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(M7Rules, ShownTabKeepsTheStoredOne)
     };
     const Case cases[] = {{false, 0, 0}, {false, 1, 1}, {false, 2, 1}, {true, 0, 0}, {true, 1, 1}, {true, 2, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(client::m7::shownTab(c.stored, c.advanced), c.shown) << c.advanced << " " << c.stored;
+        EXPECT_EQ(client::ptz::shownTab(c.stored, c.advanced), c.shown) << c.advanced << " " << c.stored;
 }
 
 Target target(const QString& id, qint64 camera, const QString& model, std::optional<qint64> path = std::nullopt,

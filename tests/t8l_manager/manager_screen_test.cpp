@@ -78,7 +78,7 @@ TEST_F(ManagerFixture, WhatShowsFollowsStatusCalibrationAdvancedModeAndFullScree
         EXPECT_EQ(page->operateBar()->isVisible(), !c.fullScreen);
         EXPECT_EQ(page->targetList()->isVisible(), !c.fullScreen);
         EXPECT_TRUE(page->addButton()->isVisible() != c.fullScreen);
-        EXPECT_EQ(page->pictureSection()->height() == client::T8LTargetManage::kPictureHeight, !c.fullScreen);
+        EXPECT_EQ(page->pictureSection()->height() == client::TargetPictureSection::kHeight, !c.fullScreen);
         EXPECT_EQ(page->factoryTab(), nullptr) << "the Targets tab is the first";
         router->popPage(page);
         support::processEvents();
@@ -163,7 +163,7 @@ TEST_F(ManagerFixture, FullScreenAndBack)
     support::processEvents();
     EXPECT_FALSE(page->isFullScreen());
     EXPECT_EQ(router->depth(), depth) << "the first back only leaves full screen";
-    EXPECT_EQ(page->pictureSection()->height(), client::T8LTargetManage::kPictureHeight);
+    EXPECT_EQ(page->pictureSection()->height(), client::TargetPictureSection::kHeight);
     EXPECT_FALSE(page->fullScreenButton()->property("exitFullScreen").toBool());
     QTest::keyClick(&window, Qt::Key_Escape);
     support::processEvents();

@@ -5,9 +5,6 @@
 #include "model/device_capabilities.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/popup_wrap.h"
-#include "ui/components/roi_selector/multi_camera_roi_selector.h"
-#include "ui/components/roi_selector/roi_family_selectors.h"
-#include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/device_home/cloud_connection/cloud_connection_settings.h"
 #include "ui/device_home/device_connection_set.h"
 #include "ui/device_home/factory_config/setting_config.h"
@@ -30,6 +27,7 @@
 #include "ui/pages/fusion/fusion_manage_page.h"
 #include "ui/pages/ota/ota_update_page.h"
 #include "ui/target_manager/m7/m7_target_manage.h"
+#include "ui/target_manager/m9/m9_target_manage.h"
 #include "ui/target_manager/t8l/t8l_target_manage.h"
 #include "ui/target_manager/target_manage.h"
 
@@ -43,40 +41,6 @@ namespace client {
 namespace {
 
 namespace keys = device_home;
-
-// The manager pages that are a region canvas under the instrument's app bar.
-QWidget* canvasPage(DeviceScope scope, QWidget* canvas)
-{
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new HomeAppBar(scope);
-    l10n::liveText(bar, &HomeAppBar::setTitle, &l10n::AppL10n::settingTargetManagement);
-    column->addWidget(bar);
-    column->addWidget(canvas, 1);
-    return page;
-}
-
-// The model's cameras; `unknown` of them while the attributes are not loaded.
-QList<qint64> cameraIdsOf(const DeviceScope& scope, int unknown = 1)
-{
-    const auto& attribute = scope.device.state().deviceAttribute;
-    const int cameras = attribute ? DeviceSpec::getCameraCount(attribute->model.toUpper()) : unknown;
-    QList<qint64> ids;
-    for (int id = 0; id < cameras; ++id)
-        ids.append(id);
-    return ids;
-}
-
-// Until the M9 manager exists: its canvas with no cruise path chosen, which shows every
-// target of the selected camera.
-QWidget* m9RegionCanvasPage(DeviceScope scope)
-{
-    return canvasPage(scope, makeM9RoiSelector(RoiFamilyConfig{}, cameraIdsOf(scope), scope.targets, scope.device,
-                                               scope.services,
-                                               viewModelPictures(scope.connection, scope.device, scope.services,
-                                                                 RoiFamily::m9)));
-}
 
 const std::map<QString, SubPageBuilder>& subPages()
 {
@@ -97,7 +61,7 @@ const std::map<QString, SubPageBuilder>& subPages()
              });
          }},
         {keys::kM7TargetManage, [](DeviceScope scope) -> QWidget* { return new M7TargetManage(scope); }},
-        {keys::kM9TargetManage, m9RegionCanvasPage},
+        {keys::kM9TargetManage, [](DeviceScope scope) -> QWidget* { return new M9TargetManage(scope); }},
         {keys::kT8LTargetManage, [](DeviceScope scope) -> QWidget* { return new T8LTargetManage(scope); }},
     };
     return table;

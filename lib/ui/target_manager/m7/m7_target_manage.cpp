@@ -28,9 +28,9 @@
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
+#include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
@@ -79,8 +79,7 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     _column->setSpacing(0);
     _appBar = new HomeAppBar(scope, l10n::AppL10n::of().m7mTitle(modelText()), this);
     _column->addWidget(_appBar);
-    _picture = _buildPictureSection();
-    _column->addWidget(_picture);
+    _buildPictureSection();
     _operate = _buildOperateBar();
     _column->addWidget(_operate);
 
@@ -95,11 +94,11 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     tabColumn->addLayout(_tabContent, 1);
     _column->addWidget(_tabArea, 1);
 
-    M7PtzTab::Host ptz;
+    PtzTab::Host ptz;
     ptz.speedField = _speed;
     ptz.availableMotors = [this] { return availableMotors(); };
-    ptz.isCurrentTab = [this] { return _storedTab == m7::kPtzTab; };
-    _ptzTab = new M7PtzTab(scope.services, std::move(ptz), _tabArea);
+    ptz.isCurrentTab = [this] { return _storedTab == ptz::kPtzTab; };
+    _ptzTab = new PtzTab(scope.services, std::move(ptz), _tabArea);
     _tabContent->addWidget(_ptzTab);
 
     M7TargetsTab::Host host;
@@ -157,9 +156,14 @@ SecondAction M7TargetManage::secondAction() const
     return secondActionFor(status, state.isFactoryCalibrationMode);
 }
 
+QWidget* M7TargetManage::pictureSection() const
+{
+    return _picture;
+}
+
 QToolButton* M7TargetManage::fullScreenButton() const
 {
-    return _fullScreenButton;
+    return _picture->toggle();
 }
 
 QPushButton* M7TargetManage::initializationButton() const
@@ -189,30 +193,24 @@ FactoryTab* M7TargetManage::factoryTab() const
 
 int M7TargetManage::shownTab() const
 {
-    return m7::shownTab(_storedTab, advancedMode(_scope.services));
+    return ptz::shownTab(_storedTab, advancedMode(_scope.services));
 }
 
-QWidget* M7TargetManage::_buildPictureSection()
+void M7TargetManage::_buildPictureSection()
 {
-    auto* section = new QWidget(this);
-    section->setObjectName(QStringLiteral("m7PictureSection"));
-    section->setFixedHeight(kPictureHeight);
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
+    _picture = new TargetPictureSection(_column, true, this);
+    _picture->setObjectName(QStringLiteral("m7PictureSection"));
     RoiFamilyConfig config;
-    // The section's size; it follows every resize and full-screen change (eventFilter).
+    // The section's size; it follows every resize and full-screen change.
     config.width = std::max(width(), 1);
-    config.height = kPictureHeight;
+    config.height = TargetPictureSection::kHeight;
     config.onROIsChanged = [](const RegionList&) {};
     config.cruise = CruiseChoice{_cruise.pathId, _cruise.pointId};
     _canvas = makeM7RoiSelector(config, _scope.targets, _scope.device, _scope.services,
                                 viewModelPictures(_scope.connection, _scope.device, _scope.services, RoiFamily::m7),
-                                section);
-    layout->addWidget(_canvas);
-    _fullScreenButton = new FullScreenToggle(section);
-    connect(_fullScreenButton, &QToolButton::clicked, this, &M7TargetManage::toggleFullScreen);
-    section->installEventFilter(this);
-    return section;
+                                _picture);
+    _picture->setCanvas(_canvas);
+    connect(_picture->toggle(), &QToolButton::clicked, this, &M7TargetManage::toggleFullScreen);
 }
 
 TargetOperateBar* M7TargetManage::_buildOperateBar()
@@ -298,9 +296,9 @@ void M7TargetManage::chooseTab(int index)
 void M7TargetManage::_showTabContent()
 {
     const int shown = shownTab();
-    _ptzTab->setVisible(shown == m7::kPtzTab);
-    _targetsTab->setVisible(shown == m7::kTargetsTab);
-    if (shown == m7::kCalibrationTab) {
+    _ptzTab->setVisible(shown == ptz::kPtzTab);
+    _targetsTab->setVisible(shown == ptz::kTargetsTab);
+    if (shown == ptz::kCalibrationTab) {
         if (!_factoryTab) {
             _factoryTab = new FactoryTab(_scope.services, _scope.device, _scope.connection.messageStream(), _tabArea);
             _tabContent->addWidget(_factoryTab);
@@ -336,34 +334,7 @@ bool M7TargetManage::handleBack()
 
 void M7TargetManage::_applyFullScreen()
 {
-    _appBar->setVisible(!_fullScreen);
-    _operate->setVisible(!_fullScreen);
-    _tabArea->setVisible(!_fullScreen);
-    if (_fullScreen) {
-        _picture->setMinimumHeight(0);
-        _picture->setMaximumHeight(QWIDGETSIZE_MAX);
-        _column->setStretchFactor(_picture, 1);
-    } else {
-        _column->setStretchFactor(_picture, 0);
-        _picture->setFixedHeight(kPictureHeight);
-    }
-    _column->activate();
-    _fitPictureSection();
-}
-
-bool M7TargetManage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _picture && event->type() == QEvent::Resize)
-        _fitPictureSection();
-    return QWidget::eventFilter(watched, event);
-}
-
-// The canvas is told the section's size, so the picture takes the whole section at
-// its own aspect ratio, in full screen the whole window.
-void M7TargetManage::_fitPictureSection()
-{
-    _canvas->setPreferredSize(_picture->width(), _picture->height());
-    _fullScreenButton->present(_fullScreen);
+    _picture->setFullScreen(_fullScreen, {_appBar, _operate, _tabArea});
 }
 
 void M7TargetManage::_onDeviceState(const WyDeviceState& state)

@@ -13,7 +13,7 @@
 #include "model/cruise_point_map.h"
 #include "model/target.h"
 #include "ui/device_home/device_scope.h"
-#include "ui/target_manager/m7/m7_ptz_tab.h"
+#include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "view_models/target_card_rules.h"
 #include "view_models/target_operate_rules.h"
@@ -36,6 +36,7 @@ namespace client {
 
 class FactoryTab;
 class FullScreenToggle;
+class TargetPictureSection;
 class TargetOperateBar;
 class HomeAppBar;
 class M7InitializationState;
@@ -46,7 +47,6 @@ struct WyDeviceState;
 class M7TargetManage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPictureHeight = 270;
     static constexpr qint64 kSettingsPictureDelayMs = 1500;
     static constexpr qint64 kInitializationPictureDelayMs = 1500;
 
@@ -62,7 +62,7 @@ public:
     [[nodiscard]] int shownTab() const;
 
     [[nodiscard]] HomeAppBar* appBar() const { return _appBar; }
-    [[nodiscard]] QWidget* pictureSection() const { return _picture; }
+    [[nodiscard]] QWidget* pictureSection() const;
     [[nodiscard]] MultiCameraROISelector* canvas() const { return _canvas; }
     [[nodiscard]] QToolButton* fullScreenButton() const;
     [[nodiscard]] QPushButton* initializationButton() const;
@@ -71,7 +71,7 @@ public:
     [[nodiscard]] QPushButton* addButton() const;
     [[nodiscard]] QTabBar* tabBar() const { return _tabs; }
     [[nodiscard]] M7TargetsTab* targetsTab() const { return _targetsTab; }
-    [[nodiscard]] M7PtzTab* ptzTab() const { return _ptzTab; }
+    [[nodiscard]] PtzTab* ptzTab() const { return _ptzTab; }
     // Null unless the Calibration tab is shown.
     [[nodiscard]] FactoryTab* factoryTab() const;
     [[nodiscard]] QLineEdit* speedField() const { return _speed; }
@@ -90,8 +90,6 @@ public:
     void showInitializeDialog();
     [[nodiscard]] M7InitializationState& initializationState() const { return *_initState; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static QCoro::Task<> _calibrationTest(QPointer<M7TargetManage> self, AppServices& services, qint64 cameraId,
@@ -99,14 +97,13 @@ private:
     static QCoro::Task<> _create(QPointer<M7TargetManage> self, AppServices& services, TargetBloc& bloc,
                                  QString model);
 
-    QWidget* _buildPictureSection();
+    void _buildPictureSection();
     TargetOperateBar* _buildOperateBar();
     void _retranslate();
     void _runSecondAction();
     void _rebuildTabs();
     void _showTabContent();
     void _applyFullScreen();
-    void _fitPictureSection();
     void _onDeviceState(const WyDeviceState& state);
     void _askReferencePoint(const Target& target);
     void _askDelete(const Target& target);
@@ -117,19 +114,18 @@ private:
     CruiseSelectionValue _cruise;
     ErrorToastMemory _lastError;
     bool _fullScreen = false;
-    int _storedTab = m7::kTargetsTab;
+    int _storedTab = ptz::kTargetsTab;
     bool _rebuildingTabs = false;
 
     QVBoxLayout* _column;
     HomeAppBar* _appBar;
-    QWidget* _picture = nullptr;
+    TargetPictureSection* _picture = nullptr;
     MultiCameraROISelector* _canvas = nullptr;
-    FullScreenToggle* _fullScreenButton = nullptr;
     TargetOperateBar* _operate;
     QWidget* _tabArea;
     QTabBar* _tabs;
     QVBoxLayout* _tabContent;
-    M7PtzTab* _ptzTab;
+    PtzTab* _ptzTab;
     M7TargetsTab* _targetsTab;
     QPointer<FactoryTab> _factoryTab;
     QLineEdit* _speed;

@@ -36,9 +36,4 @@ QList<SameObject<Target>> listedTargets(const QList<SameObject<Target>>& targets
     return out;
 }
 
-int shownTab(int storedIndex, bool advanced)
-{
-    return advanced ? storedIndex : std::min(storedIndex, kTargetsTab);
-}
-
 }  // namespace client::m7

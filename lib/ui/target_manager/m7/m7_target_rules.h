@@ -1,8 +1,8 @@
 #pragma once
 
 // The rules the M7 manager and its batch dialog decide by, apart from any widget:
-// which targets a cruise choice lists, the list's order and the tab shown (the
-// operate bar's second button is the shared secondActionFor).
+// which targets a cruise choice lists and the list's order (the tab shown is the
+// shared ptz::shownTab, the operate bar's second button secondActionFor).
 
 #include "model/target.h"
 #include "state/same_object.h"
@@ -25,11 +25,5 @@ namespace client::m7 {
 [[nodiscard]] QList<SameObject<Target>> listedTargets(const QList<SameObject<Target>>& targets, qint64 cameraId,
                                                       const QString& search, std::optional<qint64> path,
                                                       std::optional<qint64> point);
-
-inline constexpr int kPtzTab = 0;
-inline constexpr int kTargetsTab = 1;
-inline constexpr int kCalibrationTab = 2;
-// The stored index is kept; outside advanced mode at most the Targets tab shows.
-[[nodiscard]] int shownTab(int storedIndex, bool advanced);
 
 }  // namespace client::m7

@@ -22,9 +22,9 @@
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
+#include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -74,8 +74,7 @@ T8LTargetManage::T8LTargetManage(DeviceScope scope, QWidget* parent)
     _column->setSpacing(0);
     _appBar = new HomeAppBar(scope, l10n::AppL10n::of().m7mTitle(modelText()), this);
     _column->addWidget(_appBar);
-    _picture = _buildPictureSection();
-    _column->addWidget(_picture);
+    _buildPictureSection();
     _operate = _buildOperateBar();
     _column->addWidget(_operate);
 
@@ -144,9 +143,14 @@ SecondAction T8LTargetManage::secondAction() const
     return secondActionFor(status, state.isFactoryCalibrationMode);
 }
 
+QWidget* T8LTargetManage::pictureSection() const
+{
+    return _picture;
+}
+
 QToolButton* T8LTargetManage::fullScreenButton() const
 {
-    return _fullScreenButton;
+    return _picture->toggle();
 }
 
 FactoryTab* T8LTargetManage::factoryTab() const
@@ -179,28 +183,22 @@ bool T8LTargetManage::_advanced() const
     return _scope.services.config().state().advancedMode.value_or(false);
 }
 
-QWidget* T8LTargetManage::_buildPictureSection()
+void T8LTargetManage::_buildPictureSection()
 {
-    auto* section = new QWidget(this);
-    section->setObjectName(QStringLiteral("t8lPictureSection"));
-    section->setFixedHeight(kPictureHeight);
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
+    _picture = new TargetPictureSection(_column, true, this);
+    _picture->setObjectName(QStringLiteral("t8lPictureSection"));
     MultiCameraROISelector::Config config;
-    // The section's size; it follows every resize and full-screen change (eventFilter).
+    // The section's size; it follows every resize and full-screen change.
     config.width = std::max(width(), 1);
-    config.height = kPictureHeight;
+    config.height = TargetPictureSection::kHeight;
     config.cameraIds = cameraIds(_scope.device.state());
     // The canvas reports moves to the target holder itself.
     config.onROIsChanged = [](const RegionList&) {};
     _canvas = new MultiCameraROISelector(config, _scope.targets, _scope.device, _scope.services,
                                          viewModelPictures(_scope.connection, _scope.device, _scope.services),
-                                         section);
-    layout->addWidget(_canvas);
-    _fullScreenButton = new FullScreenToggle(section);
-    connect(_fullScreenButton, &QToolButton::clicked, this, &T8LTargetManage::toggleFullScreen);
-    section->installEventFilter(this);
-    return section;
+                                         _picture);
+    _picture->setCanvas(_canvas);
+    connect(_picture->toggle(), &QToolButton::clicked, this, &T8LTargetManage::toggleFullScreen);
 }
 
 TargetOperateBar* T8LTargetManage::_buildOperateBar()
@@ -338,41 +336,14 @@ bool T8LTargetManage::handleBack()
 
 void T8LTargetManage::_applyFullScreen()
 {
-    _appBar->setVisible(!_fullScreen);
-    _operate->setVisible(!_fullScreen);
-    _body->setVisible(!_fullScreen);
-    if (_fullScreen) {
-        _picture->setMinimumHeight(0);
-        _picture->setMaximumHeight(QWIDGETSIZE_MAX);
-        _column->setStretchFactor(_picture, 1);
-    } else {
-        _column->setStretchFactor(_picture, 0);
-        _picture->setFixedHeight(kPictureHeight);
-    }
-    _column->activate();
-    _fitPictureSection();
+    _picture->setFullScreen(_fullScreen, {_appBar, _operate, _body});
     _renderBody();
-}
-
-bool T8LTargetManage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _picture && event->type() == QEvent::Resize)
-        _fitPictureSection();
-    return QWidget::eventFilter(watched, event);
 }
 
 void T8LTargetManage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _placeExitButton();
-}
-
-// The canvas is told the section's size, so the pictures take the whole section, in
-// full screen the whole window.
-void T8LTargetManage::_fitPictureSection()
-{
-    _canvas->setPreferredSize(_picture->width(), _picture->height());
-    _fullScreenButton->present(_fullScreen);
 }
 
 void T8LTargetManage::_placeExitButton()

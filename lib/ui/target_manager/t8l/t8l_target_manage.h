@@ -30,6 +30,7 @@ namespace client {
 
 class FactoryTab;
 class FullScreenToggle;
+class TargetPictureSection;
 class HomeAppBar;
 class MultiCameraROISelector;
 class T8LTargetList;
@@ -39,7 +40,6 @@ struct WyDeviceState;
 class T8LTargetManage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPictureHeight = 270;
     static constexpr int kTargetsTab = 0;
     static constexpr int kCalibrationTab = 1;
     static constexpr int kExitButtonMargin = 16;
@@ -54,7 +54,7 @@ public:
     [[nodiscard]] int tabIndex() const { return _tabIndex; }
 
     [[nodiscard]] HomeAppBar* appBar() const { return _appBar; }
-    [[nodiscard]] QWidget* pictureSection() const { return _picture; }
+    [[nodiscard]] QWidget* pictureSection() const;
     [[nodiscard]] MultiCameraROISelector* canvas() const { return _canvas; }
     [[nodiscard]] QToolButton* fullScreenButton() const;
     [[nodiscard]] TargetOperateBar* operateBar() const { return _operate; }
@@ -78,22 +78,19 @@ public:
     void showSettingsMenu();
     void showInitializeDialog();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     static QCoro::Task<> _calibrationTest(QPointer<T8LTargetManage> self, AppServices& services, qint64 cameraId,
                                           DisplayRect rect);
 
-    QWidget* _buildPictureSection();
+    void _buildPictureSection();
     TargetOperateBar* _buildOperateBar();
     void _retranslate();
     void _runSecondAction();
     void _render();
     void _renderBody();
     void _applyFullScreen();
-    void _fitPictureSection();
     void _placeExitButton();
     void _onDeviceState(const WyDeviceState& state);
     [[nodiscard]] bool _advanced() const;
@@ -109,9 +106,8 @@ private:
 
     QVBoxLayout* _column;
     HomeAppBar* _appBar;
-    QWidget* _picture = nullptr;
+    TargetPictureSection* _picture = nullptr;
     MultiCameraROISelector* _canvas = nullptr;
-    FullScreenToggle* _fullScreenButton = nullptr;
     TargetOperateBar* _operate;
     QWidget* _body;
     QTabBar* _tabs;

@@ -26,7 +26,7 @@ QPushButton* barButton(const QString& name, QWidget* parent)
 
 }  // namespace
 
-TargetOperateBar::TargetOperateBar(QWidget* parent) : QWidget(parent)
+TargetOperateBar::TargetOperateBar(QWidget* parent, Settings settings) : QWidget(parent)
 {
     setObjectName(QStringLiteral("targetOperateBar"));
     auto* row = new QHBoxLayout(this);
@@ -43,11 +43,21 @@ TargetOperateBar::TargetOperateBar(QWidget* parent) : QWidget(parent)
     line->setSpacing(10);
     _initialization = barButton(QStringLiteral("operateInitialization"), buttons);
     _second = barButton(QStringLiteral("operateSecond"), buttons);
-    _setting = barButton(QStringLiteral("operateSetting"), buttons);
-    _setting->setFlat(true);
     line->addWidget(_initialization);
     line->addWidget(_second);
-    line->addWidget(_setting);
+    QList<QWidget*> dragged{buttons, _initialization, _second};
+    if (settings == Settings::menu) {
+        _setting = barButton(QStringLiteral("operateSetting"), buttons);
+        _setting->setFlat(true);
+        line->addWidget(_setting);
+        dragged << _setting;
+    } else {
+        _light = barButton(QStringLiteral("operateLight"), buttons);
+        _camera = barButton(QStringLiteral("operateCamera"), buttons);
+        line->addWidget(_light);
+        line->addWidget(_camera);
+        dragged << _light << _camera;
+    }
     line->addStretch(1);
     _scroll->setWidget(buttons);
     row->addWidget(_scroll, 1);
@@ -56,8 +66,7 @@ TargetOperateBar::TargetOperateBar(QWidget* parent) : QWidget(parent)
     row->addWidget(_add);
     _scroll->viewport()->installEventFilter(this);
     // A drag on the row or on one of its buttons moves the row.
-    for (QWidget* w : {buttons, static_cast<QWidget*>(_initialization), static_cast<QWidget*>(_second),
-                       static_cast<QWidget*>(_setting)})
+    for (QWidget* w : dragged)
         w->installEventFilter(this);
     retranslate();
     setFixedHeight(_add->sizeHint().height() + 16);
@@ -67,7 +76,12 @@ void TargetOperateBar::retranslate()
 {
     const auto& t = l10n::AppL10n::of();
     _initialization->setText(t.m7mInitialization());
-    _setting->setText(t.m7mSetting());
+    if (_setting)
+        _setting->setText(t.m7mSetting());
+    if (_light) {
+        _light->setText(t.m9mLight());
+        _camera->setText(t.m7mVisionSensorSettings());
+    }
     _add->setText(QStringLiteral("+ ") + t.m7mAdd());
     if (const auto action = _shown) {
         _shown.reset();

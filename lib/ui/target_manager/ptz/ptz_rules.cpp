@@ -1,8 +1,9 @@
-#include "ui/target_manager/m7/m7_ptz_rules.h"
+#include "ui/target_manager/ptz/ptz_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
-namespace client::m7 {
+namespace client::ptz {
 namespace {
 
 std::optional<double> finiteNumber(const QString& text)
@@ -56,4 +57,9 @@ std::optional<double> steppedAngle(const QString& current, double delta)
     return *angle + delta;
 }
 
-}  // namespace client::m7
+int shownTab(int storedIndex, bool advanced)
+{
+    return advanced ? storedIndex : std::min(storedIndex, kTargetsTab);
+}
+
+}  // namespace client::ptz

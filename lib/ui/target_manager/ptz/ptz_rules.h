@@ -1,15 +1,15 @@
 #pragma once
 
 // The pan/tilt tab's arithmetic, apart from any widget: reading the step and speed
-// fields, which motor a D-pad direction turns and which way, and the read-out form
-// of an angle.
+// fields, which motor a D-pad direction turns and which way, the read-out form of an
+// angle, and which tab the motorised managers (M7, M9) show.
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-namespace client::m7 {
+namespace client::ptz {
 
 enum class PtzDirection { up, down, left, right };
 
@@ -37,4 +37,10 @@ struct DirectionMotor {
 // is no number.
 [[nodiscard]] std::optional<double> steppedAngle(const QString& current, double delta);
 
-}  // namespace client::m7
+inline constexpr int kPtzTab = 0;
+inline constexpr int kTargetsTab = 1;
+inline constexpr int kCalibrationTab = 2;
+// The stored index is kept; outside advanced mode at most the Targets tab shows.
+[[nodiscard]] int shownTab(int storedIndex, bool advanced);
+
+}  // namespace client::ptz

@@ -1,16 +1,17 @@
-#include "ui/target_manager/m7/m7_ptz_tab.h"
+#include "ui/target_manager/ptz/ptz_tab.h"
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/m7/m7_wy_api_client.h"
+#include "instrument/rpc/wy_api_client.h"
 #include "services/app_services.h"
 #include "services/latest_picture.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
-#include "ui/target_manager/m7/m7_angle_loop.h"
+#include "ui/target_manager/ptz/motor_angle_loop.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -128,7 +129,7 @@ QPushButton* arrowButton(Glyph arrow, const char* name, QWidget* parent)
     button->setIcon(glyphIcon(arrow, 32, parent->palette().color(QPalette::Dark)));
     button->setIconSize(QSize(32, 32));
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(M7PtzTab::kDirectionSide, M7PtzTab::kDirectionSide);
+    button->setFixedSize(PtzTab::kDirectionSide, PtzTab::kDirectionSide);
     button->setStyleSheet(QStringLiteral("QPushButton { background: palette(midlight); color: palette(dark); border-radius: 12px;"
                                          " } QPushButton:pressed { background: palette(mid); }"));
     return button;
@@ -136,7 +137,7 @@ QPushButton* arrowButton(Glyph arrow, const char* name, QWidget* parent)
 
 }  // namespace
 
-M7PtzTab::M7PtzTab(AppServices& services, Host host, QWidget* parent)
+PtzTab::PtzTab(AppServices& services, Host host, QWidget* parent)
     : QWidget(parent), _services(services), _host(std::move(host))
 {
     setObjectName(QStringLiteral("m7PtzTab"));
@@ -159,20 +160,20 @@ M7PtzTab::M7PtzTab(AppServices& services, Host host, QWidget* parent)
     scroll->setWidget(content);
     outer->addWidget(scroll);
 
-    QPointer<M7PtzTab> self(this);
-    _loop = new M7AngleLoop(
+    QPointer<PtzTab> self(this);
+    _loop = new MotorAngleLoop(
         services.clock(), services.instrument(), [self] { return self && self->_host.isCurrentTab(); },
         [self](const GetMotorAngleData& angles) {
             if (angles.motorId1Angle)
-                self->_vertical->setText(m7::angleText(*angles.motorId1Angle));
+                self->_vertical->setText(ptz::angleText(*angles.motorId1Angle));
             if (angles.motorId2Angle)
-                self->_horizontal->setText(m7::angleText(*angles.motorId2Angle));
+                self->_horizontal->setText(ptz::angleText(*angles.motorId2Angle));
         },
         this);
     _loop->turn();
 }
 
-QWidget* M7PtzTab::_buildQuickOperation()
+QWidget* PtzTab::_buildQuickOperation()
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -182,11 +183,11 @@ QWidget* M7PtzTab::_buildQuickOperation()
     line->addWidget(_zeroPoint, 1);
     line->addWidget(_restart, 1);
     connect(_zeroPoint, &QPushButton::clicked, this, [this] { setZeroPoint(); });
-    connect(_restart, &QPushButton::clicked, this, &M7PtzTab::restartMotors);
+    connect(_restart, &QPushButton::clicked, this, &PtzTab::restartMotors);
     return row;
 }
 
-QWidget* M7PtzTab::_buildParameters()
+QWidget* PtzTab::_buildParameters()
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
@@ -198,7 +199,7 @@ QWidget* M7PtzTab::_buildParameters()
     return row;
 }
 
-QWidget* M7PtzTab::_buildDPad()
+QWidget* PtzTab::_buildDPad()
 {
     auto* holder = new QWidget;
     auto* centred = new QHBoxLayout(holder);
@@ -236,84 +237,102 @@ QWidget* M7PtzTab::_buildDPad()
                                .arg(kBrand)
                                .arg(kCentreSide / 2));
 
-    const std::pair<QPushButton*, m7::PtzDirection> directions[] = {{_up, m7::PtzDirection::up},
-                                                                    {_down, m7::PtzDirection::down},
-                                                                    {_left, m7::PtzDirection::left},
-                                                                    {_right, m7::PtzDirection::right}};
+    const std::pair<QPushButton*, ptz::PtzDirection> directions[] = {{_up, ptz::PtzDirection::up},
+                                                                    {_down, ptz::PtzDirection::down},
+                                                                    {_left, ptz::PtzDirection::left},
+                                                                    {_right, ptz::PtzDirection::right}};
     for (const auto& [button, direction] : directions)
         connect(button, &QPushButton::clicked, this, [this, d = direction] { pressDirection(d); });
-    connect(_centre, &QPushButton::clicked, this, &M7PtzTab::pressCentre);
+    connect(_centre, &QPushButton::clicked, this, &PtzTab::pressCentre);
     return holder;
 }
 
-QPushButton* M7PtzTab::directionButton(m7::PtzDirection direction) const
+QPushButton* PtzTab::directionButton(ptz::PtzDirection direction) const
 {
     switch (direction) {
-    case m7::PtzDirection::up:
+    case ptz::PtzDirection::up:
         return _up;
-    case m7::PtzDirection::down:
+    case ptz::PtzDirection::down:
         return _down;
-    case m7::PtzDirection::left:
+    case ptz::PtzDirection::left:
         return _left;
-    case m7::PtzDirection::right:
+    case ptz::PtzDirection::right:
         break;
     }
     return _right;
 }
 
-QLineEdit* M7PtzTab::_angleField(int motorId) const
+QLineEdit* PtzTab::_angleField(int motorId) const
 {
-    return motorId == m7::kTiltMotor ? _vertical : _horizontal;
+    return motorId == ptz::kTiltMotor ? _vertical : _horizontal;
 }
 
-void M7PtzTab::_toast(const QString& text, ToastKind kind)
+void PtzTab::_toast(const QString& text, ToastKind kind)
 {
     showToast(this, text, _services.clock(), kind);
 }
 
-void M7PtzTab::updateMotorAngle()
+void PtzTab::updateMotorAngle()
 {
     _loop->turn();
 }
 
-void M7PtzTab::pressDirection(m7::PtzDirection direction)
+PtzTab::Rules PtzTab::m9Rules()
+{
+    Rules rules;
+    rules.checksMotors = false;
+    rules.returnSpeed = kM9ReturnSpeed;
+    rules.asksZeroPointMotors = false;
+    rules.missingAngleIsRefusal = true;
+    return rules;
+}
+
+void PtzTab::pressDirection(ptz::PtzDirection direction)
 {
     const auto& t = l10n::AppL10n::of();
-    const auto step = m7::stepFromText(_step->text());
+    const auto step = ptz::stepFromText(_step->text());
     if (!step) {
         _toast(t.m7pStepError(), ToastKind::failure);
         return;
     }
-    const auto speed = m7::positiveNumber(_host.speedField->text());
+    const auto speed = ptz::positiveNumber(_host.speedField->text());
     if (!speed) {
         _toast(t.m7pSpeedError(), ToastKind::failure);
         return;
     }
-    const m7::DirectionMotor motor = m7::directionMotor(direction);
-    if (!_host.availableMotors().contains(motor.motorId)) {
+    const ptz::DirectionMotor motor = ptz::directionMotor(direction);
+    if (_host.rules.checksMotors && !_host.availableMotors().contains(motor.motorId)) {
         debugLog(QStringLiteral("设备不支持电机") + QString::number(motor.motorId));
         _toast(t.m7pUnsupported(), ToastKind::failure);
         return;
     }
-    launch(_move(this, _services, motor.motorId, _angleField(motor.motorId)->text(), motor.sign * *step, *speed),
+    launch(_move(this, _services, motor.motorId, _angleField(motor.motorId)->text(), motor.sign * *step, *speed,
+                 _host.rules.missingAngleIsRefusal),
            QStringLiteral("move motor"));
 }
 
-QCoro::Task<> M7PtzTab::_move(QPointer<M7PtzTab> self, AppServices& services, int motorId, QString current,
-                              double delta, double speed)
+QCoro::Task<> PtzTab::_move(QPointer<PtzTab> self, AppServices& services, int motorId, QString current,
+                            double delta, double speed, bool missingAngleIsRefusal)
 {
     const auto& t = l10n::AppL10n::of();
     WyApiClient& api = services.instrument();
     try {
-        const auto angle = m7::steppedAngle(current, delta);
-        if (!angle)
+        const auto angle = ptz::steppedAngle(current, delta);
+        bool sent = false;
+        if (angle) {
+            const M7WyApiClient m7(api);
+            const WyMoveMotor move{motorId, *angle, speed};
+            sent = co_await m7.wyMoveMotor(move);
+        } else if (missingAngleIsRefusal) {
+            debugLog(motorId == ptz::kTiltMotor ? QStringLiteral("错误：_verticalAngle为空")
+                                                : QStringLiteral("错误：_horizontalAngle为空"));
+        } else {
             throw std::invalid_argument("the angle read-out is no number: " + current.toStdString());
-        const M7WyApiClient m7(api);
-        const WyMoveMotor move{motorId, *angle, speed};
-        const bool sent = co_await m7.wyMoveMotor(move);
+        }
         if (self) {
             // The read-out shows the angle asked for, outside [0, 360) too, until the next read.
-            self->_angleField(motorId)->setText(m7::angleText(*angle));
+            if (angle)
+                self->_angleField(motorId)->setText(ptz::angleText(*angle));
             self->_toast(sent ? t.m7pSend() : t.m7pMoveRefused(), sent ? ToastKind::success : ToastKind::failure);
         }
     } catch (const Cancelled&) {
@@ -323,43 +342,46 @@ QCoro::Task<> M7PtzTab::_move(QPointer<M7PtzTab> self, AppServices& services, in
         if (self)
             self->_toast(t.m7pMoveFailed(), ToastKind::failure);
     }
-    services.clock().schedule(kMovePictureDelayMs, [&api, self] {
+    services.clock().schedule(kMovePictureDelayMs, &api, [&api, self] {
         launch(getLatestPicture(api, kPictureCamera), QStringLiteral("picture"));
         if (self)
             self->updateMotorAngle();
     });
 }
 
-void M7PtzTab::pressCentre()
+void PtzTab::pressCentre()
 {
     const auto& t = l10n::AppL10n::of();
     _toast(t.m7pReturning(), ToastKind::text);
-    const auto speed = m7::positiveNumber(_host.speedField->text());
+    const auto speed = _host.rules.returnSpeed ? _host.rules.returnSpeed
+                                               : ptz::positiveNumber(_host.speedField->text());
     if (!speed) {
         _toast(t.m7pSpeedError(), ToastKind::failure);
         return;
     }
-    launch(_returnToZero(this, _services, _host.availableMotors(), *speed), QStringLiteral("return to zero"));
+    const QList<int> motors = _host.rules.checksMotors ? _host.availableMotors()
+                                                       : QList<int>{ptz::kTiltMotor, ptz::kPanMotor};
+    launch(_returnToZero(this, _services, motors, *speed), QStringLiteral("return to zero"));
 }
 
-QCoro::Task<> M7PtzTab::_returnToZero(QPointer<M7PtzTab> self, AppServices& services, QList<int> motors,
+QCoro::Task<> PtzTab::_returnToZero(QPointer<PtzTab> self, AppServices& services, QList<int> motors,
                                       double speed)
 {
     const auto& t = l10n::AppL10n::of();
     WyApiClient& api = services.instrument();
     // A motor the model lacks counts as returned.
-    bool tilted = !motors.contains(m7::kTiltMotor);
-    bool panned = !motors.contains(m7::kPanMotor);
+    bool tilted = !motors.contains(ptz::kTiltMotor);
+    bool panned = !motors.contains(ptz::kPanMotor);
     try {
         const M7WyApiClient m7(api);
         if (!tilted) {
-            const WyMoveMotor tilt{m7::kTiltMotor, 0, speed};
+            const WyMoveMotor tilt{ptz::kTiltMotor, 0, speed};
             tilted = co_await m7.wyMoveMotor(tilt);
             if (self)
                 self->_vertical->setText(QStringLiteral("0"));
         }
         if (!panned) {
-            const WyMoveMotor pan{m7::kPanMotor, 0, speed};
+            const WyMoveMotor pan{ptz::kPanMotor, 0, speed};
             panned = co_await m7.wyMoveMotor(pan);
             if (self)
                 self->_horizontal->setText(QStringLiteral("0"));
@@ -381,7 +403,23 @@ QCoro::Task<> M7PtzTab::_returnToZero(QPointer<M7PtzTab> self, AppServices& serv
         self->updateMotorAngle();
 }
 
-PopupWrap* M7PtzTab::setZeroPoint()
+PopupWrap* PtzTab::setZeroPoint()
+{
+    if (_host.rules.asksZeroPointMotors)
+        return _askZeroPointMotors();
+    QList<int> motors = _host.availableMotors();
+    std::sort(motors.begin(), motors.end());
+    if (motors.isEmpty()) {
+        // An empty motor list would ask the instrument for nothing it could confirm.
+        debugLog(QStringLiteral("设置参考0点: 没有电机"));
+        _toast(l10n::AppL10n::of().m7pZeroPointFailed(), ToastKind::failure);
+        return nullptr;
+    }
+    launch(_sendZeroPoint(this, _services, motors), QStringLiteral("zero point"));
+    return nullptr;
+}
+
+PopupWrap* PtzTab::_askZeroPointMotors()
 {
     const auto& t = l10n::AppL10n::of();
     auto* body = new QWidget;
@@ -393,13 +431,13 @@ PopupWrap* M7PtzTab::setZeroPoint()
     QList<QPair<QCheckBox*, int>> rows;
     for (int motor : _host.availableMotors()) {
         auto* box = new QCheckBox(body);
-        l10n::liveText(box, &QCheckBox::setText, motor == m7::kTiltMotor ? &T::m7pVertical : &T::m7pHorizontal);
+        l10n::liveText(box, &QCheckBox::setText, motor == ptz::kTiltMotor ? &T::m7pVertical : &T::m7pHorizontal);
         box->setObjectName(QStringLiteral("m7pZeroMotor%1").arg(motor));
         box->setChecked(true);
         column->addWidget(box);
         rows.append({box, motor});
     }
-    QPointer<M7PtzTab> self(this);
+    QPointer<PtzTab> self(this);
     AppServices* services = &_services;
     auto* popup = new PopupWrap(t.m7pSetZeroPoint(), body, kDialogWidth, [body, rows, self, services] {
         QList<int> ids;
@@ -409,7 +447,7 @@ PopupWrap* M7PtzTab::setZeroPoint()
         }
         std::sort(ids.begin(), ids.end());
         // Closing deletes this lambda: what the answer needs is copied first.
-        const QPointer<M7PtzTab> tab = self;
+        const QPointer<PtzTab> tab = self;
         AppServices& run = *services;
         closePopup(body);
         if (ids.isEmpty() || !tab)
@@ -432,7 +470,7 @@ PopupWrap* M7PtzTab::setZeroPoint()
     return popup;
 }
 
-QCoro::Task<> M7PtzTab::_sendZeroPoint(QPointer<M7PtzTab> self, AppServices& services, QList<int> motorIds)
+QCoro::Task<> PtzTab::_sendZeroPoint(QPointer<PtzTab> self, AppServices& services, QList<int> motorIds)
 {
     const auto& t = l10n::AppL10n::of();
     const M7WyApiClient m7(services.instrument());
@@ -443,7 +481,7 @@ QCoro::Task<> M7PtzTab::_sendZeroPoint(QPointer<M7PtzTab> self, AppServices& ser
     self->updateMotorAngle();
 }
 
-void M7PtzTab::restartMotors()
+void PtzTab::restartMotors()
 {
     _toast(l10n::AppL10n::of().m7pRestartRequested(), ToastKind::text);
     if (_restarting)
@@ -452,7 +490,7 @@ void M7PtzTab::restartMotors()
     launch(_reboot(this, _services), QStringLiteral("motor restart"));
 }
 
-QCoro::Task<> M7PtzTab::_reboot(QPointer<M7PtzTab> self, AppServices& services)
+QCoro::Task<> PtzTab::_reboot(QPointer<PtzTab> self, AppServices& services)
 {
     const auto& t = l10n::AppL10n::of();
     const M7WyApiClient m7(services.instrument());

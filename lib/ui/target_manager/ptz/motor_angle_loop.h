@@ -20,13 +20,13 @@ namespace client {
 
 class WyApiClient;
 
-class M7AngleLoop final : public QObject {
+class MotorAngleLoop final : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kIntervalMs = 3000;
 
     // `reads`: whether a turn asks the instrument now; `onAngles`: a reply's angles.
-    M7AngleLoop(Clock& clock, WyApiClient& api, std::function<bool()> reads,
+    MotorAngleLoop(Clock& clock, WyApiClient& api, std::function<bool()> reads,
                 std::function<void(const GetMotorAngleData&)> onAngles, QObject* parent = nullptr);
 
     // One turn now; the next comes 3 s after it ended. Nothing while a read runs.
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] bool isReading() const { return _reading; }
 
 private:
-    static QCoro::Task<> _read(QPointer<M7AngleLoop> self, WyApiClient& api);
+    static QCoro::Task<> _read(QPointer<MotorAngleLoop> self, WyApiClient& api);
     void _arm();
 
     WyApiClient& _api;

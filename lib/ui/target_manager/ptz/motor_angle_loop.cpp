@@ -1,4 +1,4 @@
-#include "ui/target_manager/m7/m7_angle_loop.h"
+#include "ui/target_manager/ptz/motor_angle_loop.h"
 
 #include "base/async.h"
 #include "base/log.h"
@@ -9,13 +9,13 @@
 
 namespace client {
 
-M7AngleLoop::M7AngleLoop(Clock& clock, WyApiClient& api, std::function<bool()> reads,
+MotorAngleLoop::MotorAngleLoop(Clock& clock, WyApiClient& api, std::function<bool()> reads,
                          std::function<void(const GetMotorAngleData&)> onAngles, QObject* parent)
     : QObject(parent), _api(api), _timer(clock), _reads(std::move(reads)), _onAngles(std::move(onAngles))
 {
 }
 
-void M7AngleLoop::turn()
+void MotorAngleLoop::turn()
 {
     if (_reading)
         return;
@@ -28,12 +28,12 @@ void M7AngleLoop::turn()
     launch(_read(this, _api), QStringLiteral("motor angles"));
 }
 
-void M7AngleLoop::_arm()
+void MotorAngleLoop::_arm()
 {
     _timer.start(kIntervalMs, [this] { turn(); }, false);
 }
 
-QCoro::Task<> M7AngleLoop::_read(QPointer<M7AngleLoop> self, WyApiClient& api)
+QCoro::Task<> MotorAngleLoop::_read(QPointer<MotorAngleLoop> self, WyApiClient& api)
 {
     std::optional<GetMotorAngleData> angles;
     try {

@@ -1,0 +1,308 @@
+#include "ui/target_manager/m9/m9_target_manage.h"
+
+#include "base/async.h"
+#include "base/config/app_config_bloc.h"
+#include "base/l10n/gen/app_l10n.h"
+#include "base/l10n/language_follower.h"
+#include "model/device_capabilities.h"
+#include "services/app_services.h"
+#include "state/target_bloc.h"
+#include "state/web_socket_bloc.h"
+#include "state/wy_device_bloc.h"
+#include "ui/components/placeholder_page.h"
+#include "ui/components/roi_selector/roi_family_selectors.h"
+#include "ui/components/roi_selector/roi_view_model_source.h"
+#include "ui/components/toast.h"
+#include "ui/device_home/home_app_bar.h"
+#include "ui/device_home/measurement/measurement_stop.h"
+#include "ui/device_home/panels/setting_camera.h"
+#include "ui/device_home/panels/setting_pwm.h"
+#include "ui/target_manager/ptz/ptz_tab.h"
+#include "ui/target_manager/t8l/t8l_pictures.h"
+#include "ui/target_manager/widgets/factory_tab.h"
+#include "ui/target_manager/widgets/target_operate_bar.h"
+#include "ui/target_manager/widgets/target_picture_section.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace client {
+namespace {
+
+QString storedModel(const WyDeviceState& state)
+{
+    return state.deviceAttribute ? state.deviceAttribute->model : QString();
+}
+
+int modelCameraCount(const WyDeviceState& state)
+{
+    return DeviceSpec::getCameraCount(storedModel(state));
+}
+
+QList<qint64> cameraIds(int count)
+{
+    QList<qint64> ids;
+    for (int id = 0; id < count; ++id)
+        ids.append(id);
+    return ids;
+}
+
+}  // namespace
+
+M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent) : QWidget(parent), _scope(scope)
+{
+    setObjectName(QStringLiteral("m9TargetManage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+
+    _speed = new QLineEdit(QStringLiteral("20"), this);
+    _speed->hide();
+
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _appBar = new HomeAppBar(scope, l10n::AppL10n::of().m7mTitle(modelText()), this);
+    _column->addWidget(_appBar);
+    _picture = new TargetPictureSection(_column, false, this);
+    _picture->setObjectName(QStringLiteral("m9PictureSection"));
+    _buildCanvas();
+    _operate = _buildOperateBar();
+    _column->addWidget(_operate);
+
+    _tabArea = new QWidget(this);
+    auto* tabColumn = new QVBoxLayout(_tabArea);
+    tabColumn->setContentsMargins(0, 0, 0, 0);
+    _tabs = new QTabBar(_tabArea);
+    _tabs->setObjectName(QStringLiteral("m9Tabs"));
+    _tabs->setExpanding(true);
+    tabColumn->addWidget(_tabs);
+    _tabContent = new QVBoxLayout;
+    tabColumn->addLayout(_tabContent, 1);
+    _column->addWidget(_tabArea, 1);
+
+    PtzTab::Host ptz;
+    ptz.speedField = _speed;
+    ptz.availableMotors = [this] { return availableMotors(); };
+    ptz.isCurrentTab = [this] { return _tabIndex == ptz::kPtzTab; };
+    ptz.rules = PtzTab::m9Rules();
+    _ptzTab = new PtzTab(scope.services, std::move(ptz), _tabArea);
+    _tabContent->addWidget(_ptzTab);
+    _targetsTab = new PlaceholderPage(&l10n::AppL10n::m7mTargets, _tabArea);
+    _targetsTab->setObjectName(QStringLiteral("m9TargetsTab"));
+    _tabContent->addWidget(_targetsTab);
+
+    connect(_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            chooseTab(index);
+    });
+    connect(&scope.services.config(), &app::AppConfigBloc::stateChanged, this, [this] { _rebuildTabs(); });
+    connect(&scope.device, &WyDeviceBloc::stateChanged, this, &M9TargetManage::_onDeviceState);
+
+    _rebuildTabs();
+    _operate->showAction(secondAction());
+    l10n::followLanguage(this, [this] { _retranslate(); });
+}
+
+void M9TargetManage::_retranslate()
+{
+    _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
+    _operate->retranslate();
+    _rebuildTabs();
+}
+
+QString M9TargetManage::modelText() const
+{
+    const QString model = storedModel(_scope.device.state());
+    return model.isEmpty() ? QStringLiteral("M9L6K") : model;
+}
+
+int M9TargetManage::cameraCount() const
+{
+    return modelCameraCount(_scope.device.state());
+}
+
+QList<int> M9TargetManage::availableMotors() const
+{
+    const QString model = storedModel(_scope.device.state());
+    const std::vector<int> motors = DeviceSpec::getAvailableMotors(model.isEmpty() ? QStringLiteral("M9") : model);
+    return QList<int>(motors.begin(), motors.end());
+}
+
+SecondAction M9TargetManage::secondAction() const
+{
+    const WyDeviceState& state = _scope.device.state();
+    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
+    return secondActionFor(status, state.isFactoryCalibrationMode);
+}
+
+int M9TargetManage::shownTab() const
+{
+    return ptz::shownTab(_tabIndex, _advanced());
+}
+
+QWidget* M9TargetManage::pictureSection() const
+{
+    return _picture;
+}
+
+MultiCameraROISelector* M9TargetManage::canvas() const
+{
+    return _picture->canvas();
+}
+
+FactoryTab* M9TargetManage::factoryTab() const
+{
+    return _factoryTab.data();
+}
+
+QWidget* M9TargetManage::targetsTab() const
+{
+    return _targetsTab;
+}
+
+bool M9TargetManage::_advanced() const
+{
+    return _scope.services.config().state().advancedMode.value_or(false);
+}
+
+// The M9 canvas keeps the cameras it was built with: a new count builds a new one.
+void M9TargetManage::_buildCanvas()
+{
+    RoiFamilyConfig config;
+    config.width = std::max(width(), 1);
+    config.height = TargetPictureSection::kHeight;
+    // The canvas reports edits to the target holder itself.
+    config.onROIsChanged = [](const RegionList&) {};
+    config.cruise = _cruise;
+    _picture->setCanvas(makeM9RoiSelector(config, cameraIds(cameraCount()), _scope.targets, _scope.device,
+                                          _scope.services,
+                                          viewModelPictures(_scope.connection, _scope.device, _scope.services,
+                                                            RoiFamily::m9),
+                                          _picture));
+}
+
+TargetOperateBar* M9TargetManage::_buildOperateBar()
+{
+    auto* bar = new TargetOperateBar(this, TargetOperateBar::Settings::panels);
+    connect(bar->secondButton(), &QPushButton::clicked, this, &M9TargetManage::_runSecondAction);
+    connect(bar->lightButton(), &QPushButton::clicked, this, &M9TargetManage::openLightSetting);
+    connect(bar->cameraButton(), &QPushButton::clicked, this, &M9TargetManage::openCameraSetting);
+    return bar;
+}
+
+void M9TargetManage::_runSecondAction()
+{
+    const WyDeviceState& state = _scope.device.state();
+    switch (secondAction()) {
+    case SecondAction::stopMeasuring:
+        stopMeasuring(this, _scope.device, _scope.services, false);
+        break;
+    case SecondAction::stopTesting:
+        stopMeasuring(this, _scope.device, _scope.services, true);
+        break;
+    case SecondAction::calibrationTest:
+        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
+               QStringLiteral("calibration test"));
+        break;
+    case SecondAction::batchTest:
+        // The batch test dialog comes with the target list.
+        break;
+    }
+}
+
+QCoro::Task<> M9TargetManage::_calibrationTest(QPointer<M9TargetManage> self, AppServices& services,
+                                              qint64 cameraId, DisplayRect rect)
+{
+    const auto& t = l10n::AppL10n::of();
+    Clock& clock = services.clock();
+    const std::optional<QString> failure =
+        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
+    if (self)
+        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
+                  failure ? ToastKind::failure : ToastKind::success);
+}
+
+void M9TargetManage::openLightSetting()
+{
+    QPointer<M9TargetManage> self(this);
+    showSettingPwm(this, _scope.device, _scope.services, [self] {
+        if (self)
+            self->_picturesAfterSave();
+    });
+}
+
+void M9TargetManage::openCameraSetting()
+{
+    QPointer<M9TargetManage> self(this);
+    showSettingCamera(this, _scope.services, static_cast<int>(_scope.device.state().selectedCameraId), [self] {
+        if (self)
+            self->_picturesAfterSave();
+    });
+}
+
+void M9TargetManage::_picturesAfterSave()
+{
+    QPointer<WyDeviceBloc> device(&_scope.device);
+    t8l::requestAllPicturesLater(_scope.services.instrument(), _scope.services.clock(), kSettingsPictureDelayMs,
+                                 [device] { return device ? modelCameraCount(device->state()) : 1; });
+}
+
+void M9TargetManage::_rebuildTabs()
+{
+    const auto& t = l10n::AppL10n::of();
+    while (_tabs->count() > 0)
+        _tabs->removeTab(0);
+    _tabs->addTab(t.m7mPtzControl());
+    _tabs->addTab(t.m7mTargets());
+    if (_advanced())
+        _tabs->addTab(t.m7mCalibration());
+    _tabs->setCurrentIndex(shownTab());
+    _showTabContent();
+}
+
+void M9TargetManage::chooseTab(int index)
+{
+    _tabIndex = index;
+    _tabs->setCurrentIndex(shownTab());
+    _showTabContent();
+}
+
+void M9TargetManage::_showTabContent()
+{
+    const int shown = shownTab();
+    _ptzTab->setVisible(shown == ptz::kPtzTab);
+    _targetsTab->setVisible(shown == ptz::kTargetsTab);
+    if (shown == ptz::kCalibrationTab) {
+        if (!_factoryTab) {
+            _factoryTab = new FactoryTab(_scope.services, _scope.device, _scope.connection.messageStream(), _tabArea);
+            _tabContent->addWidget(_factoryTab);
+        }
+        _factoryTab->show();
+    } else if (_factoryTab) {
+        // The tab counts as shown while it exists.
+        delete _factoryTab.data();
+    }
+}
+
+void M9TargetManage::chooseCruise(CruiseChoice cruise)
+{
+    _cruise = cruise;
+    canvas()->setCruise(cruise);
+}
+
+void M9TargetManage::_onDeviceState(const WyDeviceState& state)
+{
+    // The model may come after the screen opened.
+    _appBar->setTitle(l10n::AppL10n::of().m7mTitle(modelText()));
+    if (canvas()->cameraIds().size() != cameraCount())
+        _buildCanvas();
+    _operate->showAction(secondAction());
+    if (const auto text = _lastError.take(state.errorMessage, isVisible()))
+        showToast(this, *text, _scope.services.clock(), ToastKind::failure);
+}
+
+}  // namespace client
