@@ -4,6 +4,7 @@
 // playing an M9L on loopback: every toast in order, the clock moved in small steps
 // with each angle read answered before the next, and the requests the instrument got.
 
+#include "state/web_socket_bloc.h"
 #include "support/target_manager_fixture.h"
 #include "support/toast_log.h"
 #include "ui/target_manager/m9/m9_target_manage.h"
@@ -41,13 +42,15 @@ protected:
         support::processEvents();
     }
 
-    // Moves the clock by `ms` in small steps; a read started on the way is answered
-    // before the clock moves on.
+    // Moves the clock by `ms` in small steps; a read or a heartbeat check started on
+    // the way ends before the clock moves on, as on the M7 tab.
     void tick(qint64 ms)
     {
         for (qint64 done = 0; done < ms; done += kTickMs) {
             services.clock.advance(kTickMs);
-            ASSERT_TRUE(support::waitUntil([&] { return !page || !tab()->angleLoop().isReading(); }));
+            ASSERT_TRUE(support::waitUntil([&] {
+                return (!page || !tab()->angleLoop().isReading()) && !set.connection()->isChecking();
+            }));
         }
     }
 
