@@ -84,7 +84,7 @@ QString MarkFilterChip::countText() const
     return _count->text();
 }
 
-FeatureCard::FeatureCard(int glyph, const QColor& tint, QString title, QString subtitle, QWidget* parent)
+FeatureCard::FeatureCard(Glyph glyph, const QColor& tint, QString title, QString subtitle, QWidget* parent)
     : QFrame(parent), _title(std::move(title))
 {
     setObjectName(QStringLiteral("featureCard"));
@@ -98,7 +98,7 @@ FeatureCard::FeatureCard(int glyph, const QColor& tint, QString title, QString s
     auto* icon = new QLabel(this);
     icon->setFixedSize(34, 34);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(glyphPixmap(static_cast<Glyph>(glyph), 20, tint));
+    icon->setPixmap(glyphPixmap(glyph, 20, tint));
     QColor square = tint;
     square.setAlpha(31);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(square.name(QColor::HexArgb)));
@@ -223,7 +223,7 @@ DataTab::DataTab(AppServices& services, ProjectInfo project, qint64 alarmCount, 
     };
     for (int i = 0; i < 4; ++i) {
         const Feature& feature = features[i];
-        auto* featureCard = new FeatureCard(int(feature.glyph), feature.tint, feature.title, feature.subtitle, body);
+        auto* featureCard = new FeatureCard(feature.glyph, feature.tint, feature.title, feature.subtitle, body);
         const char* screen = feature.screen;
         connect(featureCard, &FeatureCard::tapped, this, [this, screen] { _openFeature(screen); });
         grid->addWidget(featureCard, i / 2, i % 2);

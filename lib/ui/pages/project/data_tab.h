@@ -12,6 +12,7 @@
 // count alone.
 
 #include "services/project/project_info.h"
+#include "ui/components/glyph_icon.h"
 #include "view_models/office/floor_plan_marks.h"
 
 #include <QFrame>
@@ -48,7 +49,7 @@ private:
 class FeatureCard final : public QFrame {
     Q_OBJECT
 public:
-    FeatureCard(int glyph, const QColor& tint, QString title, QString subtitle, QWidget* parent = nullptr);
+    FeatureCard(Glyph glyph, const QColor& tint, QString title, QString subtitle, QWidget* parent = nullptr);
     // Hidden below 1; "99+" above 99.
     void setBadge(qint64 count);
     [[nodiscard]] QString title() const { return _title; }
