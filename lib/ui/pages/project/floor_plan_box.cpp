@@ -2,9 +2,11 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
+#include "base/log.h"
 #include "services/project/floor_plan_image.h"
 #include "ui/components/glyph_icon.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,12 +27,14 @@ void FloorPlanBox::setPlan(const std::optional<QString>& publicLink, std::option
     _link = publicLink;
     const quint64 generation = ++_generation;
     _image = QImage();
+    _scaled = QPixmap();
     if (!publicLink) {
         _setState(State::empty);
         return;
     }
     if (const auto cached = _loader.cached(publicLink)) {
         _image = *cached;
+        _scaled = QPixmap();
         _setState(State::shown);
         return;
     }
@@ -40,6 +44,7 @@ void FloorPlanBox::setPlan(const std::optional<QString>& publicLink, std::option
                if (generation != _generation)
                    return;
                _image = image.value_or(QImage());
+               _scaled = QPixmap();
                _setState(image ? State::shown : State::failed);
            });
 }
@@ -47,6 +52,18 @@ void FloorPlanBox::setPlan(const std::optional<QString>& publicLink, std::option
 void FloorPlanBox::setMarkers(QList<FloorPlanBoxMarker> markers)
 {
     _markers = std::move(markers);
+    if (_drag) {
+        const auto marker = std::find_if(_markers.begin(), _markers.end(),
+                                         [this](const FloorPlanBoxMarker& m) { return m.id == _drag->id; });
+        if (marker != _markers.end())
+            _drag->percent = marker->percent;
+    }
+    update();
+}
+
+void FloorPlanBox::setHint(QString hint)
+{
+    _hint = std::move(hint);
     update();
 }
 
@@ -89,7 +106,7 @@ void FloorPlanBox::mousePressEvent(QMouseEvent* event)
     Q_EMIT pressed(point);
     const int at = _markerAt(point);
     if (at >= 0)
-        _drag = Drag{_markers[at].id, point, _markers[at].percent, _markers[at].percent};
+        _drag = Drag{_markers[at].id, point, _markers[at].percent};
     event->accept();
 }
 
@@ -101,8 +118,16 @@ void FloorPlanBox::mouseMoveEvent(QMouseEvent* event)
                                      [this](const FloorPlanBoxMarker& m) { return m.id == _drag->id; });
     if (marker == _markers.end() || !marker->draggable)
         return;
-    const auto moved = geometry().dragBy(_drag->startPercent, event->position() - _drag->start);
-    if (!moved || *moved == _drag->percent)
+    const FloorPlanGeometry shape = geometry();
+    const QPointF delta = event->position() - std::exchange(_drag->last, event->position());
+    const auto moved = shape.dragBy(_drag->percent, delta);
+    if (!moved) {
+        errorLog(QStringLiteral("移动坐标点失败，displayedWidth:%1,displayedHeight:%2")
+                     .arg(shape.picture().width())
+                     .arg(shape.picture().height()));
+        return;
+    }
+    if (*moved == _drag->percent)
         return;
     _drag->moved = true;
     _drag->percent = *moved;
@@ -133,8 +158,12 @@ void FloorPlanBox::paintEvent(QPaintEvent*)
     const QColor muted = palette().color(QPalette::PlaceholderText);
     const FloorPlanGeometry shape = geometry();
 
-    if (_state == State::shown && !_image.isNull()) {
-        painter.drawImage(shape.picture(), _image);
+    const bool pictureShown = _state == State::shown && !_image.isNull();
+    if (pictureShown) {
+        const QRectF area = shape.picture();
+        const QPixmap& picture = _scaledPicture(area.size().toSize());
+        if (!picture.isNull())
+            painter.drawPixmap(area, picture, QRectF(QPointF(0, 0), picture.deviceIndependentSize()));
     } else if (_state == State::loading) {
         const QRectF ring(box.center().x() - 14, box.center().y() - 14, 28, 28);
         paintBusyRing(painter, ring, palette().color(QPalette::Highlight), 3, 0);
@@ -144,15 +173,65 @@ void FloorPlanBox::paintEvent(QPaintEvent*)
         painter.drawText(box, Qt::AlignCenter, _state == State::failed ? t.imageLoadFailed() : t.noFloorPlan());
     }
 
+    // Two glyphs at most, painted once a frame rather than once a marker.
+    std::optional<QPixmap> glyphs[2];
+    painter.setPen(QPen(Qt::white, 1.5));
     for (const FloorPlanBoxMarker& marker : _markers) {
         const QRectF disc = shape.markerRect(marker.percent);
-        painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(marker.color);
         painter.drawEllipse(disc);
-        const QPixmap glyph =
-            glyphPixmap(marker.device ? Glyph::devices : Glyph::location, 14, Qt::white, devicePixelRatioF());
-        painter.drawPixmap(QPointF(disc.center().x() - 7, disc.center().y() - 7), glyph);
+        std::optional<QPixmap>& glyph = glyphs[marker.device ? 1 : 0];
+        if (!glyph)
+            glyph = glyphPixmap(marker.device ? Glyph::devices : Glyph::location, 14, Qt::white, devicePixelRatioF());
+        painter.drawPixmap(QPointF(disc.center().x() - 7, disc.center().y() - 7), *glyph);
     }
+    _paintLabels(painter, shape);
+    if (pictureShown && !_hint.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(_hint) + 16, metrics.height() + 8);
+        const QRectF pill(QPointF((box.width() - size.width()) / 2, 8), size);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 20));
+        painter.drawRoundedRect(pill, 4, 4);
+        painter.setPen(Qt::white);
+        painter.drawText(pill, Qt::AlignCenter, _hint);
+    }
+}
+
+void FloorPlanBox::_paintLabels(QPainter& painter, const FloorPlanGeometry& shape) const
+{
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QColor backing(0, 0, 0, 138);
+    for (const FloorPlanBoxMarker& marker : _markers) {
+        if (marker.label.isEmpty())
+            continue;
+        const QRectF disc = shape.markerRect(marker.percent);
+        const QSizeF size(metrics.horizontalAdvance(marker.label) + 8, metrics.height() + 2);
+        const QRectF pill(QPointF(disc.center().x() - size.width() / 2, disc.bottom()), size);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(backing);
+        painter.drawRoundedRect(pill, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(pill, Qt::AlignCenter, marker.label);
+    }
+}
+
+const QPixmap& FloorPlanBox::_scaledPicture(QSize size)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size * ratio;
+    if (!pixels.isEmpty() && (_scaled.isNull() || _scaled.size() != pixels)) {
+        _scaled = QPixmap::fromImage(
+            _image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        _scaled.setDevicePixelRatio(ratio);
+    }
+    return _scaled;
 }
 
 }  // namespace client

@@ -10,17 +10,25 @@
 // reported as markerDragged() with the position the geometry gives (a move that
 // leaves the marker where it is reports nothing), then markerReleased(); a press and
 // release on a marker without a move is markerTapped(). The owner stores positions
-// and hands them back through setMarkers().
+// and hands them back through setMarkers(). Each move steps from the position the
+// owner last handed back, so markers replaced during a drag go on from their new
+// place.
+//
+// Markers are drawn in list order (a later one on top), then their labels, then the
+// hint at the top. The picture is scaled once per size, not on every paint.
 
 #include "model/floor_plan_geometry.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+
+class QPainter;
 
 namespace client {
 
@@ -32,6 +40,7 @@ struct FloorPlanBoxMarker {
     QColor color;
     bool device = true;  // the instrument glyph, else a location pin
     bool draggable = false;
+    QString label;  // drawn under the marker; none when empty
 };
 
 class FloorPlanBox final : public QWidget {
@@ -46,6 +55,8 @@ public:
     void setPlan(const std::optional<QString>& publicLink, std::optional<QSize> imageSize);
     void setMarkers(QList<FloorPlanBoxMarker> markers);
     void setBand(double band);
+    // A line at the top centre over a shown picture; none when empty.
+    void setHint(QString hint);
 
     [[nodiscard]] FloorPlanGeometry geometry() const;
     [[nodiscard]] State state() const { return _state; }
@@ -67,6 +78,8 @@ protected:
 private:
     void _setState(State state);
     [[nodiscard]] int _markerAt(QPointF point) const;
+    [[nodiscard]] const QPixmap& _scaledPicture(QSize size);
+    void _paintLabels(QPainter& painter, const FloorPlanGeometry& shape) const;
 
     FloorPlanImageLoader& _loader;
     std::optional<QString> _link;
@@ -74,14 +87,15 @@ private:
     double _band = FloorPlanGeometry::kMarkerBand;
     State _state = State::empty;
     QImage _image;
+    QPixmap _scaled;  // _image at the size it was last drawn
+    QString _hint;
     quint64 _generation = 0;
     QList<FloorPlanBoxMarker> _markers;
 
     struct Drag {
         QString id;
-        QPointF start;       // the press, box coordinates
-        QPointF startPercent;
-        QPointF percent;     // the last position reported
+        QPointF last;     // the pointer at the last step, box coordinates
+        QPointF percent;  // where the marker stands now
         bool moved = false;
     };
     std::optional<Drag> _drag;

@@ -1,13 +1,14 @@
 #include "ui/pages/project/project_routes.h"
 
-#include "ui/components/placeholder_page.h"
 #include "ui/pages/alarm/alarm_center_page.h"
 #include "ui/pages/alarm/alarm_contacts_page.h"
 #include "ui/pages/alarm/project_alarm_config_page.h"
+#include "ui/pages/data_center/data_center_page.h"
 #include "ui/pages/project/asset_manage_page.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/device_modify_page.h"
 #include "ui/pages/project/point_detail_page.h"
+#include "ui/pages/project/project_detail_page.h"
 #include "ui/pages/project/project_list_page.h"
 #include "ui/pages/project/save_project_page.h"
 #include "ui/shell/route_builders.h"
@@ -81,7 +82,18 @@ shell::AreaRoutes projectRoutes(AppServices& services)
                                                                   : std::nullopt);
          }},
         {QStringLiteral("project_detail"),
-         [](const shell::ScreenInputs&) -> QWidget* { return new PlaceholderPage(&l10n::AppL10n::projectDetail); }},
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+             const auto project = projectFrom(inputs);
+             return project ? new ProjectDetailPage(services, *project) : nullptr;
+         }},
+        // The project's own folder of the data center, {"projectId": id}.
+        {QStringLiteral("project_data_center"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* {
+             const Json id = inputs.json.value("projectId", Json());
+             if (!id.is_string())
+                 return nullptr;
+             return new DataCenterPage(services, true, qs(id.get<std::string>()));
+         }},
         // Opened with the project (ProjectInfo) as context.
         {QStringLiteral("device_bind"),
          [&services](const shell::ScreenInputs& inputs) -> QWidget* {

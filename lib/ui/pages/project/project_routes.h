@@ -2,7 +2,8 @@
 
 // Projects, for a logged-in user: the list route and the screens it opens
 // ("project_editor" with {"projectId": id or null}; "project_detail" and
-// "project_alarm_config" with the ProjectInfo as context, placeholders until built;
+// "project_alarm_config" with the ProjectInfo as context; "project_data_center"
+// with {"projectId": id}, the project's folder of the data center;
 // "point_detail" with {"projectId", "name", "pointIds": [ids] or absent} or the
 // ProjectInfo as context; "monitoring_point_editor" with PointEditorInputs as
 // context; "asset_manage" and "alarm_center" with the ProjectInfo as context;
