@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -65,5 +66,8 @@ int main(int argc, char** argv)
     // has once the root view activated it.
     testing::AddGlobalTestEnvironment(new support::EnglishTexts);
     const int result = RUN_ALL_TESTS();
+    // The leak check at exit stops every thread to read its stack; pool threads still
+    // winding down then can crash its tracer, so they end here first.
+    QThreadPool::globalInstance()->waitForDone();
     return gReachedOutside ? 1 : result;
 }
