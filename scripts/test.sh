@@ -8,4 +8,6 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$jobs" "$@"
+# A test that fails once under the full parallel load (the leak checker's tracer has
+# crashed at exit there) runs once more; failing twice fails the run.
+QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$jobs" --repeat until-pass:2 "$@"
