@@ -244,9 +244,12 @@ TEST_F(PointEditor, OffersTheProjectsDevicesWithMetricsByDisplayName)
         {QStringLiteral("gamma"), "GNSS", "   ", true},            // a blank label counts as none
         {QStringLiteral("PLC-1"), "PLC", "Pump", false},           // no enabled metric names PLC
         {QStringLiteral("   "), "M7", nullptr, false},             // no usable name
+        {QStringLiteral("Zeta"), "GNSS", nullptr, false},          // its read fails
     };
     for (int i = 0; i < rows.size(); ++i)
         device(i + 1, rows[i].name, rows[i].type, rows[i].label);
+    cloud.failNext("GET", QStringLiteral("/api/device/") + uuid('d', int(rows.size())),
+                   support::FakeCloud::errorReply(500, 2, QStringLiteral("boom")));
     relation(QStringLiteral("ASSET"), projectId, QStringLiteral("DEVICE"), uuid('d', 1), "Contains");
     relation(QStringLiteral("ASSET"), projectId, QStringLiteral("DEVICE"), uuid('d', 99), "Contains");  // gone
     device(50, QStringLiteral("Elsewhere"), "M7", nullptr, false);
@@ -267,6 +270,7 @@ TEST_F(PointEditor, OffersTheProjectsDevicesWithMetricsByDisplayName)
     for (const auto& item : page->devices())
         names << item.displayName;
     EXPECT_EQ(names, (QStringList{"Alpha", "beta", "gamma"})) << "each once, case-insensitively sorted";
+    EXPECT_TRUE(logs.contains(QStringLiteral("获取设备失败(deviceId=") + uuid('d', int(rows.size()))));
     pickDevice(0);
     ASSERT_EQ(devicePickers(), 1);
     EXPECT_EQ(dialogs.pickers.last().options, names);
