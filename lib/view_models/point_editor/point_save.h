@@ -54,7 +54,7 @@ struct PointSaveProgress {
     bool containsSaved = false;
 };
 
-// A failure the save raises itself; the toast shows userText().
+// A failure the save raises itself; the toast shows its text.
 class PointSaveFailure final : public std::runtime_error {
 public:
     explicit PointSaveFailure(const QString& text) : std::runtime_error(text.toStdString()) {}
