@@ -10,6 +10,7 @@
 #include "ui/pages/project/point_detail_page.h"
 #include "ui/pages/project/project_detail_page.h"
 #include "ui/pages/project/project_list_page.h"
+#include "ui/pages/project/save_monitoring_point_page.h"
 #include "ui/pages/project/save_project_page.h"
 #include "ui/shell/route_builders.h"
 
@@ -48,6 +49,12 @@ QWidget* pointDetailScreen(AppServices& services, const shell::ScreenInputs& inp
         return nullptr;
     }
     return new PointDetailPage(services, std::move(*project), std::move(preselected));
+}
+
+QWidget* pointEditorScreen(AppServices& services, const shell::ScreenInputs& inputs)
+{
+    const auto* given = std::any_cast<PointEditorInputs>(&inputs.context);
+    return given ? new SaveMonitoringPointPage(services, given->project, given->point) : nullptr;
 }
 
 }  // namespace
@@ -114,6 +121,11 @@ shell::AreaRoutes projectRoutes(AppServices& services)
                  id.is_string() ? std::optional<cloud::AssetId>(cloud::AssetId(qs(id.get<std::string>()))) : std::nullopt,
                  name.is_string() ? qs(name.get<std::string>()) : QString());
          }},
+        // Opened with PointEditorInputs as context; pops with true after a save.
+        {QStringLiteral("monitoring_point_editor"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* { return pointEditorScreen(services, inputs); }},
+        {QStringLiteral("SaveMonitoringPointPage"),
+         [&services](const shell::ScreenInputs& inputs) -> QWidget* { return pointEditorScreen(services, inputs); }},
         {QStringLiteral("point_detail"),
          [&services](const shell::ScreenInputs& inputs) -> QWidget* { return pointDetailScreen(services, inputs); }},
         {QStringLiteral("project_alarm_config"),
