@@ -143,6 +143,9 @@ QCoro::Task<> TbClientService::_loadSysDictionariesLogged()
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
+        // The client's requests fail while it goes: the callers unwind untouched.
+        if (_closing)
+            throw Cancelled();
         debugLog(QStringLiteral("loadSysDictionaries failed: ") + failureText(e));
     }
 }
@@ -210,6 +213,8 @@ QCoro::Task<SysDictionaries> TbClientService::loadSysDictionaries()
     cloud::EntityQueryService& queries = _client->getEntityQueryService();
     cloud::EntityDataQuery query = sysDictionaryQuery();
     const cloud::PageData<cloud::EntityData> page = co_await queries.findEntityDataByQuery(std::move(query));
+    if (_closing)
+        throw Cancelled();
     SysDictionaries dictionaries = readSysDictionaries(page);
     QStringList codes;
     for (const auto& entry : dictionaries)

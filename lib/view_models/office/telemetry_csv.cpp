@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace client {
 
@@ -21,17 +22,174 @@ bool needsQuotes(const QString& text)
            text.contains(QLatin1Char('\r'));
 }
 
+bool startsLikeAFormula(const QString& text)
+{
+    return !text.isEmpty() && QStringLiteral("=+-@").contains(text.front());
+}
+
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
+
+// Rows are appended in place: a 100k-row export spent most of its time making and
+// freeing the small strings of each field.
+void appendEscaped(QString& out, const QString& text)
+{
+    if (!startsLikeAFormula(text) && !needsQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += escapeCsvText(text);
+}
+
+char16_t* putDigits(char16_t* at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    return at + width;
+}
+
+void appendTimestamp(QString& out, const QDateTime& ts)
+{
+    const QDate d = ts.date();
+    const QTime t = ts.time();
+    const int offset = ts.offsetFromUtc();
+    const int magnitude = std::abs(offset) / 60;
+    if (d.year() >= 1000 && d.year() <= 9999) {
+        char16_t buffer[4];
+        putDigits(buffer, d.year(), 4);
+        out.append(QStringView(buffer, 4));
+    } else {
+        out += QString::number(d.year());
+    }
+    char16_t buffer[25];
+    char16_t* at = buffer;
+    *at++ = u'-';
+    at = putDigits(at, d.month(), 2);
+    *at++ = u'-';
+    at = putDigits(at, d.day(), 2);
+    *at++ = u'T';
+    at = putDigits(at, t.hour(), 2);
+    *at++ = u':';
+    at = putDigits(at, t.minute(), 2);
+    *at++ = u':';
+    at = putDigits(at, t.second(), 2);
+    *at++ = u'.';
+    at = putDigits(at, t.msec(), 3);
+    *at++ = offset < 0 ? u'-' : u'+';
+    at = putDigits(at, magnitude / 60, 2);
+    *at++ = u':';
+    at = putDigits(at, magnitude % 60, 2);
+    out.append(QStringView(buffer, at - buffer));
+}
+
+void appendNumber(QString& out, double value)
+{
+    if (std::isnan(value)) {
+        out += QLatin1String("NaN");
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? QLatin1String("-Infinity") : QLatin1String("Infinity");
+        return;
+    }
+    if (value == 0) {
+        out += std::signbit(value) ? QLatin1String("-0.0") : QLatin1String("0.0");
+        return;
+    }
+    // The shortest round-trip digits with their exponent, laid out as decimals for
+    // 1e-6 ≤ |v| < 1e21 and in exponent form otherwise.
+    const double magnitude = std::abs(value);
+    char scientific[32];
+    const auto [end, error] = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                            std::chars_format::scientific);
+    const char* e = std::find(scientific, end, 'e');
+    char digits[24];
+    int count = 0;
+    for (const char* c = scientific; c != e; ++c) {
+        if (*c != '.')
+            digits[count++] = *c;
+    }
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, end, exponent);
+    char text[64];
+    int n = 0;
+    const auto put = [&](char c) { text[n++] = c; };
+    const auto putDigitRange = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            put(digits[i]);
+    };
+    if (value < 0)
+        put('-');
+    if (magnitude < 1e-6 || magnitude >= 1e21) {
+        put(digits[0]);
+        if (count > 1) {
+            put('.');
+            putDigitRange(1, count);
+        }
+        put('e');
+        put(exponent < 0 ? '-' : '+');
+        const auto [last, ignored] = std::to_chars(text + n, text + sizeof text, std::abs(exponent));
+        n = static_cast<int>(last - text);
+    } else if (exponent < 0) {
+        put('0');
+        put('.');
+        for (int i = 0; i < -exponent - 1; ++i)
+            put('0');
+        putDigitRange(0, count);
+    } else if (exponent + 1 >= count) {
+        putDigitRange(0, count);
+        for (int i = count; i < exponent + 1; ++i)
+            put('0');
+        put('.');
+        put('0');
+    } else {
+        putDigitRange(0, exponent + 1);
+        put('.');
+        putDigitRange(exponent + 1, count);
+    }
+    out += QLatin1String(text, n);
+}
+
+// A zone's offset holds from one transition to the next, so sorted rows look it up
+// once per stretch rather than once each.
+class LocalOffsets {
+public:
+    explicit LocalOffsets(QTimeZone zone) : _zone(std::move(zone)) {}
+
+    int at(qint64 ms)
+    {
+        if (ms >= _from && ms < _until)
+            return _offset;
+        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        _offset = _zone.offsetFromUtc(utc);
+        _from = ms;
+        _until = ms + 1;
+        if (_zone.hasTransitions()) {
+            const QTimeZone::OffsetData before = _zone.previousTransition(utc.addMSecs(1));
+            const QTimeZone::OffsetData next = _zone.nextTransition(utc);
+            _from = before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            _until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        }
+        return _offset;
+    }
+
+private:
+    QTimeZone _zone;
+    qint64 _from = 0;
+    qint64 _until = 0;
+    int _offset = 0;
+};
 
 }  // namespace
 
 QString escapeCsvText(const QString& text)
 {
     QString out = text;
-    if (!out.isEmpty() && QStringLiteral("=+-@").contains(out.front()))
+    if (startsLikeAFormula(out))
         out.prepend(QLatin1Char('\''));
     if (!needsQuotes(out))
         return out;
@@ -41,50 +199,16 @@ QString escapeCsvText(const QString& text)
 
 QString csvTimestamp(const QDateTime& ts)
 {
-    const QDate d = ts.date();
-    const QTime t = ts.time();
-    const int offset = ts.offsetFromUtc();
-    const int magnitude = std::abs(offset) / 60;
-    return QString::number(d.year()) + QLatin1Char('-') + twoDigits(d.month()) + QLatin1Char('-') +
-           twoDigits(d.day()) + QLatin1Char('T') + twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute()) +
-           QLatin1Char(':') + twoDigits(t.second()) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')) + (offset < 0 ? u'-' : u'+') +
-           twoDigits(magnitude / 60) + QLatin1Char(':') + twoDigits(magnitude % 60);
+    QString out;
+    appendTimestamp(out, ts);
+    return out;
 }
 
 QString csvNumber(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
-    if (value == 0)
-        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
-    // The shortest round-trip digits with their exponent, laid out as decimals for
-    // 1e-6 ≤ |v| < 1e21 and in exponent form otherwise.
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific);
-    const std::string text(buffer, end);
-    const auto e = text.find('e');
-    std::string digits = text.substr(0, e);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    const int exponent = std::stoi(text.substr(e + 1));
-    std::string out = value < 0 ? "-" : "";
-    const double magnitude = std::abs(value);
-    if (magnitude < 1e-6 || magnitude >= 1e21) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += "e" + std::string(exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
-    } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<size_t>(exponent + 1) >= digits.size()) {
-        out += digits + std::string(static_cast<size_t>(exponent + 1) - digits.size(), '0') + ".0";
-    } else {
-        out += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-               digits.substr(static_cast<size_t>(exponent + 1));
-    }
-    return QString::fromStdString(out);
+    QString out;
+    appendNumber(out, value);
+    return out;
 }
 
 QString buildTelemetryCsv(const CsvBuildRequest& request)
@@ -92,13 +216,13 @@ QString buildTelemetryCsv(const CsvBuildRequest& request)
     QString out = QString::fromLatin1(kTelemetryCsvHeader) + QLatin1Char('\n');
     out.reserve(out.size() + request.rows.size() * 64);
     for (const TelemetryCsvRow& row : request.rows) {
-        out += escapeCsvText(row.pointKey);
+        appendEscaped(out, row.pointKey);
         out += QLatin1Char(',');
-        out += escapeCsvText(row.metric);
+        appendEscaped(out, row.metric);
         out += QLatin1Char(',');
-        out += csvTimestamp(row.ts);
+        appendTimestamp(out, row.ts);
         out += QLatin1Char(',');
-        out += csvNumber(row.value);
+        appendNumber(out, row.value);
         out += QLatin1Char('\n');
     }
     return out;
@@ -141,9 +265,10 @@ QList<TelemetryCsvRow> telemetryCsvRows(const SeriesData& series, const QString&
     rows.reserve(all.size());
     // Local time through Qt's zone data, read once: converting by the C library's
     // local time re-reads the zone file for every row when TZ is not set.
-    const QTimeZone local = QTimeZone::systemTimeZone();
+    LocalOffsets local(QTimeZone::systemTimeZone());
     for (const TelemetryPoint& p : all)
-        rows.append({p.pointKey, metric, QDateTime::fromMSecsSinceEpoch(p.ts, local), p.value});
+        rows.append({p.pointKey, metric, QDateTime::fromMSecsSinceEpoch(p.ts, Qt::OffsetFromUTC, local.at(p.ts)),
+                     p.value});
     return rows;
 }
 
