@@ -49,7 +49,10 @@ row() {
 run() {
     local key=$1
     shift
-    "$@" $short --benchmark_out="$out/$key.json" --benchmark_out_format=json >"$out/$key.log" 2>&1
+    local extra=$short
+    # The main bench program takes Google Benchmark's flags only.
+    [ -n "$short" ] && [ "$(basename "$1")" = quorvane_bench ] && extra=--benchmark_min_time=0.01
+    "$@" $extra --benchmark_out="$out/$key.json" --benchmark_out_format=json >"$out/$key.log" 2>&1
     local rc=$?
     [ $rc -eq 0 ] || echo "  ($key exited with $rc; its output: $out/$key.log)"
     return 0
