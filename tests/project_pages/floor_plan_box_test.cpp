@@ -81,7 +81,8 @@ TEST_F(FloorPlanBoxPointer, ReportsPressesTapsAndDrags)
 // Whether `a` is within a few steps of `b` on each channel (edges are antialiased).
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+    const auto close = [](int x, int y) { return std::abs(x - y) < 24; };
+    return close(a.red(), b.red()) && close(a.green(), b.green()) && close(a.blue(), b.blue());
 }
 
 TEST_F(FloorPlanBoxPointer, AFrameShowsEachMarkerInItsColourWithItsLabelUnderIt)

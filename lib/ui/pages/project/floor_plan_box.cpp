@@ -261,7 +261,8 @@ const FloorPlanBox::LabelSprite& FloorPlanBox::_labelSprite(const QString& label
     const QFontMetricsF metrics(_spriteFont);
     LabelSprite sprite;
     sprite.pill = QSizeF(metrics.horizontalAdvance(label) + 8, metrics.height() + 2);
-    sprite.pixmap = QPixmap(QSize(int(std::ceil(sprite.pill.width())), int(std::ceil(sprite.pill.height()))) * _spriteRatio);
+    const QSize cover(int(std::ceil(sprite.pill.width())), int(std::ceil(sprite.pill.height())));
+    sprite.pixmap = QPixmap(cover * _spriteRatio);
     sprite.pixmap.setDevicePixelRatio(_spriteRatio);
     sprite.pixmap.fill(Qt::transparent);
     {
