@@ -42,7 +42,10 @@ row() {
         verdict="MISSED"
         missed=$((missed + 1))
     fi
-    printf '  %-58s %10.2f %-4s  goal %s %s %-4s  %s\n' "$name" "${value:-0}" "$unit" "$op" "$goal" "$unit" "$verdict"
+    # Ratios to three places, so one just past its goal does not print as the goal.
+    local places=2
+    [ "$unit" = x ] && places=3
+    printf "  %-58s %10.${places}f %-4s  goal %s %s %-4s  %s\n" "$name" "${value:-0}" "$unit" "$op" "$goal" "$unit" "$verdict"
 }
 
 # Runs a Google Benchmark program with JSON output into $out/$1.json.
