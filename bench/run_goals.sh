@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the release benchmarks that carry a goal (start-up, the measurement tab, the
-# store, the transport, the point data overview, the work-order upload) and prints
-# each figure beside its goal. Builds nothing: give it the release build folder
-# (cmake --preset release, then build the bench targets).
+# store, the transport, the point data overview, the floor plan, the work-order
+# upload, and the other benches' own goals: live frames, target list, lists,
+# pictures, discovery, export, sync ingest, video) and prints each figure beside its
+# goal. Builds nothing: give it the release build folder (cmake --preset release,
+# then build the bench targets).
 #
 #   bench/run_goals.sh build/release            full sizes; a quiet machine
 #   bench/run_goals.sh build/release --short    small sizes: proves the script runs
@@ -28,26 +30,32 @@ started=$(date +%s)
 
 echo "load before: $(uptime)"
 
-# One line: name, figure, goal, and whether it is met. $3 is "<=" or "<".
+# One line: name, figure, goal, and whether it is met. $3 is "<=", "<" or ">=".
 row() {
     local name=$1 value=$2 op=$3 goal=$4 unit=$5 verdict
     if [ -z "$value" ] || [ "$value" = null ]; then
         verdict="(no figure)"
         missed=$((missed + 1))
-    elif awk -v v="$value" -v g="$goal" -v op="$op" 'BEGIN { exit !(op == "<" ? v < g : v <= g) }'; then
+    elif awk -v v="$value" -v g="$goal" -v op="$op" 'BEGIN { exit !(op == "<" ? v < g : op == ">=" ? v >= g : v <= g) }'; then
         verdict="met"
     else
         verdict="MISSED"
         missed=$((missed + 1))
     fi
-    printf '  %-58s %10.2f %-4s  goal %s %s %-4s  %s\n' "$name" "${value:-0}" "$unit" "$op" "$goal" "$unit" "$verdict"
+    # Ratios to three places, so one just past its goal does not print as the goal.
+    local places=2
+    [ "$unit" = x ] && places=3
+    printf "  %-58s %10.${places}f %-4s  goal %s %s %-4s  %s\n" "$name" "${value:-0}" "$unit" "$op" "$goal" "$unit" "$verdict"
 }
 
 # Runs a Google Benchmark program with JSON output into $out/$1.json.
 run() {
     local key=$1
     shift
-    "$@" $short --benchmark_out="$out/$key.json" --benchmark_out_format=json >"$out/$key.log" 2>&1
+    local extra=$short
+    # The main bench program takes Google Benchmark's flags only.
+    [ -n "$short" ] && [ "$(basename "$1")" = quorvane_bench ] && extra=--benchmark_min_time=0.01
+    "$@" $extra --benchmark_out="$out/$key.json" --benchmark_out_format=json >"$out/$key.log" 2>&1
     local rc=$?
     [ $rc -eq 0 ] || echo "  ($key exited with $rc; its output: $out/$key.log)"
     return 0
@@ -114,6 +122,68 @@ row "history 10 x 5000 decoded, sorted, charted" \
 row "realtime flush 20 x 3000, 1-minute window" \
     "$(figure point_detail "point detail/realtime flush 20x3000 1-minute window")" "<=" 20 ms
 row "CSV of 100k rows written" "$(figure point_detail "point detail/csv 100k rows written")" "<=" 300 ms
+
+echo
+echo "== Floor plan (issue 90): 500 labelled markers on a fitted picture, offscreen"
+run floor_plan "$bin/quorvane_floor_plan_bench"
+row "a frame of the view" "$(figure floor_plan FloorPlanPaint)" "<=" 16 ms
+row "a marker dragged a step and the frame again" "$(figure floor_plan FloorPlanDragFrame)" "<=" 16 ms
+
+echo
+echo "== Live frames and the target list"
+run live "$bin/quorvane_bench" --benchmark_filter='LiveFrame|DeriveThousandTargets'
+row "displacement frames decoded per second" "$(figure live BM_LiveFrameDisplacement items_per_second)" ">=" 50000 "/s"
+row "telemetry mix frames decoded per second" "$(figure live BM_LiveFrameTelemetryMix items_per_second)" ">=" 50000 "/s"
+row "a 150 KB picture frame decoded" "$(figure live BM_LiveFramePicture/150)" "<" 5 ms
+for name in BM_DeriveThousandTargets/search:0 BM_DeriveThousandTargets/search:1; do
+    row "1,000 targets' rows derived, ${name##*/}" "$(figure live "$name")" "<=" 2 ms
+done
+
+echo
+echo "== Lists and pictures: a page of 20 on 5,000 rows, 20,000 stored shots, ROI painting"
+run paged_list "$bin/quorvane_paged_list_bench"
+row "page of 20 appended and repainted" "$(figure paged_list PagedList/append20AndRepaint/5000)" "<=" 8 ms
+run picture_folder "$bin/quorvane_picture_folder_bench"
+row "20,000 shots listed, timed and sorted" "$(figure picture_folder PictureFolderList)" "<" 100 ms
+run roi_paint "$bin/quorvane_roi_paint_bench"
+for name in $(jq -r '.benchmarks[].name' "$out/roi_paint.json" 2>/dev/null); do
+    row "$name" "$(figure roi_paint "$name")" "<" 16 ms
+done
+run roi_image "$bin/quorvane_roi_image_bench"
+# The UI thread's own time: the decoding runs on the decoder's worker.
+row "picture handed out, UI thread" \
+    "$(figure roi_image RoiPictureHandOut cpu_time)" "<" 8 ms
+
+echo
+echo "== Discovery: 200 found instruments merged and reloaded"
+run discovery "$bin/quorvane_discovery_bench"
+row "merge of 200 and reload" "$(figure discovery DiscoveryMerge200AndReload)" "<=" 50 ms
+
+echo
+echo "== Export and sync ingest through the native library"
+run export "$bin/quorvane_export_bench"
+row "CSV of 1M rows, over the bare read" "$(figure export BM_ExportCsv over_bare_read)" "<=" 1.5 "x"
+sed -n '/BM_ExportXlsx/p' "$out/export.log" | sed 's/^/  (for reading) /'
+run sync_ingest "$bin/quorvane_sync_ingest_bench"
+row "ingest of 200k, bare insert's time over the store's" \
+    "$(figure sync_ingest BM_SyncIngest vs_bare_insert)" ">=" 0.5 "x"
+
+echo
+echo "== Video page: a 5 ms UI timer while a video plays, beside no video"
+if command -v xvfb-run >/dev/null; then
+    run video xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb "$bin/quorvane_video_bench"
+    ratio() {
+        local a=$1 b=$2
+        [ -n "$a" ] && [ -n "$b" ] && awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) print a / b }'
+    }
+    row "ticks per second, no video / playing" \
+        "$(ratio "$(figure video UiTimer/noVideo ticks_per_s)" "$(figure video UiTimer/playing ticks_per_s)")" "<=" 2 "x"
+    row "longest gap, playing / no video" \
+        "$(ratio "$(figure video UiTimer/playing longest_gap_ms)" "$(figure video UiTimer/noVideo longest_gap_ms)")" "<=" 2 "x"
+else
+    echo "  (no xvfb-run: the video bench needs an X server with OpenGL)"
+    missed=$((missed + 1))
+fi
 
 echo
 echo "== Work-order attachment (issue 80): resident peak over the file's size"

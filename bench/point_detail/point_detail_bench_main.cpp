@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -74,7 +75,14 @@ void History(benchmark::State& bench, Sizes s)
     chart.resize(kViewSize);
     chart.show();
     QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    // Where the time goes, per iteration: decoding, handing the lines to the chart,
+    // painting.
+    double decodeMs = 0;
+    double chartMs = 0;
+    double paintMs = 0;
+    QElapsedTimer phase;
     for (auto _ : bench) {
+        phase.start();
         QList<client::PointDetailChart::Line> lines;
         for (int p = 0; p < s.historyPoints; ++p) {
             const auto entries = cloud::RestJsonConverter::toTimeseries(client::Json::parse(replies[size_t(p)]));
@@ -89,9 +97,18 @@ void History(benchmark::State& bench, Sizes s)
                              [](const auto& a, const auto& b) { return a.ts < b.ts; });
             lines.append({key, client::colorAt(p), std::move(samples)});
         }
+        decodeMs += static_cast<double>(phase.nsecsElapsed()) / 1e6;
+        phase.start();
         chart.setData(std::move(lines), false, QStringLiteral("dx"));
+        chartMs += static_cast<double>(phase.nsecsElapsed()) / 1e6;
+        phase.start();
         paint(chart, image);
+        paintMs += static_cast<double>(phase.nsecsElapsed()) / 1e6;
     }
+    const auto perIteration = benchmark::Counter::kAvgIterations;
+    bench.counters["decode_ms"] = benchmark::Counter(decodeMs, perIteration);
+    bench.counters["chart_ms"] = benchmark::Counter(chartMs, perIteration);
+    bench.counters["paint_ms"] = benchmark::Counter(paintMs, perIteration);
 }
 
 void RealtimeFlush(benchmark::State& bench, Sizes s)

@@ -38,7 +38,9 @@ void RatioReporter::Finalize()
         const bool met = row.goal <= 0 || (row.rate ? ratio >= row.goal : ratio <= row.goal);
         const bool bestMet = row.bestGoal <= 0 || best <= 0 || vsBest <= row.bestGoal;
         char goal[64];
-        if (row.goal <= 0)
+        if (row.goal <= 0 && row.bestGoal > 0)
+            std::snprintf(goal, sizeof goal, "best <= %.2f", row.bestGoal);
+        else if (row.goal <= 0)
             std::snprintf(goal, sizeof goal, "(for reading)");
         else if (row.bestGoal > 0)
             std::snprintf(goal, sizeof goal, "<= %.2f, best <= %.2f", row.goal, row.bestGoal);

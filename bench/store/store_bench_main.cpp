@@ -228,6 +228,9 @@ QString freshStoreFile(const QTemporaryDir& dir)
     {
         TelemetryRepository repository(client::AppPaths(client::AppRoots{dir.path(), dir.path()}));
         (void)finish(repository.database(kDevice).userVersion());
+        // The open's index check runs aside; its task ends before the file is let go,
+        // else it may still wait for its answer when the program ends.
+        finish(repository.indexesBuilt(kDevice));
         repository.closeDeviceDatabase(kDevice);
     }
     drain(file);
@@ -305,6 +308,7 @@ void registerStoreWrite(const char* name, const Configure& configure, Write writ
             state.ResumeTiming();
             write(db);
             state.PauseTiming();
+            finish(repository.indexesBuilt(kDevice));
             repository.closeDeviceDatabase(kDevice);
             drain(file);
             state.ResumeTiming();

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,6 +92,23 @@ constexpr std::string_view kNextTarget =
 // Past this many targets, a range per target costs more than the time index's
 // lookups.
 constexpr int kMaxMergedTargets = 64;
+// The connection keeps one statement per text, and one in use is prepared afresh, so
+// the merge's first ranges read through texts of their own (kReadingsOfTarget and a
+// numbered comment): a read of many targets then prepares nothing. The rest share the
+// last one's text.
+constexpr std::size_t kRangesWithOwnStatement = 16;
+
+std::string_view readingsOfRange(std::size_t range)
+{
+    static const auto texts = [] {
+        std::array<std::string, kRangesWithOwnStatement> out;
+        out[0] = std::string(kReadingsOfTarget);
+        for (std::size_t i = 1; i < out.size(); ++i)
+            out[i] = std::string(kReadingsOfTarget) + " /* range " + std::to_string(i) + " */";
+        return out;
+    }();
+    return texts[std::min(range, texts.size() - 1)];
+}
 
 // The bucket statements take ?1 bucket length, ?2 target, ?3 start, ?4 end, ?5 limit
 // and give the bucket's time and the five values.
@@ -215,7 +233,7 @@ void mergeTargets(SqliteConnection& db, const Window& w, const std::vector<std::
     std::vector<Range> ranges;
     ranges.reserve(targets.size());
     for (const std::string& target : targets) {
-        SqliteStatement st = db.statement(kReadingsOfTarget);
+        SqliteStatement st = db.statement(readingsOfRange(ranges.size()));
         st.bind(1, QString::fromStdString(target));
         st.bind(2, w.start);
         st.bind(3, w.end);

@@ -1,10 +1,13 @@
 // The floor-plan box as a pointer drives it: presses, taps on a marker and drags of
-// a draggable one, reported in the geometry's terms; and its empty state.
+// a draggable one, reported in the geometry's terms; its empty state; and what a
+// frame shows: each marker in its colour where the geometry puts it, a later one on
+// top, its label on a dark backing under it, also after a restyle.
 
 #include "project_pages/pages_fixture.h"
 
 #include "ui/pages/project/floor_plan_box.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,6 +76,53 @@ TEST_F(FloorPlanBoxPointer, ReportsPressesTapsAndDrags)
     EXPECT_EQ(released[0][0].toString(), QStringLiteral("device"));
     EXPECT_EQ(released[0][1].toPointF(), QPointF(100, 20));
     EXPECT_EQ(tapped.size(), 2) << "a drag is no tap";
+}
+
+// Whether `a` is within a few steps of `b` on each channel (edges are antialiased).
+bool near(QColor a, QColor b)
+{
+    const auto close = [](int x, int y) { return std::abs(x - y) < 24; };
+    return close(a.red(), b.red()) && close(a.green(), b.green()) && close(a.blue(), b.blue());
+}
+
+TEST_F(FloorPlanBoxPointer, AFrameShowsEachMarkerInItsColourWithItsLabelUnderIt)
+{
+    const QColor background(0xf2, 0xf3, 0xf5);
+    FloorPlanBoxMarker labelled{QStringLiteral("a"), QPointF(50, 50), QColor(0x2e, 0x6b, 0xde), false, false,
+                                QStringLiteral("Pier 3")};
+    FloorPlanBoxMarker under{QStringLiteral("b"), QPointF(80, 20), QColor(0x20, 0xa0, 0x40), true, false};
+    FloorPlanBoxMarker over{QStringLiteral("c"), QPointF(80, 20), QColor(0xd0, 0x30, 0x30), true, false};
+    FloorPlanBoxMarker device{QStringLiteral("d"), QPointF(10, 70), QColor(0x7b, 0x5e, 0xc9), true, false};
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QImage frame = box.grab().toImage();
+        // Left of the glyph, inside the outline.
+        const auto disc = [&](const FloorPlanBoxMarker& m) {
+            const QPointF centre = box.geometry().markerRect(m.percent).center();
+            return frame.pixelColor((centre - QPointF(9, 0)).toPoint());
+        };
+        EXPECT_TRUE(near(disc(labelled), labelled.color)) << disc(labelled).name().toStdString();
+        EXPECT_TRUE(near(disc(over), over.color)) << "the later marker on top: " << disc(over).name().toStdString();
+        EXPECT_TRUE(near(disc(device), device.color)) << disc(device).name().toStdString();
+        const QRectF rect = box.geometry().markerRect(labelled.percent);
+        const QColor centre = frame.pixelColor(rect.center().toPoint());
+        EXPECT_FALSE(near(centre, labelled.color)) << "the glyph is drawn over the disc";
+        const QColor above = frame.pixelColor((rect.center() - QPointF(0, 20)).toPoint());
+        EXPECT_TRUE(near(above, background)) << above.name().toStdString();
+        // The backing's left end, under the disc: dark, whatever the text.
+        const QColor backing = frame.pixelColor(QPointF(rect.center().x() - 14, rect.bottom() + 6).toPoint());
+        EXPECT_LT(backing.lightness(), 140) << backing.name().toStdString();
+        const QColor noLabel = frame.pixelColor(QPointF(box.geometry().markerRect(device.percent).center().x(),
+                                                        box.geometry().markerRect(device.percent).bottom() + 6)
+                                                    .toPoint());
+        EXPECT_TRUE(near(noLabel, background)) << "no label, no backing: " << noLabel.name().toStdString();
+    };
+    box.setMarkers({labelled, under, over, device});
+    check("first frame");
+    std::swap(under.color, over.color);
+    labelled.color = QColor(0xf0, 0x90, 0x10);
+    box.setMarkers({labelled, under, over, device});
+    check("colours changed");
 }
 
 }  // namespace

@@ -365,6 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Reads, AllTargets,
                                          AllTargetsCase{"limitCutsAcrossTargets", 8, 30, 50, false},
                                          AllTargetsCase{"equalTimes", 5, 10, 3000, true},
                                          AllTargetsCase{"noLimit", 3, 10, -1, false},
+                                         // More ranges than statements kept for them.
+                                         AllTargetsCase{"twentyTargets", 20, 4, 3000, false},
                                          // Past the targets a merge takes: the time index.
                                          AllTargetsCase{"manyTargets", 70, 3, 100, false}),
                          [](const auto& info) { return std::string(info.param.name); });

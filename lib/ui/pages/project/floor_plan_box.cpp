@@ -11,7 +11,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace client {
+namespace {
+
+constexpr int kLabelPixels = 11;
+constexpr int kGlyphSide = 14;
+// Room around a marker's disc for the outline, half of which lies outside it.
+constexpr double kSpritePad = 1;
+
+}  // namespace
 
 FloorPlanBox::FloorPlanBox(FloorPlanImageLoader& loader, QWidget* parent) : QWidget(parent), _loader(loader)
 {
@@ -173,24 +183,17 @@ void FloorPlanBox::paintEvent(QPaintEvent*)
         painter.drawText(box, Qt::AlignCenter, _state == State::failed ? t.imageLoadFailed() : t.noFloorPlan());
     }
 
-    // Two glyphs at most, painted once a frame rather than once a marker.
-    std::optional<QPixmap> glyphs[2];
-    painter.setPen(QPen(Qt::white, 1.5));
+    QFont labelFont = painter.font();
+    labelFont.setPixelSize(kLabelPixels);
+    _keepSpritesFor(labelFont);
     for (const FloorPlanBoxMarker& marker : _markers) {
-        const QRectF disc = shape.markerRect(marker.percent);
-        painter.setBrush(marker.color);
-        painter.drawEllipse(disc);
-        std::optional<QPixmap>& glyph = glyphs[marker.device ? 1 : 0];
-        if (!glyph)
-            glyph = glyphPixmap(marker.device ? Glyph::devices : Glyph::location, 14, Qt::white, devicePixelRatioF());
-        painter.drawPixmap(QPointF(disc.center().x() - 7, disc.center().y() - 7), *glyph);
+        const QPointF at = shape.markerRect(marker.percent).topLeft() - QPointF(kSpritePad, kSpritePad);
+        painter.drawPixmap(at, _markerSprite(marker));
     }
     _paintLabels(painter, shape);
     if (pictureShown && !_hint.isEmpty()) {
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font);
+        painter.setFont(labelFont);
+        const QFontMetricsF metrics(labelFont);
         const QSizeF size(metrics.horizontalAdvance(_hint) + 16, metrics.height() + 8);
         const QRectF pill(QPointF((box.width() - size.width()) / 2, 8), size);
         painter.setPen(Qt::NoPen);
@@ -201,25 +204,79 @@ void FloorPlanBox::paintEvent(QPaintEvent*)
     }
 }
 
-void FloorPlanBox::_paintLabels(QPainter& painter, const FloorPlanGeometry& shape) const
+void FloorPlanBox::_paintLabels(QPainter& painter, const FloorPlanGeometry& shape)
 {
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const QColor backing(0, 0, 0, 138);
     for (const FloorPlanBoxMarker& marker : _markers) {
         if (marker.label.isEmpty())
             continue;
         const QRectF disc = shape.markerRect(marker.percent);
-        const QSizeF size(metrics.horizontalAdvance(marker.label) + 8, metrics.height() + 2);
-        const QRectF pill(QPointF(disc.center().x() - size.width() / 2, disc.bottom()), size);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(backing);
-        painter.drawRoundedRect(pill, 3, 3);
-        painter.setPen(Qt::white);
-        painter.drawText(pill, Qt::AlignCenter, marker.label);
+        const LabelSprite& sprite = _labelSprite(marker.label);
+        painter.drawPixmap(QPointF(disc.center().x() - sprite.pill.width() / 2, disc.bottom()), sprite.pixmap);
     }
+}
+
+void FloorPlanBox::_keepSpritesFor(const QFont& font)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == _spriteRatio && font == _spriteFont)
+        return;
+    _spriteRatio = ratio;
+    _spriteFont = font;
+    _markerSprites.clear();
+    _labelSprites.clear();
+}
+
+const QPixmap& FloorPlanBox::_markerSprite(const FloorPlanBoxMarker& marker)
+{
+    const quint64 key = (quint64(marker.color.rgba()) << 1) | (marker.device ? 1 : 0);
+    auto it = _markerSprites.find(key);
+    if (it != _markerSprites.end())
+        return *it;
+    constexpr double side = FloorPlanGeometry::kMarkerSize;
+    QPixmap sprite(QSize(int(side + 2 * kSpritePad), int(side + 2 * kSpritePad)) * _spriteRatio);
+    sprite.setDevicePixelRatio(_spriteRatio);
+    sprite.fill(Qt::transparent);
+    {
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(marker.color);
+        const QRectF disc(kSpritePad, kSpritePad, side, side);
+        p.drawEllipse(disc);
+        const QPixmap glyph = glyphPixmap(marker.device ? Glyph::devices : Glyph::location, kGlyphSide, Qt::white,
+                                          _spriteRatio);
+        p.drawPixmap(disc.center() - QPointF(kGlyphSide / 2.0, kGlyphSide / 2.0), glyph);
+    }
+    return *_markerSprites.insert(key, sprite);
+}
+
+const FloorPlanBox::LabelSprite& FloorPlanBox::_labelSprite(const QString& label)
+{
+    auto it = _labelSprites.find(label);
+    if (it != _labelSprites.end())
+        return *it;
+    // Labels that went with earlier markers are let go now and then.
+    if (_labelSprites.size() > 2 * _markers.size() + 16)
+        _labelSprites.clear();
+    const QFontMetricsF metrics(_spriteFont);
+    LabelSprite sprite;
+    sprite.pill = QSizeF(metrics.horizontalAdvance(label) + 8, metrics.height() + 2);
+    const QSize cover(int(std::ceil(sprite.pill.width())), int(std::ceil(sprite.pill.height())));
+    sprite.pixmap = QPixmap(cover * _spriteRatio);
+    sprite.pixmap.setDevicePixelRatio(_spriteRatio);
+    sprite.pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&sprite.pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(_spriteFont);
+        const QRectF pill(QPointF(0, 0), sprite.pill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 138));
+        p.drawRoundedRect(pill, 3, 3);
+        p.setPen(Qt::white);
+        p.drawText(pill, Qt::AlignCenter, label);
+    }
+    return *_labelSprites.insert(label, std::move(sprite));
 }
 
 const QPixmap& FloorPlanBox::_scaledPicture(QSize size)

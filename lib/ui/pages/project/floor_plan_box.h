@@ -15,11 +15,16 @@
 // place.
 //
 // Markers are drawn in list order (a later one on top), then their labels, then the
-// hint at the top. The picture is scaled once per size, not on every paint.
+// hint at the top. The picture is scaled once per size, not on every paint; each
+// marker look (colour and glyph) and each label is painted once into a sprite that
+// every frame reuses, since hundreds of discs, outlines and text layouts drawn one by
+// one cost more than a frame.
 
 #include "model/floor_plan_geometry.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -79,7 +84,17 @@ private:
     void _setState(State state);
     [[nodiscard]] int _markerAt(QPointF point) const;
     [[nodiscard]] const QPixmap& _scaledPicture(QSize size);
-    void _paintLabels(QPainter& painter, const FloorPlanGeometry& shape) const;
+    void _paintLabels(QPainter& painter, const FloorPlanGeometry& shape);
+    // The sprites for `font` at the screen's pixel ratio; those of another font or
+    // ratio are dropped.
+    void _keepSpritesFor(const QFont& font);
+    [[nodiscard]] const QPixmap& _markerSprite(const FloorPlanBoxMarker& marker);
+
+    struct LabelSprite {
+        QPixmap pixmap;
+        QSizeF pill;  // the backing's size, drawn from the pixmap's top-left corner
+    };
+    [[nodiscard]] const LabelSprite& _labelSprite(const QString& label);
 
     FloorPlanImageLoader& _loader;
     std::optional<QString> _link;
@@ -91,6 +106,10 @@ private:
     QString _hint;
     quint64 _generation = 0;
     QList<FloorPlanBoxMarker> _markers;
+    QHash<quint64, QPixmap> _markerSprites;  // by colour and glyph
+    QHash<QString, LabelSprite> _labelSprites;
+    QFont _spriteFont;
+    qreal _spriteRatio = 0;
 
     struct Drag {
         QString id;

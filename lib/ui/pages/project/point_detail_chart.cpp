@@ -87,6 +87,21 @@ void PointDetailChart::_redraw()
         from = std::min(from, _span->first);
         to = std::max(to, _span->second);
     }
+    // The axes first and each series' points last: every change of range or axis
+    // makes Qt Charts lay out and outline every attached series again.
+    const qint64 span = std::max<qint64>(to - from, 1000);
+    _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(from + span));
+    if (!std::isfinite(low)) {
+        low = 0;
+        high = 1;
+    }
+    if (high - low < 1e-9) {
+        low -= 1;
+        high += 1;
+    }
+    _value->setRange(low, high);
+    _value->applyNiceNumbers();
+    _value->setLabelFormat(QStringLiteral("%.2f"));
     const int columns = std::max(1, static_cast<int>(c->plotArea().width()));
     _drawnColumns = columns;
     for (const Line& line : std::as_const(_lines)) {
@@ -95,13 +110,13 @@ void PointDetailChart::_redraw()
             continue;
         QPen pen(line.color, 2);
         const auto add = [&](QXYSeries* series, const QList<QPointF>& points) {
-            series->replace(points);
             series->setPen(pen);
             series->setColor(line.color);
             series->setName(line.key);
             c->addSeries(series);
             series->attachAxis(_time);
             series->attachAxis(_value);
+            series->replace(points);
         };
         if (samples.size() == 1) {
             auto* dot = new QScatterSeries;
@@ -130,19 +145,6 @@ void PointDetailChart::_redraw()
             points << QPointF(static_cast<double>(p.ts), p.value);
         add(new QSplineSeries, points);
     }
-    const qint64 span = std::max<qint64>(to - from, 1000);
-    _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(from + span));
-    if (!std::isfinite(low)) {
-        low = 0;
-        high = 1;
-    }
-    if (high - low < 1e-9) {
-        low -= 1;
-        high += 1;
-    }
-    _value->setRange(low, high);
-    _value->applyNiceNumbers();
-    _value->setLabelFormat(QStringLiteral("%.2f"));
     viewport()->update();
 }
 
