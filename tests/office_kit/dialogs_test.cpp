@@ -169,6 +169,15 @@ TEST_F(DialogsTest, SheetCompletesWithItsResultAndKeepsItsCap)
     const auto none = answered(client::openBottomSheet(anchor, new QLabel(QStringLiteral("x"))), [&] { clickBeside(); });
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->isValid());
+
+    // A list sheet still loading hints a small height; its minimum keeps room for the rows.
+    auto* loading = new QLabel(QStringLiteral("x"));
+    loading->setMinimumHeight(200);
+    answered(client::openBottomSheet(anchor, loading, 0.9), [&] {
+        EXPECT_EQ(loading->height(), 200);
+        EXPECT_EQ(loading->geometry().bottom(), window.height() - 1) << "the whole sheet inside the window";
+        clickBeside();
+    });
 }
 
 TEST_F(DialogsTest, SheetWhoseWindowGoesEndsWithNone)

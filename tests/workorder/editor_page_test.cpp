@@ -181,13 +181,14 @@ TEST_F(Editor, TypeSheetChecksTheCurrentTypeAndIgnoresIt)
     EXPECT_EQ(page->form().selectedType(), QStringLiteral("ALARM_PROCESSING"));
 }
 
-// POINT and ALARM ask for a project first, with the already related ids left out.
+// POINT and ALARM ask for a project first, with the already related ids left out; the
+// project step offers every project, a related one too.
 TEST_F(Editor, AddRelationAsksTypeThenProjectThenEntity)
 {
-    WorkorderSaveDraft draft;
-    draft.refs = {alarmRef()};
-    open(std::nullopt, draft);
     const WorkorderRefSelection project{QStringLiteral("PROJECT"), kProject, QStringLiteral("North Bridge"), {}};
+    WorkorderSaveDraft draft;
+    draft.refs = {alarmRef(), project};
+    open(std::nullopt, draft);
     const WorkorderRefSelection other{QStringLiteral("ALARM"), seeded('e', 4), QStringLiteral("Displacement over limit"),
                                       QStringLiteral("Major")};
     dialogs.sheetAnswers = {QVariant(QStringLiteral("ALARM")), selected(project), selected(other)};
@@ -203,15 +204,16 @@ TEST_F(Editor, AddRelationAsksTypeThenProjectThenEntity)
     EXPECT_EQ(alarms->scope().projectId, kProject);
     EXPECT_EQ(alarms->scope().excludedIds, QSet<QString>{seeded('e', 1)});
     EXPECT_DOUBLE_EQ(dialogs.sheets[2].heightCap, 0.75);
-    ASSERT_EQ(page->form().refs().size(), 2);
+    ASSERT_EQ(page->form().refs().size(), 3);
     EXPECT_EQ(page->form().refs().last(), other);
-    EXPECT_EQ(page->relationSummary()->text(), QStringLiteral("Related Entity (2)"));
+    EXPECT_EQ(page->relationSummary()->text(), QStringLiteral("Related Entity (3)"));
 
     // The same entity again is not added; a project sheet dismissed ends the road.
     dialogs.sheetAnswers = {QVariant(QStringLiteral("PROJECT")), selected(project)};
     support::await(page->addRelatedRef());
-    dialogs.sheetAnswers = {QVariant(QStringLiteral("PROJECT")), selected(project)};
-    support::await(page->addRelatedRef());
+    EXPECT_EQ(dialogs.sheets.size(), 5);
+    EXPECT_EQ(qobject_cast<WorkorderRefSelectorSheet*>(dialogs.sheets[4].sheet.data())->scope().excludedIds,
+              QSet<QString>{kProject});
     EXPECT_EQ(page->form().refs().size(), 3);
     const qsizetype before = dialogs.sheets.size();
     dialogs.sheetAnswers = {QVariant(QStringLiteral("POINT")), QVariant()};

@@ -209,8 +209,9 @@ void ModalOverlay::paintEvent(QPaintEvent*)
 ModalOverlay* showBottomSheet(QWidget* anchor, QWidget* sheet, double heightCap)
 {
     auto place = [heightCap](const QSize& area, QWidget* content) {
-        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(area.width())
+        const int hinted = content->hasHeightForWidth() ? content->heightForWidth(area.width())
                                                         : content->sizeHint().height();
+        const int wanted = std::max(hinted, content->minimumHeight());
         const int height = std::min(wanted, static_cast<int>(area.height() * heightCap));
         return QRect(0, area.height() - height, area.width(), height);
     };

@@ -283,12 +283,13 @@ void SaveWorkorderPage::_showAttachment()
 }
 
 QCoro::Task<std::optional<WorkorderRefSelection>> SaveWorkorderPage::_selectRef(QString entityType,
-                                                                                 std::optional<QString> projectId)
+                                                                                 std::optional<QString> projectId,
+                                                                                 QSet<QString> excludedIds)
 {
     WorkorderRefScope scope;
     scope.entityType = entityType;
     scope.projectId = std::move(projectId);
-    scope.excludedIds = _form.excludedIds(entityType);
+    scope.excludedIds = std::move(excludedIds);
     auto* sheet = new WorkorderRefSelectorSheet(_services, std::move(scope));
     const QVariant closed =
         co_await dialogsFor(this).openSheet(this, sheet, WorkorderRefSelectorSheet::kHeightCap);
@@ -309,12 +310,14 @@ QCoro::Task<> SaveWorkorderPage::addRelatedRef()
         co_return;
     std::optional<QString> projectId;
     if (WorkorderEditorForm::needsProject(*type)) {
-        const std::optional<WorkorderRefSelection> project = co_await _selectRef(QStringLiteral("PROJECT"), std::nullopt);
+        // The scope's project may itself be related already: nothing is left out here.
+        const std::optional<WorkorderRefSelection> project =
+            co_await _selectRef(QStringLiteral("PROJECT"), std::nullopt, {});
         if (!guard || !project)
             co_return;
         projectId = project->id;
     }
-    const std::optional<WorkorderRefSelection> selection = co_await _selectRef(*type, projectId);
+    const std::optional<WorkorderRefSelection> selection = co_await _selectRef(*type, projectId, _form.excludedIds(*type));
     if (!guard || !selection)
         co_return;
     if (_form.addRef(*selection))

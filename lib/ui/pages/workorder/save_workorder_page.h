@@ -63,7 +63,8 @@ private:
     QCoro::Task<> _createWorkorder(QString title, QString description);
     QCoro::Task<> _updateWorkorder(QString title, QString description);
     QCoro::Task<std::optional<WorkorderRefSelection>> _selectRef(QString entityType,
-                                                                 std::optional<QString> projectId);
+                                                                 std::optional<QString> projectId,
+                                                                 QSet<QString> excludedIds);
     void _finishSave();
     void _setSubmitting(bool submitting);
     void _showRefs();
