@@ -120,7 +120,10 @@ M9BatchTestDialog::M9BatchTestDialog(TargetBloc& bloc, Clock& clock, Inputs inpu
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The dialog's own ground behind the rows, not the window's.
+    scroll->viewport()->setBackgroundRole(QPalette::Base);
     _list = new QWidget(scroll);
+    _list->setBackgroundRole(QPalette::Base);
     _listColumn = new QVBoxLayout(_list);
     _listColumn->setContentsMargins(0, 0, 0, 0);
     _listColumn->setSpacing(4);
