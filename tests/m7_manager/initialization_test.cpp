@@ -6,8 +6,8 @@
 
 #include "ui/target_manager/m7/m7_dialog_frame.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
-#include "ui/target_manager/m7/m7_initialization_rules.h"
-#include "ui/target_manager/m7/m7_initialization_state.h"
+#include "view_models/target_manager/initialization_state.h"
+#include "view_models/target_manager/target_initialization.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +16,7 @@
 namespace m7test {
 namespace {
 
-using client::m7::InitRefusal;
+using client::initialization::InitRefusal;
 using Dialog = client::M7InitializationDialog;
 
 QList<client::SameObject<client::Target>> held(const QList<client::Target>& targets)
@@ -87,7 +87,7 @@ TEST(InitializationRules, GainTexts)
         {"\xef\xbc\x91", std::nullopt},  // a full-width digit one
     };
     for (const auto& c : cases)
-        EXPECT_EQ(client::m7::parseGain(QString::fromUtf8(c.text)), c.gain) << c.text;
+        EXPECT_EQ(client::initialization::parseGain(QString::fromUtf8(c.text)), c.gain) << c.text;
 }
 
 TEST(InitializationRules, ChecksRunInTheirOrder)
@@ -101,7 +101,7 @@ TEST(InitializationRules, ChecksRunInTheirOrder)
     client::Target pathOnly = target(QStringLiteral("G"), 2);
     const auto values = [](std::optional<qint64> path, std::optional<qint64> point, const char* gainX = "0",
                            const char* gainY = "0") {
-        client::m7::InitValues v;
+        client::initialization::InitValues v;
         v.path = path;
         v.point = point;
         v.gainX = QString::fromUtf8(gainX);
@@ -111,7 +111,7 @@ TEST(InitializationRules, ChecksRunInTheirOrder)
     const struct {
         const char* name;
         QList<client::Target> targets;
-        client::m7::InitValues values;
+        client::initialization::InitValues values;
         std::optional<InitRefusal> refusal;  // none: a request
     } cases[] = {
         {"example", example.list(), values(2, 1), std::nullopt},
@@ -130,7 +130,7 @@ TEST(InitializationRules, ChecksRunInTheirOrder)
         {"pathWithoutPoint", {pathOnly}, values(2, std::nullopt), InitRefusal::noPoint},
     };
     for (const auto& c : cases) {
-        const client::m7::InitPlan plan = client::m7::planInitialization(held(c.targets), c.values);
+        const client::initialization::InitPlan plan = client::initialization::planInitialization(held(c.targets), c.values, 0);
         if (c.refusal) {
             ASSERT_TRUE(std::holds_alternative<InitRefusal>(plan)) << c.name;
             EXPECT_EQ(std::get<InitRefusal>(plan), *c.refusal) << c.name;
@@ -146,12 +146,12 @@ TEST(InitializationRules, DialogEntriesLeaveTransitionPointsOut)
     client::Target otherCamera = target(QStringLiteral("E"), 4, 9);
     otherCamera.cameraId = 1;
     const auto list = held({example.a, example.b, example.c, example.d, otherCamera, target(QStringLiteral("F"))});
-    EXPECT_EQ(client::m7::initPathEntries(list), (std::vector<qint64>{1, 2, 4}));
-    EXPECT_EQ(client::m7::initPointEntries(list, 2), (std::vector<qint64>{1, 3}));
+    EXPECT_EQ(client::initialization::initPathEntries(list), (std::vector<qint64>{1, 2, 4}));
+    EXPECT_EQ(client::initialization::initPointEntries(list, 2), (std::vector<qint64>{1, 3}));
     client::Target passing = target(QStringLiteral("H"), 2, 3);
     passing.transitionRelation = std::vector<qint64>{3, 8};
-    EXPECT_EQ(client::m7::initPointEntries(held({passing}), 2), std::vector<qint64>{3});
-    EXPECT_TRUE(client::m7::initPointEntries(list, std::nullopt).empty());
+    EXPECT_EQ(client::initialization::initPointEntries(held({passing}), 2), std::vector<qint64>{3});
+    EXPECT_TRUE(client::initialization::initPointEntries(list, std::nullopt).empty());
 }
 
 class Initialization : public ManagerFixture {
@@ -173,7 +173,7 @@ protected:
     }
 
     [[nodiscard]] bool dialogShown() const { return dialog && topOverlayContent() == dialog.data(); }
-    [[nodiscard]] client::M7InitializationState& state() const { return page->initializationState(); }
+    [[nodiscard]] client::InitializationState& state() const { return page->initializationState(); }
 
     // Starts and waits for the end of the run.
     void startAndFinish()

@@ -1,21 +1,18 @@
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
 
 #include "base/async.h"
-#include "base/clock.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/log.h"
-#include "instrument/rpc/m7/m7_wy_api_client.h"
 #include "services/app_services.h"
 #include "state/target_bloc.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
-#include "ui/components/toast.h"
 #include "ui/target_manager/m7/m7_dialog_frame.h"
-#include "ui/target_manager/m7/m7_initialization_rules.h"
-#include "ui/target_manager/m7/m7_initialization_state.h"
+#include "ui/target_manager/widgets/initialization_run.h"
+#include "ui/target_manager/widgets/setting_card.h"
+#include "view_models/target_manager/initialization_state.h"
 
 #include <QComboBox>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,39 +21,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace client {
 namespace {
 
 const QColor kCruiseAccent(0x16, 0x77, 0xff);
 const QColor kMotorAccent(0x52, 0xc4, 0x1a);
+// The M7 manager initialises the targets of its first camera only.
+constexpr qint64 kInitCamera = 0;
 
 QLabel* plain(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// For the icons the glyph set lacks.
-QString rgba(QColor color, qreal alpha)
-{
-    color.setAlphaF(static_cast<float>(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 2);
-}
-
-void addShadow(QWidget* widget, int blur)
-{
-    auto* shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setBlurRadius(blur);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    widget->setGraphicsEffect(shadow);
 }
 
 void fillBox(QComboBox* box, const std::vector<qint64>& ids, std::optional<qint64> shown,
@@ -73,13 +50,6 @@ void fillBox(QComboBox* box, const std::vector<qint64>& ids, std::optional<qint6
     box->setCurrentIndex(current);
 }
 
-// A failed start, told by the toast its check names.
-void toastOver(const QPointer<QWidget>& screen, const QString& text, Clock& clock, ToastKind kind)
-{
-    if (screen)
-        showToast(screen, text, clock, kind);
-}
-
 }  // namespace
 
 M7InitializationDialog::M7InitializationDialog(AppServices& services, TargetBloc& bloc, Inputs inputs,
@@ -93,7 +63,7 @@ M7InitializationDialog::M7InitializationDialog(AppServices& services, TargetBloc
 {
     setObjectName(QStringLiteral("m7InitializationDialog"));
     setStyleSheet(QStringLiteral("#m7InitializationDialog { background: palette(base); border-radius: 16px; }"));
-    addShadow(this, 24);
+    addSoftShadow(this, 24);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -103,7 +73,7 @@ M7InitializationDialog::M7InitializationDialog(AppServices& services, TargetBloc
 
     connect(&bloc, &TargetBloc::stateChanged, this, [this] { _refreshCruiseBoxes(); });
     if (_state) {
-        connect(_state, &M7InitializationState::initializingChanged, this, [this] { _renderStart(); });
+        connect(_state, &InitializationState::initializingChanged, this, [this] { _renderStart(); });
         // Nothing to set up any more once the screen is gone.
         connect(_state, &QObject::destroyed, this, [this] { _close(); });
     }
@@ -189,7 +159,7 @@ QWidget* M7InitializationDialog::_buildBody()
     _pointBox->setObjectName(QStringLiteral("m7iPointBox"));
     _pointBox->setPlaceholderText(t.pointSelect());
     addRow(cruiseColumn, glyphLabel(Glyph::location, 16, kCruiseAccent, cruise), t.points(), _pointBox);
-    column->addWidget(_buildSettingCard(cruise, kCruiseAccent, glyphLabel(Glyph::route, 16, kCruiseAccent, nullptr),
+    column->addWidget(buildSettingCard(cruise, kCruiseAccent, glyphLabel(Glyph::route, 16, kCruiseAccent, nullptr),
                                         t.m7bCruiseSettings()));
     connect(_pathBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
@@ -206,7 +176,7 @@ QWidget* M7InitializationDialog::_buildBody()
     _directionBox = new QComboBox(motor);
     _directionBox->setObjectName(QStringLiteral("m7iDirectionBox"));
     const QString kept = _state ? _state->values.direction : QString();
-    for (const auto& direction : m7::rotationDirections()) {
+    for (const auto& direction : initialization::rotationDirections()) {
         _directionBox->addItem(direction.label, direction.value);
         if (direction.value == kept)
             _directionBox->setCurrentIndex(_directionBox->count() - 1);
@@ -242,55 +212,11 @@ QWidget* M7InitializationDialog::_buildBody()
         if (_state)
             _state->values.gainY = text;
     });
-    column->addWidget(_buildSettingCard(motor, kMotorAccent, glyphLabel(Glyph::gamepad, 16, kMotorAccent, nullptr),
+    column->addWidget(buildSettingCard(motor, kMotorAccent, glyphLabel(Glyph::gamepad, 16, kMotorAccent, nullptr),
                                         t.m7iMotorControl()));
     column->addStretch(1);
     scroll->setWidget(body);
     return scroll;
-}
-
-QWidget* M7InitializationDialog::_buildSettingCard(QWidget* content, const QColor& accent, QWidget* icon,
-                                                   const QString& title)
-{
-    auto* card = new QFrame(content->parentWidget());
-    card->setObjectName(QStringLiteral("m7iCard"));
-    card->setStyleSheet(QStringLiteral("#m7iCard { background: palette(base); border: 1px solid palette(mid);"
-                                       " border-radius: 12px; }"));
-    addShadow(card, 12);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* strip = new QFrame(card);
-    strip->setObjectName(QStringLiteral("m7iCardHeader"));
-    strip->setStyleSheet(QStringLiteral("#m7iCardHeader { border-top-left-radius: 12px; border-top-right-radius: 12px;"
-                                        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1,"
-                                        " stop:1 %2); }")
-                             .arg(rgba(accent, 0.10), rgba(accent, 0.05)));
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(16, 10, 16, 10);
-    icon->setParent(strip);
-    icon->setFixedSize(28, 28);
-    if (auto* label = qobject_cast<QLabel*>(icon))
-        label->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(icon->styleSheet()
-                        + QStringLiteral(" background: %1; border-radius: 6px;").arg(rgba(accent, 0.20)));
-    row->addWidget(icon);
-    auto* heading = plain(title, strip);
-    heading->setObjectName(QStringLiteral("m7iCardTitle"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    row->addWidget(heading, 1);
-    column->addWidget(strip);
-
-    auto* inner = new QWidget(card);
-    auto* innerColumn = new QVBoxLayout(inner);
-    innerColumn->setContentsMargins(16, 16, 16, 16);
-    content->setParent(inner);
-    innerColumn->addWidget(content);
-    column->addWidget(inner);
-    return card;
 }
 
 QWidget* M7InitializationDialog::_buildFooter()
@@ -326,10 +252,10 @@ void M7InitializationDialog::_refreshCruiseBoxes()
         return;
     const auto& t = l10n::AppL10n::of();
     const auto& live = _bloc->state().targets;
-    const m7::InitValues& values = _state->values;
-    fillBox(_pathBox, m7::initPathEntries(live), values.path,
+    const initialization::InitValues& values = _state->values;
+    fillBox(_pathBox, initialization::initPathEntries(live), values.path,
             [&t](qint64 id) { return t.pathEntry(QString::number(id)); });
-    fillBox(_pointBox, m7::initPointEntries(live, values.path), values.point,
+    fillBox(_pointBox, initialization::initPointEntries(live, values.path), values.point,
             [&t](qint64 id) { return t.m7iPointEntry(QString::number(id)); });
 }
 
@@ -379,13 +305,13 @@ void M7InitializationDialog::start()
 QCoro::Task<> M7InitializationDialog::_startInitialization(QPointer<QWidget> screen,
                                                            QPointer<M7InitializationDialog> dialog,
                                                            AppServices& services,
-                                                           QPointer<M7InitializationState> state,
+                                                           QPointer<InitializationState> state,
                                                            QList<SameObject<Target>> targets,
                                                            std::function<void()> onAccepted)
 {
     // The flag drops when the run ends, however it ends.
     struct FlagReset {
-        QPointer<M7InitializationState> state;
+        QPointer<InitializationState> state;
         ~FlagReset()
         {
             if (state)
@@ -393,51 +319,14 @@ QCoro::Task<> M7InitializationDialog::_startInitialization(QPointer<QWidget> scr
         }
     } reset{state};
 
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
     if (!state)
         co_return;
-    m7::InitPlan plan = m7::planInitialization(targets, state->values);
-    if (const auto* refusal = std::get_if<m7::InitRefusal>(&plan)) {
-        toastOver(screen, m7::refusalText(*refusal), clock, ToastKind::failure);
-        co_return;
-    }
-    WyCalculateRefTargets720View request = std::get<WyCalculateRefTargets720View>(std::move(plan));
-    debugLog(QStringLiteral("wyCalculateRefTargets720View-request: ") + request.toString());
-    const auto closeDialog = [&dialog] {
+    initialization::InitPlan plan = initialization::planInitialization(targets, state->values, kInitCamera);
+    std::function<void()> closeDialog = [dialog] {
         if (dialog)
             dialog->_close();
     };
-    std::optional<QString> failure;
-    try {
-        const M7WyApiClient api(services.instrument());
-        const ResponseData reply = co_await api.wyCalculateRefTargets720View(std::move(request));
-        debugLog(QStringLiteral("wyCalculateRefTargets720View-response: ") + reply.toString());
-        const bool accepted = m7::initializationAccepted(reply);
-        if (!accepted)
-            debugLog(QStringLiteral("初始化失败：") + reply.toString());
-        if (!screen)
-            co_return;
-        closeDialog();
-        if (accepted) {
-            showToast(screen, t.m7iSuccessful(), clock, ToastKind::success);
-            if (onAccepted)
-                onAccepted();
-        } else {
-            showToast(screen, t.m7iInitFailedMsg(reply.msg), clock, ToastKind::failure);
-        }
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!failure)
-        co_return;
-    debugLog(QStringLiteral("初始化失败:") + *failure);
-    if (!screen)
-        co_return;
-    closeDialog();
-    showToast(screen, t.m7iInitFailed(), clock, ToastKind::failure);
+    co_await runInitialization(services, screen, std::move(plan), std::move(closeDialog), std::move(onAccepted));
 }
 
 void M7InitializationDialog::_close()

@@ -5,7 +5,7 @@
 // of that point's camera-0 targets. The instrument only answers whether it took the
 // request; the results come later through the target list.
 //
-// The inputs live in the screen's M7InitializationState, so they outlast the dialog;
+// The inputs live in the screen's InitializationState, so they outlast the dialog;
 // the dropdowns follow the holder while the start uses the targets of the opening.
 // A start runs on when the dialog is closed meanwhile: its toast, and the picture
 // after an accepted one, still come while the screen is shown.
@@ -13,7 +13,6 @@
 #include "model/target.h"
 #include "state/same_object.h"
 
-#include <QColor>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -30,7 +29,7 @@ class QToolButton;
 namespace client {
 
 class AppServices;
-class M7InitializationState;
+class InitializationState;
 class TargetBloc;
 
 class M7InitializationDialog final : public QFrame {
@@ -39,7 +38,7 @@ public:
 
     struct Inputs {
         QWidget* screen = nullptr;           // where the toasts go; owns `state`
-        M7InitializationState* state = nullptr;
+        InitializationState* state = nullptr;
         QList<SameObject<Target>> targets;  // the holder's list at opening
         std::function<void()> onAccepted;   // called while the screen is shown
     };
@@ -69,14 +68,12 @@ public:
 
 private:
     static QCoro::Task<> _startInitialization(QPointer<QWidget> screen, QPointer<M7InitializationDialog> dialog,
-                                              AppServices& services, QPointer<M7InitializationState> state,
+                                              AppServices& services, QPointer<InitializationState> state,
                                               QList<SameObject<Target>> targets, std::function<void()> onAccepted);
 
     QWidget* _buildHeader();
     QWidget* _buildBody();
     QWidget* _buildFooter();
-    // A white card with a tinted header strip: the icon, the title, then `content`.
-    QWidget* _buildSettingCard(QWidget* content, const QColor& accent, QWidget* icon, const QString& title);
     void _refreshCruiseBoxes();
     void _renderStart();
     void _close();
@@ -85,7 +82,7 @@ private:
     QPointer<TargetBloc> _bloc;
     Inputs _inputs;
     QPointer<QWidget> _screen;
-    QPointer<M7InitializationState> _state;
+    QPointer<InitializationState> _state;
 
     QComboBox* _pathBox = nullptr;
     QComboBox* _pointBox = nullptr;

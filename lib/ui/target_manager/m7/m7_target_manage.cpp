@@ -22,7 +22,6 @@
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
-#include "ui/target_manager/m7/m7_initialization_state.h"
 #include "ui/target_manager/m7/m7_targets_tab.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/factory_tab.h"
@@ -30,6 +29,7 @@
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
+#include "view_models/target_manager/initialization_state.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -72,7 +72,7 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
 
     _speed = new QLineEdit(QStringLiteral("20"), this);
     _speed->hide();
-    _initState = new M7InitializationState(this);
+    _initState = new InitializationState(this);
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);

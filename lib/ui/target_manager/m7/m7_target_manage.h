@@ -39,7 +39,7 @@ class FullScreenToggle;
 class TargetPictureSection;
 class TargetOperateBar;
 class HomeAppBar;
-class M7InitializationState;
+class InitializationState;
 class M7TargetsTab;
 class MultiCameraROISelector;
 struct WyDeviceState;
@@ -88,7 +88,7 @@ public:
     // The Initialization button: the dialog over the holder's targets of this moment,
     // its path and point taken from the cruise choice.
     void showInitializeDialog();
-    [[nodiscard]] M7InitializationState& initializationState() const { return *_initState; }
+    [[nodiscard]] InitializationState& initializationState() const { return *_initState; }
 
 
 private:
@@ -129,7 +129,7 @@ private:
     M7TargetsTab* _targetsTab;
     QPointer<FactoryTab> _factoryTab;
     QLineEdit* _speed;
-    M7InitializationState* _initState;
+    InitializationState* _initState;
 };
 
 }  // namespace client

@@ -17,11 +17,14 @@
 #include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/device_home/panels/setting_camera.h"
 #include "ui/device_home/panels/setting_pwm.h"
+#include "ui/target_manager/m9/m9_batch_test_dialog.h"
+#include "ui/target_manager/m9/m9_initialization_dialog.h"
 #include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
+#include "view_models/target_list_view_model.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace client {
 namespace {
@@ -53,7 +57,8 @@ QList<qint64> cameraIds(int count)
 
 }  // namespace
 
-M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent) : QWidget(parent), _scope(scope)
+M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent)
+    : QWidget(parent), _scope(scope), _initState(M9InitializationDialog::createState(this))
 {
     setObjectName(QStringLiteral("m9TargetManage"));
     setAutoFillBackground(true);
@@ -188,6 +193,7 @@ void M9TargetManage::_buildCanvas()
 TargetOperateBar* M9TargetManage::_buildOperateBar()
 {
     auto* bar = new TargetOperateBar(this, TargetOperateBar::Settings::panels);
+    connect(bar->initializationButton(), &QPushButton::clicked, this, &M9TargetManage::showInitializeDialog);
     connect(bar->secondButton(), &QPushButton::clicked, this, &M9TargetManage::_runSecondAction);
     connect(bar->lightButton(), &QPushButton::clicked, this, &M9TargetManage::openLightSetting);
     connect(bar->cameraButton(), &QPushButton::clicked, this, &M9TargetManage::openCameraSetting);
@@ -209,7 +215,7 @@ void M9TargetManage::_runSecondAction()
                QStringLiteral("calibration test"));
         break;
     case SecondAction::batchTest:
-        // The batch test dialog comes with the target list.
+        showBatchDebugDialog();
         break;
     }
 }
@@ -224,6 +230,21 @@ QCoro::Task<> M9TargetManage::_calibrationTest(QPointer<M9TargetManage> self, Ap
     if (self)
         showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
                   failure ? ToastKind::failure : ToastKind::success);
+}
+
+void M9TargetManage::showInitializeDialog()
+{
+    M9InitializationDialog::open(_scope, {this, _initState, _scope.targets.state().targets});
+}
+
+void M9TargetManage::showBatchDebugDialog()
+{
+    // The test's picture request outlives the view-model, which goes with the dialog.
+    auto viewModel = std::make_shared<TargetListViewModel>(_scope.targets, _scope.targets.repository(),
+                                                           _scope.services.instrument(), _scope.services.clock());
+    M9BatchTestDialog::Inputs inputs{this, _scope.targets.state().targets,
+                                     [viewModel](const QStringList& ids) { viewModel->debugTargets(ids); }};
+    M9BatchTestDialog::open(_scope.targets, _scope.services.clock(), std::move(inputs));
 }
 
 void M9TargetManage::openLightSetting()

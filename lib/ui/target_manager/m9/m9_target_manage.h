@@ -33,6 +33,7 @@ namespace client {
 
 class FactoryTab;
 class HomeAppBar;
+class InitializationState;
 class MultiCameraROISelector;
 class PlaceholderPage;
 class PtzTab;
@@ -75,6 +76,11 @@ public:
     void chooseCruise(CruiseChoice cruise);
     void openLightSetting();
     void openCameraSetting();
+    // The operate bar's "Initialization" and "Test".
+    void showInitializeDialog();
+    void showBatchDebugDialog();
+    // The initialization dialog's inputs, kept while the screen lives.
+    [[nodiscard]] InitializationState& initializationState() const { return *_initState; }
 
 private:
     static QCoro::Task<> _calibrationTest(QPointer<M9TargetManage> self, AppServices& services, qint64 cameraId,
@@ -94,6 +100,7 @@ private:
     DeviceScope _scope;
     CruiseChoice _cruise;
     ErrorToastMemory _lastError;
+    InitializationState* _initState;
     int _tabIndex = ptz::kTargetsTab;
 
     QVBoxLayout* _column;

@@ -1,4 +1,4 @@
-#include "ui/target_manager/m7/m7_initialization_rules.h"
+#include "view_models/target_manager/target_initialization.h"
 
 #include "base/l10n/gen/app_l10n.h"
 
@@ -6,10 +6,10 @@
 #include <limits>
 #include <set>
 
-namespace client::m7 {
+namespace client::initialization {
 namespace {
 
-constexpr qint64 kInitCamera = 0;
+constexpr int kMaxExposureThreshold = 255;
 
 bool passesAt(const Target& target, qint64 point)
 {
@@ -77,12 +77,18 @@ std::optional<int> parseGain(const QString& text)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-QList<Target> initializedTargets(const QList<SameObject<Target>>& targets, std::optional<qint64> path,
-                                 std::optional<qint64> point)
+bool exposureThresholdValid(const QString& text)
+{
+    const std::optional<int> value = parseGain(text);
+    return value && *value >= 0 && *value <= kMaxExposureThreshold;
+}
+
+QList<Target> initializedTargets(const QList<SameObject<Target>>& targets, qint64 cameraId,
+                                 std::optional<qint64> path, std::optional<qint64> point)
 {
     QList<Target> out;
     for (const auto& target : targets) {
-        if (target->cameraId != kInitCamera || target->cruisingPath != path)
+        if (target->cameraId != cameraId || target->cruisingPath != path)
             continue;
         if (target->cruisingPoint == point || (point && passesAt(*target, *point)))
             out.append(*target);
@@ -98,6 +104,8 @@ QString refusalText(InitRefusal refusal)
         return t.m7iNoTarget();
     case InitRefusal::transferRoiMissing:
         return t.m7iTransferRoiMissing();
+    case InitRefusal::exposureThreshold:
+        return t.m9iExposureThresholdError();
     case InitRefusal::gainX:
         return t.m7iGainXError();
     case InitRefusal::gainY:
@@ -110,13 +118,13 @@ QString refusalText(InitRefusal refusal)
     return {};
 }
 
-InitPlan planInitialization(const QList<SameObject<Target>>& targets, const InitValues& values)
+InitPlan planInitialization(const QList<SameObject<Target>>& targets, const InitValues& values, qint64 cameraId)
 {
-    const QList<Target> included = initializedTargets(targets, values.path, values.point);
+    const QList<Target> included = initializedTargets(targets, cameraId, values.path, values.point);
     if (included.isEmpty())
         return InitRefusal::noTarget;
     CameraTarget camera;
-    camera.cameraId = static_cast<int>(kInitCamera);
+    camera.cameraId = static_cast<int>(cameraId);
     for (const Target& target : included) {
         // Included through a transition: the instrument looks for it by its transfer region.
         const bool transfer = target.cruisingPoint != values.point;
@@ -130,6 +138,8 @@ InitPlan planInitialization(const QList<SameObject<Target>>& targets, const Init
         entry.isBasePoint = target.basePoint;
         camera.targets.append(entry);
     }
+    if (values.exposureThreshold && !exposureThresholdValid(*values.exposureThreshold))
+        return InitRefusal::exposureThreshold;
     const std::optional<int> gainX = parseGain(values.gainX);
     if (!gainX)
         return InitRefusal::gainX;
@@ -147,7 +157,7 @@ InitPlan planInitialization(const QList<SameObject<Target>>& targets, const Init
     camera.cruisingPointIndex = static_cast<int>(*values.point);
     WyCalculateRefTargets720View request;
     request.cameraTargets.append(camera);
-    request.transitionPointDetectionCameraId = static_cast<int>(kInitCamera);
+    request.transitionPointDetectionCameraId = static_cast<int>(cameraId);
     return request;
 }
 
@@ -156,4 +166,4 @@ bool initializationAccepted(const ResponseData& reply)
     return reply.code == QLatin1String("0") || reply.code == QLatin1String("200");
 }
 
-}  // namespace client::m7
+}  // namespace client::initialization

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the M7 initialization decides apart from any widget: the rotation directions,
-// the cruise entries its dropdowns offer, the gain texts it takes, the checks in
-// their fixed order and the 720-view request it sends for one cruise point.
+// What the pan/tilt managers' initialization decides apart from any widget: the
+// rotation directions, the cruise entries its dropdowns offer, the texts it takes,
+// the checks in their fixed order and the 720-view request it sends for one cruise
+// point of one camera. The M7 manager always initialises camera 0 and has no
+// exposure threshold; the M9 manager names the selected camera and checks one.
 
 #include "instrument/rpc/m7/wy_calculate_ref_targets_720_view.h"
 #include "model/target.h"
@@ -15,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-namespace client::m7 {
+namespace client::initialization {
 
 struct RotationDirection {
     QString value;  // as sent
@@ -31,6 +33,8 @@ struct InitValues {
     QString direction = QStringLiteral("Left");
     QString gainX = QStringLiteral("0");
     QString gainY = QStringLiteral("0");
+    // Checked but never sent; none where the dialog has no such input.
+    std::optional<QString> exposureThreshold;
 };
 
 // Distinct paths of all targets that have one, ascending.
@@ -42,20 +46,24 @@ struct InitValues {
 
 // An optional sign and ASCII digits that fit an int; anything else is none.
 [[nodiscard]] std::optional<int> parseGain(const QString& text);
+// An integer text (as a gain) from 0 to 255.
+[[nodiscard]] bool exposureThresholdValid(const QString& text);
 
-// Camera 0's targets of the path and of the point, own or by transition, in list
+// The camera's targets of the path and of the point, own or by transition, in list
 // order. An absent path or point matches only an absent one.
-[[nodiscard]] QList<Target> initializedTargets(const QList<SameObject<Target>>& targets,
+[[nodiscard]] QList<Target> initializedTargets(const QList<SameObject<Target>>& targets, qint64 cameraId,
                                                std::optional<qint64> path, std::optional<qint64> point);
 
 // The checks in the order they run; the first that fails stops the start.
-enum class InitRefusal { noTarget, transferRoiMissing, gainX, gainY, noPath, noPoint };
+enum class InitRefusal { noTarget, transferRoiMissing, exposureThreshold, gainX, gainY, noPath, noPoint };
 [[nodiscard]] QString refusalText(InitRefusal refusal);
 
 using InitPlan = std::variant<InitRefusal, WyCalculateRefTargets720View>;
-[[nodiscard]] InitPlan planInitialization(const QList<SameObject<Target>>& targets, const InitValues& values);
+// The request for `cameraId`, which also finds the transition points.
+[[nodiscard]] InitPlan planInitialization(const QList<SameObject<Target>>& targets, const InitValues& values,
+                                          qint64 cameraId);
 
-// Code "0" or "200".
+// Code "0" or "200"; a "success" msg beside another code is a refusal.
 [[nodiscard]] bool initializationAccepted(const ResponseData& reply);
 
-}  // namespace client::m7
+}  // namespace client::initialization

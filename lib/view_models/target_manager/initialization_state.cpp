@@ -1,8 +1,8 @@
-#include "ui/target_manager/m7/m7_initialization_state.h"
+#include "view_models/target_manager/initialization_state.h"
 
 namespace client {
 
-void M7InitializationState::setInitializing(bool on)
+void InitializationState::setInitializing(bool on)
 {
     if (_initializing == on)
         return;
