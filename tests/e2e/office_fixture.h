@@ -175,8 +175,10 @@ protected:
     {
         const int depth = router().depth();
         QToolButton* back = nullptr;
-        for (QToolButton* button : router().currentPage()->findChildren<QToolButton*>(QStringLiteral("appBarBack"))) {
-            if (button->isVisible())
+        // The office pages' bar and an open instrument's pages' bar.
+        for (QToolButton* button : router().currentPage()->findChildren<QToolButton*>()) {
+            const QString name = button->objectName();
+            if (button->isVisible() && (name == QLatin1String("appBarBack") || name == QLatin1String("homeBack")))
                 back = button;
         }
         ASSERT_NE(back, nullptr) << "no back arrow on " << router().location().toStdString();

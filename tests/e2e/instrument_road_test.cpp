@@ -1,0 +1,212 @@
+// The instrument road from the instrument list: the T8D found at the hotspot address
+// opened on its home screen, one parameter saved, the Wi-Fi panel looked at (no
+// stored password shown), the T8L target manager and one initialization; then an
+// M9L added by hand and its manager's step move.
+
+#include "office_fixture.h"
+
+#include "model/target.h"
+#include "state/target_bloc.h"
+#include "state/web_socket_bloc.h"
+#include "state/wy_device_bloc.h"
+#include "ui/device_home/measurement/cruise_stepper.h"
+#include "ui/device_home/device_connection_set.h"
+#include "ui/device_home/device_overview.h"
+#include "ui/device_home/network/setting_wifi.h"
+#include "ui/device_home/setting_params.h"
+#include "ui/device_home/setting_tab.h"
+#include "ui/discovery/device_discovery_page.h"
+#include "ui/discovery/device_item.h"
+#include "ui/target_manager/t8l/t8l_batch_dialogs.h"
+#include "ui/target_manager/t8l/t8l_target_manage.h"
+#include "ui/target_manager/widgets/target_operate_bar.h"
+#include "view_models/setting_options.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTabBar>
+
+namespace e2e {
+namespace {
+
+const QString kT8l = QStringLiteral("T8L0301");
+const QString kWifiPassword = QStringLiteral("Stored-Ap-5521");
+
+class InstrumentRoad : public OfficeRoad {
+protected:
+    InstrumentRoad()
+    {
+        // The Wi-Fi tile shows for the T8D family only; the T8L screen manages its targets.
+        hotspot.clientAttributes["model"] = "T8D";
+        hotspot.sharedAttributes["model"] = "T8D";
+        hotspot.sharedAttributes["wyBrightnessThr"] = 225;
+        client::Json targets = client::Json::array();
+        targets.push_back(client::Target::create(QStringLiteral("1"), client::DisplayRect{100, 100, 200, 200},
+                                                 QStringLiteral("A"))
+                              .convertToJson());
+        hotspot.targets = targets;
+        hotspot.wifi = {{"wifi", true},
+                        {"status",
+                         {{"wlan0", {{"present", true}, {"up", false}, {"ipAddress", nullptr}, {"macAddress", nullptr},
+                                     {"defaultRoute", false}}},
+                          {"wlan1", {{"present", true}, {"up", true}, {"ipAddress", "127.0.0.3"},
+                                     {"macAddress", "02:00:00:00:00:01"}, {"defaultRoute", false}}}}},
+                        {"config",
+                         {{"wlan0", {{"enabled", false}, {"ssid", ""}}},
+                          {"wlan1", {{"enabled", true}, {"ssid", "T8L-AP"}, {"password", kWifiPassword.toStdString()}}}}}};
+        secrets << kWifiPassword;
+    }
+
+    // The instrument tab finds the hotspot's instrument; its card opens the home screen.
+    void openFromTheList(const QString& id, const support::FakeInstrument& peer)
+    {
+        ASSERT_NO_FATAL_FAILURE(openTab(shell::AppTab::wyHome));
+        auto* list = waitForPage<client::DeviceDiscoveryPage>();
+        ASSERT_NE(list, nullptr);
+        const auto found = [&] {
+            const client::DeviceItem* card = list->card(id);
+            return card && card->device().port == std::optional<int>(peer.port());
+        };
+        ASSERT_TRUE(advanceUntil(found, 250, 120)) << "the list never showed " << id.toStdString();
+        click(list->card(id), QPoint(20, 120));
+        home = waitForPage<client::DeviceOverview>();
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(support::waitUntil([&] {
+            return home->appBar() && home->connectionSet().connection()->state().phase ==
+                                         client::WebSocketPhase::connected;
+        })) << "the home screen never connected";
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return home->connectionSet().device()->state().deviceAttribute.has_value(); }));
+        settle();
+    }
+
+    void openSettingsTab()
+    {
+        QTabBar* bar = home->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(client::DeviceOverview::kSettingsTab).center());
+        settle();
+    }
+
+    // The pop-up a settings tile opens.
+    template <typename Panel>
+    Panel* openPanel(client::SettingEntry entry, QPointer<client::PopupWrap>& popup)
+    {
+        QToolButton* tile = nullptr;
+        EXPECT_TRUE(support::waitUntil([&] { return (tile = home->settingTab()->tile(entry)) != nullptr; }))
+            << "no tile " << settingEntryLabel(entry).toStdString();
+        if (!tile)
+            return nullptr;
+        click(tile);
+        Panel* panel = nullptr;
+        EXPECT_TRUE(support::waitUntil([&] {
+            panel = root->findChild<Panel*>();
+            return panel && panel->isVisible();
+        })) << "the tile opened no panel";
+        settle();
+        popup = panel ? qobject_cast<client::PopupWrap*>(panel->parentWidget()) : nullptr;
+        for (QWidget* up = panel; up && !popup; up = up->parentWidget())
+            popup = qobject_cast<client::PopupWrap*>(up);
+        return panel;
+    }
+
+    // The brightness threshold stepped to 200 and confirmed: one write, "successful".
+    void saveOneParameter()
+    {
+        QPointer<client::PopupWrap> popup;
+        auto* panel = openPanel<client::SettingParams>(client::SettingEntry::parameterConfig, popup);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(popup, nullptr);
+        QTabBar* tabs = panel->tabs();
+        for (int i = 0; i < tabs->count() && !panel->threshold()->isVisible(); ++i) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            settle();
+        }
+        QSpinBox* number = panel->threshold()->number();
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QStringLiteral("200"));
+        QTest::keyClick(number, Qt::Key_Return);
+        click(popup->confirmButton());
+        ASSERT_TRUE(support::waitUntil([&] { return popup.isNull(); })) << "the panel stayed: " << lastToast().toStdString();
+        EXPECT_EQ(lastToast(), QStringLiteral("successful"));
+        const QList<support::RpcCall> writes = hotspot.rpcCalls(QStringLiteral("wySetAttributes"));
+        ASSERT_EQ(writes.size(), 1);
+        EXPECT_EQ(writes[0].params, (client::Json{{"wyBrightnessThr", 200}})) << writes[0].params.dump();
+    }
+
+    // The Wi-Fi panel shows the access point's name, never its stored password.
+    void lookAtTheWifiPanel()
+    {
+        QPointer<client::PopupWrap> popup;
+        auto* panel = openPanel<client::SettingWifi>(client::SettingEntry::wifiSettings, popup);
+        ASSERT_NE(panel, nullptr);
+        const client::SettingWifi::Section& ap = panel->section(client::WifiInterface::ap);
+        ASSERT_TRUE(support::waitUntil([&] { return ap.ssid->text() == QStringLiteral("T8L-AP"); }));
+        click(ap.eye);
+        EXPECT_TRUE(ap.password->text().isEmpty());
+        for (QLineEdit* field : root->findChildren<QLineEdit*>())
+            EXPECT_FALSE(field->text().contains(kWifiPassword));
+        for (QLabel* label : root->findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().contains(kWifiPassword));
+        ASSERT_NE(popup, nullptr);
+        click(popup->closeButton());
+        ASSERT_TRUE(support::waitUntil([&] { return popup.isNull() || !popup->isVisible(); }));
+        settle();
+    }
+
+    // The target manager's Initialization: the target ticked, confirmed, sent once.
+    void initializeOnTheT8lManager()
+    {
+        QToolButton* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return (tile = home->settingTab()->tile(client::SettingEntry::targetManagement)) != nullptr;
+        }));
+        click(tile);
+        client::T8LTargetManage* manager = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            manager = root->findChild<client::T8LTargetManage*>();
+            return manager && manager->isVisible();
+        })) << "the T8L manager never opened";
+        settle();
+        ASSERT_TRUE(support::waitUntil([&] { return manager->initializationButton()->isVisible(); }));
+        click(manager->initializationButton());
+        client::BatchOperationDialog* dialog = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            dialog = root->findChild<client::BatchOperationDialog*>();
+            return dialog && dialog->isVisible();
+        })) << "no initialization dialog";
+        settle();
+        ASSERT_EQ(dialog->rows().size(), 1);
+        auto* row = qobject_cast<client::BatchTargetRow*>(dialog->rows().first());
+        ASSERT_NE(row, nullptr);
+        click(row->box());
+        dialog = root->findChild<client::BatchOperationDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        click(dialog->confirmButton());
+        ASSERT_TRUE(support::waitUntil([&] { return !hotspot.rpcCalls(QStringLiteral("initRefTargets")).isEmpty(); }))
+            << "no initialization was sent";
+        const client::Json sent = hotspot.rpcCalls(QStringLiteral("initRefTargets")).first().params["targets"];
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["targetId"], "A");
+        ASSERT_NO_FATAL_FAILURE(goBack());
+    }
+
+    QPointer<client::DeviceOverview> home;
+};
+
+TEST_F(InstrumentRoad, T8lParametersWifiAndInitialization)
+{
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot));
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab());
+    ASSERT_NO_FATAL_FAILURE(saveOneParameter());
+    ASSERT_NO_FATAL_FAILURE(lookAtTheWifiPanel());
+    ASSERT_NO_FATAL_FAILURE(initializeOnTheT8lManager());
+
+    EXPECT_EQ(instrumentWrites(hotspot), (Writes{QStringLiteral("wySetAttributes"), QStringLiteral("initRefTargets")}));
+    EXPECT_EQ(cloudWrites(), Writes{});
+    endChecks();
+}
+
+}  // namespace
+}  // namespace e2e
