@@ -17,6 +17,9 @@
 #include "ui/device_home/setting_tab.h"
 #include "ui/discovery/device_discovery_page.h"
 #include "ui/discovery/device_item.h"
+#include "ui/discovery/device_save.h"
+#include "ui/target_manager/m9/m9_target_manage.h"
+#include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
 #include "ui/target_manager/t8l/t8l_target_manage.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
@@ -191,6 +194,55 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 
+    // The list's add button, the id and address typed, Enter: the card shows.
+    void addByHand(const QString& id, const support::FakeInstrument& peer)
+    {
+        auto* list = waitForPage<client::DeviceDiscoveryPage>();
+        ASSERT_NE(list, nullptr);
+        click(list->findChild<QToolButton*>(QStringLiteral("discoveryAddTop")));
+        client::DeviceSave* form = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            form = root->findChild<client::DeviceSave*>();
+            return form && form->isVisible();
+        })) << "no add form";
+        settle();
+        type(form->idField(), id);
+        type(form->ipField(), QStringLiteral("127.0.0.1:%1").arg(peer.port()));
+        QTest::keyClick(form->ipField(), Qt::Key_Return);
+        ASSERT_TRUE(support::waitUntil([&] { return qobject_cast<client::DeviceDiscoveryPage*>(router().currentPage()); }))
+            << "the form stayed";
+        settle();
+    }
+
+    // The M9 screen's pan/tilt tab: a 3° step up with speed 20, sent once.
+    void stepOnTheM9Manager()
+    {
+        QToolButton* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return (tile = home->settingTab()->tile(client::SettingEntry::targetManagement)) != nullptr;
+        }));
+        click(tile);
+        client::M9TargetManage* manager = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            manager = root->findChild<client::M9TargetManage*>();
+            return manager && manager->isVisible();
+        })) << "the M9 manager never opened";
+        settle();
+        QTabBar* tabs = manager->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(client::ptz::kPtzTab).center());
+        settle();
+        client::PtzTab* ptz = manager->ptzTab();
+        ASSERT_TRUE(support::waitUntil([&] { return ptz->isVisible(); }));
+        type(ptz->stepField(), QStringLiteral("3"));
+        type(ptz->speedField(), QStringLiteral("20"));
+        click(ptz->directionButton(client::ptz::PtzDirection::up));
+        ASSERT_TRUE(support::waitUntil([&] { return !m9.rpcCalls(QStringLiteral("wyMoveMotor")).isEmpty(); }))
+            << "no move was sent: " << lastToast().toStdString();
+        EXPECT_EQ(lastToast(), QStringLiteral("Send"));
+        ASSERT_NO_FATAL_FAILURE(goBack());
+    }
+
+    support::FakeInstrument m9{QStringLiteral("M9L0001"), QStringLiteral("M9L")};
     QPointer<client::DeviceOverview> home;
 };
 
@@ -204,6 +256,23 @@ TEST_F(InstrumentRoad, T8lParametersWifiAndInitialization)
     ASSERT_NO_FATAL_FAILURE(initializeOnTheT8lManager());
 
     EXPECT_EQ(instrumentWrites(hotspot), (Writes{QStringLiteral("wySetAttributes"), QStringLiteral("initRefTargets")}));
+    EXPECT_EQ(cloudWrites(), Writes{});
+    endChecks();
+}
+
+TEST_F(InstrumentRoad, AnM9lAddedByHandMakesAStepMove)
+{
+    m9.clientAttributes["model"] = "M9L";
+    m9.sharedAttributes["model"] = "M9L";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(openTab(shell::AppTab::wyHome));
+    ASSERT_NO_FATAL_FAILURE(addByHand(m9.deviceId(), m9));
+    ASSERT_NO_FATAL_FAILURE(openFromTheList(m9.deviceId(), m9));
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab());
+    ASSERT_NO_FATAL_FAILURE(stepOnTheM9Manager());
+
+    EXPECT_EQ(instrumentWrites(m9), (Writes{QStringLiteral("wyMoveMotor")}));
+    EXPECT_EQ(instrumentWrites(hotspot), Writes{});
     EXPECT_EQ(cloudWrites(), Writes{});
     endChecks();
 }
