@@ -170,6 +170,13 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
     }
 
+    // A click on a box's indicator, where a user aims.
+    static void tick(QAbstractButton* box)
+    {
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+
     // The visible back arrow of the page on top, clicked where it is drawn.
     void goBack()
     {
