@@ -27,16 +27,26 @@
 #include "ui/shell/pavonis3.h"
 #include "ui/shell/pavonis_menu_cell.h"
 #include "ui/shell/router.h"
+#include "ui/pages/project/data_tab.h"
 #include "ui/pages/project/data_tab_sheet.h"
+#include "ui/pages/project/floor_plan_box.h"
+#include "ui/pages/project/project_card.h"
+#include "ui/pages/project/project_detail_page.h"
+#include "ui/pages/project/project_list_page.h"
+#include "view_models/office/data_tab_marks.h"
 #include "ui/theme/platform_appearance.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +54,9 @@
 #include <memory>
 
 namespace e2e {
+
+inline const QString kProjectId = QStringLiteral("a0000000-0000-4000-8000-000000000001");
+inline const QString kProjectLabel = QStringLiteral("North Bridge monitoring");
 
 class LightLook final : public app::PlatformAppearance {
 public:
@@ -83,6 +96,8 @@ protected:
     OfficeRoad()
     {
         EXPECT_EQ(cloud.loadSeedFile(QStringLiteral(QUORVANE_TESTS_DIR "/support/fake_cloud_seed.json")), QString());
+        // The seed's field engineer, as the work-order service knows the user.
+        cloud.user["userId"] = "u0000001";
         services.cloudLogin = true;
         client::NetworkSettings network = services->network().get();
         network.platformBaseUrl = cloud.baseUrl();
@@ -125,6 +140,41 @@ protected:
         (void)support::await(services->tbClient().loginFromToken(pair.token, pair.refreshToken));
         ASSERT_TRUE(services->tbClient().loggedIn());
         router().go(QStringLiteral("/project_list"));
+        settle();
+    }
+
+    // The first tab's card of the project opens its detail, its plan shown.
+    void openProject(const QString& id)
+    {
+        auto* list = waitForPage<client::ProjectListPage>();
+        ASSERT_NE(list, nullptr);
+        client::ProjectCard* card = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            for (client::ProjectCard* shown : list->cards()) {
+                if (shown->project().id.id() == id)
+                    card = shown;
+            }
+            return card != nullptr;
+        })) << "the list never showed the project";
+        click(card, QPoint(20, 20));
+        detail = waitForPage<client::ProjectDetailPage>();
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(support::waitUntil([&] { return !detail->dataTab()->marks().isLoading(); }));
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return detail->dataTab()->plan()->state() == client::FloorPlanBox::State::shown; }))
+            << "the floor plan never showed";
+    }
+
+    // The project detail's feature card titled `title`.
+    void openFeature(const QString& title)
+    {
+        client::FeatureCard* card = nullptr;
+        for (client::FeatureCard* shown : detail->dataTab()->featureCards()) {
+            if (shown->title() == title)
+                card = shown;
+        }
+        ASSERT_NE(card, nullptr) << "no feature card " << title.toStdString();
+        click(card, QPoint(20, 20));
         settle();
     }
 
@@ -256,6 +306,37 @@ protected:
         FAIL() << "the sheet has no row " << text.toStdString();
     }
 
+    // A click on a menu button, then on its entry `label` in the menu it opens.
+    void chooseFromMenu(QToolButton* button, const QString& label)
+    {
+        ASSERT_NE(button, nullptr);
+        bool chose = false;
+        QStringList offered;
+        // The menu runs its own loop while open: the click lands from inside it.
+        QTimer picker;
+        picker.setInterval(10);
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            picker.stop();
+            for (QAction* option : menu->actions()) {
+                offered << option->text();
+                if (option->text() == label) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(option).center());
+                    chose = true;
+                    return;
+                }
+            }
+            menu->close();
+        });
+        picker.start();
+        click(button);
+        ASSERT_TRUE(support::waitUntil([&] { return chose; }))
+            << "the menu has no " << label.toStdString() << ", only " << offered.join(", ").toStdString();
+        settle();
+    }
+
     // The in-app question open now, answered through its button.
     void answer(bool yes, const QString& title = {})
     {
@@ -366,6 +447,7 @@ protected:
     LightLook look;
     // Passwords and tokens the road used; none may show in the log or on the console.
     QStringList secrets;
+    QPointer<client::ProjectDetailPage> detail;
     std::unique_ptr<shell::Pavonis3> root;
     std::unique_ptr<support::ToastLog> toasts;
 };

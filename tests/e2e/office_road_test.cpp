@@ -5,15 +5,11 @@
 #include "office_fixture.h"
 
 #include "ui/pages/project/data_tab.h"
-#include "view_models/office/data_tab_marks.h"
 #include "view_models/office/point_detail_engine.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/floor_plan_box.h"
 #include "ui/pages/project/point_detail_page.h"
 #include "ui/pages/project/point_detail_sheets.h"
-#include "ui/pages/project/project_card.h"
-#include "ui/pages/project/project_detail_page.h"
-#include "ui/pages/project/project_list_page.h"
 #include "ui/pages/project/save_monitoring_point_page.h"
 
 #include <QCheckBox>
@@ -26,8 +22,6 @@ namespace {
 
 using client::Json;
 
-const QString kProjectId = QStringLiteral("a0000000-0000-4000-8000-000000000001");
-const QString kProjectLabel = QStringLiteral("North Bridge monitoring");
 // A camera of the tenant that no project holds yet.
 const QString kCameraId = QStringLiteral("d0000000-0000-4000-8000-000000000030");
 const QString kCameraName = QStringLiteral("T8L0302");
@@ -46,28 +40,6 @@ protected:
         cloud.setAttribute(QStringLiteral("DEVICE"), kCameraId, QStringLiteral("SERVER_SCOPE"),
                            QStringLiteral("targets"),
                            Json::parse(R"([{"targetId": "1", "name": "crest"}, {"targetId": "2", "name": "toe"}])"));
-    }
-
-    // The first tab's card of the project opens its detail.
-    void openProject()
-    {
-        auto* list = waitForPage<client::ProjectListPage>();
-        ASSERT_NE(list, nullptr);
-        client::ProjectCard* card = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            for (client::ProjectCard* shown : list->cards()) {
-                if (shown->project().id.id() == kProjectId)
-                    card = shown;
-            }
-            return card != nullptr;
-        })) << "the list never showed the project";
-        click(card, QPoint(20, 20));
-        detail = waitForPage<client::ProjectDetailPage>();
-        ASSERT_NE(detail, nullptr);
-        ASSERT_TRUE(support::waitUntil([&] { return !detail->dataTab()->marks().isLoading(); }));
-        ASSERT_TRUE(support::waitUntil(
-            [&] { return detail->dataTab()->plan()->state() == client::FloorPlanBox::State::shown; }))
-            << "the floor plan never showed";
     }
 
     // Add → "Bound Device": the type and the camera picked, a press on the plan, Bind.
@@ -159,12 +131,7 @@ protected:
         cloud.addPoint(QStringLiteral("ASSET"), pointId, QStringLiteral("dx"), now - 2 * 3600 * 1000, 0.42);
         cloud.addPoint(QStringLiteral("ASSET"), pointId, QStringLiteral("dx"), now - 3600 * 1000, 0.47);
 
-        client::FeatureCard* data = nullptr;
-        for (client::FeatureCard* card : detail->dataTab()->featureCards()) {
-            if (card->title() == QStringLiteral("Data"))
-                data = card;
-        }
-        click(data, QPoint(20, 20));
+        ASSERT_NO_FATAL_FAILURE(openFeature(QStringLiteral("Data")));
         auto* page = waitForPage<client::PointDetailPage>();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(support::waitUntil([&] { return !page->engine().isLoadingPoints(); }));
@@ -210,14 +177,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 
-    QPointer<client::ProjectDetailPage> detail;
     QString pointId;
 };
 
 TEST_F(OfficeRoadTest, BindsACameraAddsAPointAndDownloadsItsCsv)
 {
     ASSERT_NO_FATAL_FAILURE(signIn());
-    ASSERT_NO_FATAL_FAILURE(openProject());
+    ASSERT_NO_FATAL_FAILURE(openProject(kProjectId));
     ASSERT_NO_FATAL_FAILURE(bindTheCamera());
     ASSERT_NO_FATAL_FAILURE(addThePoint());
     ASSERT_NO_FATAL_FAILURE(downloadThePointsCsv());
