@@ -18,6 +18,8 @@
 #include "ui/discovery/device_discovery_page.h"
 #include "ui/discovery/device_item.h"
 #include "ui/discovery/device_save.h"
+#include "ui/pages/ota/ota_update_page.h"
+#include "view_models/ota/ota_update_model.h"
 #include "ui/target_manager/m9/m9_target_manage.h"
 #include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
@@ -33,6 +35,9 @@ namespace e2e {
 namespace {
 
 const QString kT8l = QStringLiteral("T8L0301");
+const QString kCloudId = QStringLiteral("d0000000-0000-4000-8000-000000000003");
+const QString kProfileId = QStringLiteral("p0000000-0000-4000-8000-000000000001");
+const QString kPackageId = QStringLiteral("f0000000-0000-4000-8000-000000000001");
 const QString kWifiPassword = QStringLiteral("Stored-Ap-5521");
 
 class InstrumentRoad : public OfficeRoad {
@@ -242,6 +247,32 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 
+    // The firmware tile's page: the package picked, Start confirmed, the pause, the
+    // platform's reports to "UPDATED", and the restart the page then asks for.
+    void updateTheFirmware()
+    {
+        QToolButton* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return (tile = home->settingTab()->tile(client::SettingEntry::firmwareUpgrade)) != nullptr;
+        })) << "no firmware tile: the instrument's cloud id is unknown";
+        click(tile);
+        auto* page = waitForPage<client::OtaUpdatePage>();
+        ASSERT_NE(page, nullptr);
+        auto* selector = page->findChild<QPushButton*>(QStringLiteral("firmwareSelector"));
+        ASSERT_TRUE(support::waitUntil([&] { return selector && selector->isEnabled(); }));
+        click(selector);
+        ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("Quorvane T8 2.1")));
+        click(page->findChild<QPushButton*>(QStringLiteral("startUpdate")));
+        ASSERT_NO_FATAL_FAILURE(answer(true));
+        services.clock.advance(client::OtaUpdateModel::kAssignDelayMs);
+        ASSERT_TRUE(support::waitUntil([&] { return page->model().updateState() == QStringLiteral("UPDATED"); }, 10000))
+            << "the page follows to " << page->model().updateState().toStdString();
+        ASSERT_NO_FATAL_FAILURE(answer(true));
+        ASSERT_TRUE(support::waitUntil([&] { return !hotspot.rpcCalls(QStringLiteral("wyReboot")).isEmpty(); }))
+            << "no restart was sent";
+        ASSERT_NO_FATAL_FAILURE(goBack());
+    }
+
     support::FakeInstrument m9{QStringLiteral("M9L0001"), QStringLiteral("M9L")};
     QPointer<client::DeviceOverview> home;
 };
@@ -257,6 +288,30 @@ TEST_F(InstrumentRoad, T8lParametersWifiAndInitialization)
 
     EXPECT_EQ(instrumentWrites(hotspot), (Writes{QStringLiteral("wySetAttributes"), QStringLiteral("initRefTargets")}));
     EXPECT_EQ(cloudWrites(), Writes{});
+    endChecks();
+}
+
+TEST_F(InstrumentRoad, UpdatesTheFirmwareAndRestarts)
+{
+    // The instrument's cloud record names its profile, which holds one package.
+    std::optional<client::Json> record = cloud.device(kCloudId);
+    ASSERT_TRUE(record);
+    (*record)["deviceProfileId"] = support::FakeCloud::entityId(QStringLiteral("DEVICE_PROFILE"), kProfileId);
+    cloud.putDevice(*record);
+    client::Json package{{"title", "Quorvane T8"}, {"version", "2.1"}, {"type", "FIRMWARE"}, {"createdTime", 2000}};
+    package["id"] = support::FakeCloud::entityId(QStringLiteral("OTA_PACKAGE"), kPackageId);
+    package["deviceProfileId"] = support::FakeCloud::entityId(QStringLiteral("DEVICE_PROFILE"), kProfileId);
+    cloud.putOtaPackage(package);
+    cloud.reportFirmwareUpdates(5);
+
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot));
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab());
+    ASSERT_NO_FATAL_FAILURE(updateTheFirmware());
+
+    EXPECT_EQ(cloudWrites(), (Writes{QStringLiteral("POST /api/device")}));
+    EXPECT_EQ(cloud.device(kCloudId)->value("firmwareId", client::Json())["id"], kPackageId.toStdString());
+    EXPECT_EQ(instrumentWrites(hotspot), (Writes{QStringLiteral("wyReboot")}));
     endChecks();
 }
 
