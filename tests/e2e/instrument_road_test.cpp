@@ -1,7 +1,8 @@
 // The instrument road from the instrument list: the T8D found at the hotspot address
 // opened on its home screen, one parameter saved, the Wi-Fi panel looked at (no
-// stored password shown), the T8L target manager and one initialization; then an
-// M9L added by hand and its manager's step move.
+// stored password shown), the T8L target manager and one initialization; a fusion
+// added and calibrated; a firmware update followed to its restart; and an M9L added
+// by hand and its manager's step move.
 
 #include "office_fixture.h"
 
@@ -18,7 +19,10 @@
 #include "ui/discovery/device_discovery_page.h"
 #include "ui/discovery/device_item.h"
 #include "ui/discovery/device_save.h"
+#include "ui/pages/fusion/fusion_manage_page.h"
+#include "ui/pages/fusion/fusion_save_page.h"
 #include "ui/pages/ota/ota_update_page.h"
+#include "view_models/fusion/fusion_save_model.h"
 #include "view_models/ota/ota_update_model.h"
 #include "ui/target_manager/m9/m9_target_manage.h"
 #include "ui/target_manager/ptz/ptz_tab.h"
@@ -38,6 +42,8 @@ const QString kT8l = QStringLiteral("T8L0301");
 const QString kCloudId = QStringLiteral("d0000000-0000-4000-8000-000000000003");
 const QString kProfileId = QStringLiteral("p0000000-0000-4000-8000-000000000001");
 const QString kPackageId = QStringLiteral("f0000000-0000-4000-8000-000000000001");
+const QString kSlaveId = QStringLiteral("d0000000-0000-4000-8000-000000000031");
+const QString kSlaveName = QStringLiteral("T8L0305");
 const QString kWifiPassword = QStringLiteral("Stored-Ap-5521");
 
 class InstrumentRoad : public OfficeRoad {
@@ -247,6 +253,56 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 
+    // The fusion tile's list: Add, the other camera as slave, one target pair, the
+    // distance typed, Save confirmed; then the new fusion's Calibrate confirmed.
+    void addAndCalibrateAFusion()
+    {
+        QToolButton* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return (tile = home->settingTab()->tile(client::SettingEntry::fusion)) != nullptr;
+        })) << "no fusion tile: the instrument's cloud id is unknown";
+        click(tile);
+        auto* list = waitForPage<client::FusionManagePage>();
+        ASSERT_NE(list, nullptr);
+        click(list->findChild<QPushButton*>(QStringLiteral("addFusion")));
+        auto* editor = waitForPage<client::FusionSavePage>();
+        ASSERT_NE(editor, nullptr);
+        const auto button = [&](const char* name) { return editor->findChild<QPushButton*>(QString::fromLatin1(name)); };
+        ASSERT_TRUE(support::waitUntil([&] {
+            return !editor->model().loadingDevices() && !editor->model().loadingTargets() &&
+                   !editor->model().deviceOptions().isEmpty();
+        }));
+        click(button("slaveDevice"));
+        ASSERT_NO_FATAL_FAILURE(pick(kSlaveName));
+        ASSERT_TRUE(support::waitUntil([&] { return !editor->model().loadingTargets(); }));
+        click(button("pendingMaster"));
+        ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("A")));
+        click(button("pendingSlave"));
+        ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("B")));
+        click(button("addPair"));
+        settle();
+        type(editor->findChild<QLineEdit*>(QStringLiteral("distance")), QStringLiteral("7.5"));
+        type(editor->findChild<QLineEdit*>(QStringLiteral("heightDiff")), QStringLiteral("0"));
+        click(button("save"));
+        ASSERT_NO_FATAL_FAILURE(answer(true, QStringLiteral("Confirm Save")));
+        ASSERT_TRUE(support::waitUntil([&] { return router().currentPage() == list; }))
+            << "the editor stayed: " << lastToast().toStdString();
+        settle();
+        QPushButton* calibrate = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            for (QWidget* card : list->findChildren<QWidget*>(QStringLiteral("fusionItemCard"))) {
+                if (auto* found = card->findChild<QPushButton*>(QStringLiteral("calibrate")))
+                    calibrate = found;
+            }
+            return calibrate != nullptr;
+        })) << "the list does not show the new fusion";
+        click(calibrate);
+        ASSERT_NO_FATAL_FAILURE(answer(true, QStringLiteral("Confirm Calibration?")));
+        ASSERT_TRUE(support::waitUntil([&] { return lastToast() == QStringLiteral("Calibration command sent"); }))
+            << lastToast().toStdString();
+        ASSERT_NO_FATAL_FAILURE(goBack());
+    }
+
     // The firmware tile's page: the package picked, Start confirmed, the pause, the
     // platform's reports to "UPDATED", and the restart the page then asks for.
     void updateTheFirmware()
@@ -288,6 +344,36 @@ TEST_F(InstrumentRoad, T8lParametersWifiAndInitialization)
 
     EXPECT_EQ(instrumentWrites(hotspot), (Writes{QStringLiteral("wySetAttributes"), QStringLiteral("initRefTargets")}));
     EXPECT_EQ(cloudWrites(), Writes{});
+    endChecks();
+}
+
+TEST_F(InstrumentRoad, AddsAndCalibratesAFusion)
+{
+    client::Json slave{{"name", kSlaveName.toStdString()}, {"type", "T8L"}};
+    slave["id"] = support::FakeCloud::entityId(QStringLiteral("DEVICE"), kSlaveId);
+    cloud.putDevice(slave);
+    cloud.setAttribute(QStringLiteral("DEVICE"), kCloudId, QStringLiteral("SERVER_SCOPE"), QStringLiteral("targets"),
+                       client::Json::parse(R"([{"targetId": "A", "actualMeasureDistance": 3, "heightDiff": 0.5}])"));
+    cloud.setAttribute(QStringLiteral("DEVICE"), kSlaveId, QStringLiteral("SERVER_SCOPE"), QStringLiteral("targets"),
+                       client::Json::parse(R"([{"targetId": "B", "actualMeasureDistance": 5}])"));
+
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot));
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab());
+    ASSERT_NO_FATAL_FAILURE(addAndCalibrateAFusion());
+
+    EXPECT_EQ(cloudWrites(),
+              (Writes{QStringLiteral("POST /api/relation"),
+                      QStringLiteral("POST /api/plugins/telemetry/DEVICE/%1/timeseries/ANY").arg(kCloudId)}));
+    const auto relations = cloud.http().requestsTo(QStringLiteral("/api/relation"));
+    ASSERT_FALSE(relations.isEmpty());
+    const client::Json relation = relations.last().json();
+    EXPECT_EQ(relation["from"]["id"], kCloudId.toStdString());
+    EXPECT_EQ(relation["to"]["id"], kSlaveId.toStdString());
+    EXPECT_EQ(relation["type"], "3D_Fusion");
+    EXPECT_EQ(relation["additionalInfo"]["c1_c2_d"], 7.5);
+    EXPECT_EQ(cloud.latestPoint(QStringLiteral("DEVICE"), kCloudId, QStringLiteral("calibrate3D"))->second, true);
+    EXPECT_EQ(instrumentWrites(hotspot), Writes{});
     endChecks();
 }
 
