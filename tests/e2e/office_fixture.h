@@ -23,30 +23,30 @@
 #include "ui/components/popup_wrap.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
-#include "ui/shell/desk_navigation_rail.h"
-#include "ui/shell/pavonis3.h"
-#include "ui/shell/pavonis_menu_cell.h"
-#include "ui/shell/router.h"
 #include "ui/pages/project/data_tab.h"
 #include "ui/pages/project/data_tab_sheet.h"
 #include "ui/pages/project/floor_plan_box.h"
 #include "ui/pages/project/project_card.h"
 #include "ui/pages/project/project_detail_page.h"
 #include "ui/pages/project/project_list_page.h"
-#include "view_models/office/data_tab_marks.h"
+#include "ui/shell/desk_navigation_rail.h"
+#include "ui/shell/pavonis3.h"
+#include "ui/shell/pavonis_menu_cell.h"
+#include "ui/shell/router.h"
 #include "ui/theme/platform_appearance.h"
+#include "view_models/office/data_tab_marks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -343,8 +343,9 @@ protected:
         client::PopupWrap* question = nullptr;
         ASSERT_TRUE(support::waitUntil([&] { return (question = client::ConfirmDialog::shown(root.get())) != nullptr; }))
             << "no question was asked";
-        if (!title.isEmpty())
+        if (!title.isEmpty()) {
             EXPECT_EQ(question->titleLabel()->text(), title);
+        }
         click(yes ? question->confirmButton() : question->cancelButton());
         settle();
     }

@@ -5,12 +5,12 @@
 #include "office_fixture.h"
 
 #include "ui/pages/project/data_tab.h"
-#include "view_models/office/point_detail_engine.h"
 #include "ui/pages/project/device_bind_page.h"
 #include "ui/pages/project/floor_plan_box.h"
 #include "ui/pages/project/point_detail_page.h"
 #include "ui/pages/project/point_detail_sheets.h"
 #include "ui/pages/project/save_monitoring_point_page.h"
+#include "view_models/office/point_detail_engine.h"
 
 #include <QCheckBox>
 #include <QDir>
