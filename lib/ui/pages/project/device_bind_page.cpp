@@ -125,6 +125,7 @@ DeviceBindPage::DeviceBindPage(AppServices& services, ProjectInfo project, QWidg
     divider->setStyleSheet(QStringLiteral("color: #ebeef5;"));
     cardColumn->addWidget(divider);
     cardColumn->addWidget(deviceFormRow(t.boundDeviceTitle(), _device, true, card));
+    alignFormLabels(card);
     column->addWidget(card);
     column->addStretch();
     scroll->setWidget(body);

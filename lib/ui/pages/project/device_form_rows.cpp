@@ -1,15 +1,47 @@
 #include "ui/pages/project/device_form_rows.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace client {
 
 namespace {
 
 const QString kErrorColour = QStringLiteral("#f56c6c");
+const QString kRowLabel = QStringLiteral("rowLabel");
+
+void alignLabelsIn(QWidget* form)
+{
+    const QList<QLabel*> labels = form->findChildren<QLabel*>(kRowLabel);
+    int widest = 0;
+    for (const QLabel* label : labels)
+        widest = std::max(widest, label->sizeHint().width());
+    for (QLabel* label : labels)
+        label->setFixedWidth(widest);
+}
+
+// Lines the labels up again once the texts' font is final (at the show) or changed.
+class LabelColumn final : public QObject {
+public:
+    explicit LabelColumn(QWidget* form) : QObject(form), _form(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == _form && (type == QEvent::Show || type == QEvent::FontChange || type == QEvent::StyleChange))
+            alignLabelsIn(_form);
+        return false;
+    }
+
+private:
+    QWidget* _form;
+};
 
 }  // namespace
 
@@ -44,7 +76,7 @@ QWidget* deviceFormRow(const QString& label, QWidget* field, bool required, QWid
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 6, 0, 6);
     auto* text = new QLabel(row);
-    text->setObjectName(QStringLiteral("rowLabel"));
+    text->setObjectName(kRowLabel);
     if (required) {
         text->setTextFormat(Qt::RichText);
         text->setText(label.toHtmlEscaped() + QStringLiteral(" <span style=\"color:%1\">※</span>").arg(kErrorColour));
@@ -52,11 +84,16 @@ QWidget* deviceFormRow(const QString& label, QWidget* field, bool required, QWid
         text->setTextFormat(Qt::PlainText);
         text->setText(label);
     }
-    text->setFixedWidth(120);
     line->addWidget(text);
     field->setParent(row);
     line->addWidget(field, 1);
     return row;
+}
+
+void alignFormLabels(QWidget* form)
+{
+    alignLabelsIn(form);
+    new LabelColumn(form);
 }
 
 QPushButton* deviceSelector(QWidget* parent)

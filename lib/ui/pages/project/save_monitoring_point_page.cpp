@@ -130,6 +130,7 @@ SaveMonitoringPointPage::SaveMonitoringPointPage(AppServices& services, ProjectI
     _metricsColumn = new QVBoxLayout;
     metricsColumn->addLayout(_metricsColumn);
     basicColumn->addWidget(_metricsRow);
+    alignFormLabels(basic);
     column->addWidget(basic);
 
     // The alarm thresholds of the selected device's metrics.
