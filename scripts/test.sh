@@ -8,6 +8,4 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
-# A test that fails once under the full parallel load (the leak checker's tracer has
-# crashed at exit there, after every case passed) runs again, up to four runs in all.
-QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$jobs" --repeat until-pass:4 "$@"
+QT_QPA_PLATFORM=offscreen ctest --preset dev -j "$jobs" "$@"

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace client {
 
@@ -73,6 +75,23 @@ struct SqliteFile {
             asideThread.join();
         asideRunning = true;
         asideThread = std::thread([this] { _asideLoop(); });
+    }
+
+    // The threads of a released file, bound to end once their work is done; a post
+    // after a reopen starts new ones. Called with the registry's mutex held, so no
+    // open takes the file back meanwhile.
+    void takeEndingThreads(std::vector<std::thread>& into)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (holders > 0)
+                return;
+            if (thread.joinable())
+                into.push_back(std::move(thread));
+        }
+        std::lock_guard lock(asideMutex);
+        if (asideThread.joinable())
+            into.push_back(std::move(asideThread));
     }
 
     const QString path;
@@ -209,10 +228,16 @@ struct Registry {
     std::map<QString, std::unique_ptr<detail::SqliteFile>> files;  // by canonical path
 };
 
-// Never destroyed: workers may still run while the process ends.
+// Never destroyed: workers of files still held may run while the process ends.
+// Those of released files are joined at exit, so none is half way out when the leak
+// checker stops every thread to read its stack (its tracer crashes on such a thread).
 Registry& registry()
 {
-    static auto* instance = new Registry();
+    static auto* instance = [] {
+        auto* made = new Registry();
+        std::atexit([] { SqliteDatabase::joinReleasedWorkers(); });
+        return made;
+    }();
     return *instance;
 }
 
@@ -317,6 +342,18 @@ std::size_t SqliteDatabase::openCount()
     for (const auto& [key, file] : reg.files)
         count += file->handle.expired() ? 0 : 1;
     return count;
+}
+
+void SqliteDatabase::joinReleasedWorkers()
+{
+    auto& reg = registry();
+    // Held throughout: no open can take a released file back while its worker is joined.
+    std::lock_guard lock(reg.mutex);
+    std::vector<std::thread> ending;
+    for (const auto& [key, file] : reg.files)
+        file->takeEndingThreads(ending);
+    for (auto& thread : ending)
+        thread.join();
 }
 
 int SqliteDatabase::waitingCount()

@@ -145,6 +145,9 @@ public:
     // Coroutines suspended on a result that has not been delivered to them yet. A
     // thread whose loop stops while this is above zero leaves them suspended for good.
     [[nodiscard]] static int waitingCount();
+    // Waits for the threads of released files to finish their work, close the files
+    // and end (files still held keep theirs). Runs at exit too, before the leak check.
+    static void joinReleasedWorkers();
 
 private:
     using Job = std::function<void(SqliteConnection*, const std::exception_ptr& openFailure)>;

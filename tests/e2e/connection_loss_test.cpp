@@ -61,8 +61,10 @@ TEST_F(ConnectionLoss, TheChipAndBannerFollowTheConnectionThroughALossAndAReturn
         EXPECT_FALSE(toast().contains(QStringLiteral("WebSocket"))) << toast().toStdString();
     }
 
+    // Only the instrument comes back: with the cloud relay up as well, a check still
+    // out from the loss could time out on the next beat and find the cloud first, and
+    // the app rightly stays on a cloud way that works.
     instrument.ws().hangHandshakes(false);
-    relayUp = true;
     auto back = [&] {
         return connection()->state().phase == client::WebSocketPhase::connected &&
                connection()->getStatus() == client::WebsocketConnectStatus::device;

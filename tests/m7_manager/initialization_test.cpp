@@ -397,5 +397,17 @@ TEST_F(Initialization, AScreenClosedDuringTheRequestGetsNothing)
     EXPECT_TRUE(pictureCameras().isEmpty());
 }
 
+TEST_F(Initialization, AScreenClosedBeforeThePictureIsDueAsksForNone)
+{
+    ASSERT_NE(openDialog(), nullptr);
+    startAndFinish();
+    EXPECT_EQ(toast(), QStringLiteral("Successful"));
+    delete page.data();
+    support::processEvents();
+    services.clock.advance(client::M7TargetManage::kInitializationPictureDelayMs);
+    support::spinFor(50);
+    EXPECT_TRUE(pictureCameras().isEmpty());
+}
+
 }  // namespace
 }  // namespace m7test

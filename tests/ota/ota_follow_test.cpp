@@ -5,6 +5,7 @@
 #include "ota_fixture.h"
 
 #include "cloud/service/telemetry_websocket_service.h"
+#include "ui/components/toast.h"
 #include "view_models/ota/ota_status.h"
 
 namespace otatest {
@@ -244,7 +245,11 @@ TEST_F(Following, ARestartThatFailsIsToldWithItsError)
     EXPECT_EQ(notices.last().kind, client::OtaNoticeKind::failure);
     EXPECT_TRUE(notices.last().text.startsWith(QStringLiteral("Failed to send command: "))) << notices.last().text.toStdString();
 
-    // A hang ends in the instrument request time-out.
+    // A hang ends in the instrument request time-out. The toast goes first: the clock
+    // stopping at its end would let the network thread's late sign that the request
+    // went out count as activity at that later time, and the idle time-out would move
+    // past the jump.
+    services.clock.advance(client::kToastMs + 1);
     instrument.onRpc(QStringLiteral("wyReboot"), support::FakeResponse::hang());
     pushState(client::kFwUpdated, model().openingTime() + 20);
     ASSERT_TRUE(until([&] { return instrument.rpcCalls(QStringLiteral("wyReboot")).size() == 2; }));

@@ -383,14 +383,14 @@ TEST_F(AssetTabs, ThreePointsOnOneUnnamedDeviceReadItOncePerLoad)
     const QString deck = looseDevice(1, "Deck");
     for (int n = 1; n <= 3; ++n)
         relate("DEVICE", deck, "ASSET", point(n, "P", n), "Measures", channel("T1"));
-    // The points' own reads of their device fail, so the tab must find the name.
+    // The points' one read of their shared device fails, so the tab must find the name.
     const QString path = QStringLiteral("/api/device/") + deck;
-    cloud.failNext("GET", path, support::FakeCloud::errorReply(500, 2, QStringLiteral("busy")), 3);
+    cloud.failNext("GET", path, support::FakeCloud::errorReply(500, 2, QStringLiteral("busy")), 1);
     PointManageTab& tab = open<PointManageTab>();
     ASSERT_EQ(tab.rows().size(), 3);
     for (const AssetMonitoringPointItem& row : tab.rows())
         EXPECT_EQ(row.deviceName, QStringLiteral("Deck"));
-    EXPECT_EQ(requests("GET", path), 3 + 1);
+    EXPECT_EQ(requests("GET", path), 1 + 1);
 }
 
 TEST_F(AssetTabs, AFailedPointQueryIsTold)

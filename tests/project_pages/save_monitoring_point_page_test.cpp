@@ -230,6 +230,22 @@ TEST_F(PointEditor, ANewPointStartsEmpty)
     EXPECT_EQ(page->coordinateSystem(), client::CoordinateSystem::global);
 }
 
+// "Monitoring Point Name ※" is the longest label: every label is as wide, none cut.
+TEST_F(PointEditor, TheLabelColumnIsAsWideAsItsWidestLabel)
+{
+    open();
+    const QList<QLabel*> labels = page->findChildren<QLabel*>(QStringLiteral("rowLabel"));
+    ASSERT_GE(labels.size(), 4);
+    int widest = 0;
+    for (const QLabel* label : labels)
+        widest = std::max(widest, label->sizeHint().width());
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->minimumWidth(), widest) << label->text().toStdString();
+        if (label->isVisible())
+            EXPECT_EQ(label->width(), widest) << label->text().toStdString();
+    }
+}
+
 TEST_F(PointEditor, OffersTheProjectsDevicesWithMetricsByDisplayName)
 {
     struct Row {

@@ -119,6 +119,47 @@ TEST_F(PointLoading, AProjectsPointsAreItsContainedPointAssetsInLabelOrder)
         MonitoringPoint::loadPointsForProject(cloud::AssetId(project), *client)));
 }
 
+// Many points of a project name the same device: it is read once, not once a point.
+TEST_F(PointLoading, AProjectReadsEachDeviceItsPointsNameOnce)
+{
+    const QString project = uuid('a', 100);
+    asset(project, "MonitoringProject", QStringLiteral("mp-1"));
+    device(kDevice, QStringLiteral("WY0101"));
+    device(uuid('d', 2), QStringLiteral("RG0202"));
+    for (int n = 1; n <= 6; ++n) {
+        const QString point = uuid('a', n);
+        asset(point, "MonitoringPoint", QStringLiteral("pt-%1").arg(n));
+        relation("ASSET", project, "ASSET", point, "Contains");
+        // Three bound by id, three through the device measuring them.
+        if (n <= 3)
+            serverAttribute(point, "boundDeviceId", client::str(kDevice));
+        else
+            relation("DEVICE", uuid('d', 2), "ASSET", point, "Measures");
+    }
+    // A point bound to a device that is gone falls back to the measuring one.
+    const QString strayed = uuid('a', 7);
+    asset(strayed, "MonitoringPoint", QStringLiteral("pt-7"));
+    relation("ASSET", project, "ASSET", strayed, "Contains");
+    serverAttribute(strayed, "boundDeviceId", client::str(uuid('d', 9)));
+    relation("DEVICE", kDevice, "ASSET", strayed, "Measures");
+
+    const auto points = support::await(MonitoringPoint::loadPointsForProject(cloud::AssetId(project), *client));
+    ASSERT_EQ(points.size(), 7);
+    for (const auto& p : points)
+        EXPECT_EQ(p.deviceName, p.name <= QStringLiteral("pt-3") || p.name == QStringLiteral("pt-7")
+                                    ? QStringLiteral("WY0101")
+                                    : QStringLiteral("RG0202"))
+            << p.name.toStdString();
+    QMap<QString, int> reads;
+    for (const auto& request : cloud.http().requests()) {
+        if (request.method == "GET" && request.path.startsWith(QStringLiteral("/api/device/")))
+            ++reads[request.path];
+    }
+    EXPECT_EQ(reads, (QMap<QString, int>{{QStringLiteral("/api/device/") + kDevice, 1},
+                                         {QStringLiteral("/api/device/") + uuid('d', 2), 1},
+                                         {QStringLiteral("/api/device/") + uuid('d', 9), 1}}));
+}
+
 TEST_F(PointLoading, BindingsReadObjectsAndTextsAndSkipOtherSources)
 {
     asset(kPoint, "MonitoringPoint", QStringLiteral("pt-1"));

@@ -248,4 +248,40 @@ TEST_F(Sqlite, WhatAJobThrowsReachesTheCallerAsItWas)
     EXPECT_EQ(count(*db), 0) << "the worker goes on after a failed job";
 }
 
+// The leak check at exit reads every thread's stack; a worker still on its way out
+// then crashes it, so the workers of released files are joined before.
+TEST_F(Sqlite, ReleasedWorkersAreJoinedAndFilesStillHeldGoOn)
+{
+    static std::atomic<int> ended{0};
+    struct EndOfThread {
+        ~EndOfThread() { ++ended; }
+    };
+    // Long enough that the threads are still at work when the join starts.
+    const auto slowRead = [](SqliteConnection& c) {
+        thread_local EndOfThread mark;
+        static_cast<void>(mark);
+        return c.query(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                                      " WHERE i < 300000) SELECT SUM(i) AS s FROM n"))
+            .first()
+            .value("s")
+            .toLongLong();
+    };
+    auto held = SqliteDatabase::open(file("held.db"), tableSchema(1));
+    EXPECT_EQ(count(*held), 0);
+    auto db = SqliteDatabase::open(file("x.db"), tableSchema(1));
+    EXPECT_EQ(count(*db), 0);  // the file is made, so the second thread may open it
+    auto onWorker = db->run(slowRead);
+    auto aside = db->runAside(slowRead);
+    db.reset();
+    SqliteDatabase::joinReleasedWorkers();
+    EXPECT_EQ(ended, 2) << "the worker and the second thread have ended";
+    EXPECT_EQ(await(std::move(onWorker)), 45'000'150'000);
+    EXPECT_EQ(await(std::move(aside)), 45'000'150'000);
+
+    EXPECT_EQ(await(held->execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"))), 1);
+    db = SqliteDatabase::open(file("x.db"), tableSchema(1));
+    EXPECT_EQ(await(db->execute(QStringLiteral("INSERT INTO t (v) VALUES (1)"))), 1);
+    EXPECT_EQ(count(*db), 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
+#include "base/config/app_config.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
+#include "ui/theme/theme_applier.h"
 #include "ui/starter/pavonis_splash.h"
 #include "ui/starter/pavonis_text.h"
 
@@ -41,6 +43,9 @@ public:
 // The letter's fill is anchored to the letter, so each of its four colours shows.
 TEST(Splash, TheLogoLetterShowsRedYellowBlueAndGreen)
 {
+    // In the look the app starts in (its root view applies it before the splash
+    // shows), not in whatever font a test before this one left in place.
+    app::applyTheme(app::themeFor(app::AppConfig::initial(), false), l10n::Language::en_US);
     support::FakeClock clock;
     InitialConfig repo;
     NoReactions reactions;

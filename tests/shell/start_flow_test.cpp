@@ -1,9 +1,12 @@
 #include "base/config/app_config_bloc.h"
+#include "base/l10n/gen/app_l10n.h"
 #include "support/await.h"
+#include "support/english_texts.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/test_services.h"
 #include "ui/shell/router.h"
+#include "ui/shell/title_bar.h"
 #include "ui/starter/agreement_page.h"
 #include "ui/starter/app_start_error_page.h"
 #include "ui/starter/app_starter.h"
@@ -297,6 +300,42 @@ INSTANTIATE_TEST_SUITE_P(Bytes, InvalidText,
                                          AssetBytes{"cut_sequence", QByteArray("# Terms \xE6\x9D")},
                                          AssetBytes{"overlong_slash", QByteArray("# Terms \xC0\xAF\n")},
                                          AssetBytes{"encoded_surrogate", QByteArray("# Terms \xED\xA0\x80\n")}));
+
+struct AgreementLanguage {
+    const char* name;
+    int languageIndex;
+    const char* title;
+    const char* agree;
+};
+
+void PrintTo(const AgreementLanguage& row, std::ostream* os) { *os << row.name; }
+
+class AgreementInLanguage : public Agreement, public testing::WithParamInterface<AgreementLanguage> {};
+
+// The page's title, tabs and buttons speak the chosen language, over texts that are
+// the same file in every language.
+TEST_P(AgreementInLanguage, SpeaksTheChosenLanguage)
+{
+    const support::ScopedLanguage englishAfterwards(l10n::Language::en_US);
+    {
+        client::PreferenceStore prefs(prefsPath());
+        ASSERT_TRUE(prefs.setString(QStringLiteral("app-config"),
+                                    QStringLiteral(R"({"languageIndex":%1})").arg(GetParam().languageIndex)));
+    }
+    auto* agreement = open();
+    ASSERT_NE(agreement, nullptr);
+    auto* title = agreement->findChild<shell::TitleBar*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->title(), QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(agreement->agreeButton()->text(), QString::fromUtf8(GetParam().agree));
+    EXPECT_EQ(l10n::AppL10n::of().userAgreement(), QString::fromUtf8(GetParam().title)) << "the active table";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AgreementInLanguage,
+    testing::Values(AgreementLanguage{"english", 2, "User Agreement", "Agree and Continue"},
+                    AgreementLanguage{"russian", 3, "Пользовательское соглашение", "Согласен, продолжить"},
+                    AgreementLanguage{"simplified", 0, "用户协议", "同意并继续"}));
 
 TEST_F(Agreement, DisagreeingExitsWithZeroAndStoresNothing)
 {

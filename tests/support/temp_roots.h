@@ -5,6 +5,7 @@
 
 #include "base/app_roots.h"
 #include "base/preference_store.h"
+#include "base/sqlite_database.h"
 
 #include <QTemporaryDir>
 
@@ -18,6 +19,9 @@ public:
         : roots{_dir.path() + QStringLiteral("/app-support"), _dir.path() + QStringLiteral("/Documents/Quorvane")}
     {
     }
+    // A released database closes on its worker, deleting its -wal and -shm files; one
+    // gone while the folder is removed makes the removal give up and leave it behind.
+    ~TempRoots() { client::SqliteDatabase::joinReleasedWorkers(); }
 
     [[nodiscard]] QString path() const { return _dir.path(); }
 

@@ -12,6 +12,7 @@
 #include "services/project/attribute_values.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace client {
@@ -42,7 +43,8 @@ QCoro::Task<std::optional<QString>> deviceNameOf(cloud::ThingsboardClient& clien
     }
 }
 
-QCoro::Task<std::optional<QString>> measuringDeviceName(cloud::ThingsboardClient& client, cloud::EntityId point)
+// The source of the point's first "Measures" relation from a device.
+QCoro::Task<std::optional<QString>> measuringDeviceId(cloud::ThingsboardClient& client, cloud::EntityId point)
 {
     QList<cloud::EntityRelation> relations;
     try {
@@ -56,12 +58,120 @@ QCoro::Task<std::optional<QString>> measuringDeviceName(cloud::ThingsboardClient
         co_return std::nullopt;
     }
     for (const auto& relation : relations) {
-        if (relation.from.entityType() == cloud::EntityType::DEVICE) {
-            const QString id = relation.from.id();
-            co_return co_await deviceNameOf(client, id);
-        }
+        if (relation.from.entityType() == cloud::EntityType::DEVICE)
+            co_return relation.from.id();
     }
     co_return std::nullopt;
+}
+
+using DeviceNames = std::map<QString, std::optional<QString>>;
+
+// Reads the devices of `ids` not in `names` yet, side by side, each once.
+QCoro::Task<> readDeviceNames(cloud::ThingsboardClient& client, QStringList ids, DeviceNames& names)
+{
+    ids.removeDuplicates();
+    QStringList reading;
+    std::vector<QCoro::Task<std::optional<QString>>> reads;
+    for (const QString& id : ids) {
+        if (names.contains(id))
+            continue;
+        reading.append(id);
+        reads.push_back(deviceNameOf(client, id));
+    }
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        names[reading.at(static_cast<qsizetype>(i))] = co_await std::move(reads[i]);
+}
+
+// A point's asset and attributes; the device name only where an attribute gives it.
+struct PointRead {
+    MonitoringPoint point;
+    std::optional<QString> boundId;  // `boundDeviceId` when present, maybe blank
+};
+
+QCoro::Task<std::optional<PointRead>> readPoint(cloud::EntityId id, cloud::ThingsboardClient& client)
+{
+    const QString pointId = id.id();
+    try {
+        const std::optional<cloud::Asset> asset = co_await client.getAssetService().getAsset(pointId);
+        if (!asset || asset->type != QLatin1String(kPointAssetType))
+            co_return std::nullopt;
+        const cloud::EntityId entity = cloud::AssetId(pointId);
+        const QStringList keys{QStringLiteral("fields"), QStringLiteral("boundDeviceId"),
+                               QStringLiteral("deviceLabel"), QStringLiteral("deviceName")};
+        const cloud::AttributeKvEntries entries =
+            co_await client.getAttributeService().getAttributeKvEntries(entity, keys);
+
+        std::optional<QString> deviceName = nonEmptyTrimmed(firstText(entries, QStringLiteral("deviceLabel")));
+        if (!deviceName)
+            deviceName = nonEmptyTrimmed(firstText(entries, QStringLiteral("deviceName")));
+        std::optional<QString> boundId;
+        if (const auto bound = firstText(entries, QStringLiteral("boundDeviceId")))
+            boundId = boundDeviceIdFrom(*bound).value_or(QString());
+        const QString label = asset->label ? asset->label->trimmed() : QString();
+        co_return PointRead{MonitoringPoint{cloud::AssetId(pointId),
+                                            asset->name,
+                                            label.isEmpty() ? asset->name : label,
+                                            std::move(deviceName),
+                                            pointFieldsFrom(firstValue(entries, QStringLiteral("fields"))),
+                                            asset->createdTime.value_or(0)},
+                            std::move(boundId)};
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("Error loading monitoring point ") + pointId + QStringLiteral(": ") +
+                 describeError(e));
+        co_return std::nullopt;
+    }
+}
+
+// The points of `ids` that load, in that order. Points side by side, then the
+// devices that name them: a device bound to many points is read once.
+QCoro::Task<QList<MonitoringPoint>> loadPoints(QList<cloud::EntityId> ids, cloud::ThingsboardClient& client)
+{
+    std::vector<QCoro::Task<std::optional<PointRead>>> loads;
+    for (const cloud::EntityId& id : ids)
+        loads.push_back(readPoint(id, client));
+    std::vector<PointRead> reads;
+    for (auto& load : loads) {
+        if (auto read = co_await std::move(load))
+            reads.push_back(std::move(*read));
+    }
+
+    DeviceNames names;
+    QStringList bound;
+    for (const PointRead& read : reads) {
+        if (!read.point.deviceName && read.boundId && !read.boundId->isEmpty())
+            bound.append(*read.boundId);
+    }
+    co_await readDeviceNames(client, bound, names);
+    for (PointRead& read : reads) {
+        if (!read.point.deviceName && read.boundId && !read.boundId->isEmpty())
+            read.point.deviceName = names[*read.boundId];
+    }
+
+    // Still unnamed: the device that measures the point.
+    std::vector<std::pair<PointRead*, QCoro::Task<std::optional<QString>>>> sources;
+    for (PointRead& read : reads) {
+        if (!read.point.deviceName)
+            sources.emplace_back(&read, measuringDeviceId(client, read.point.id));
+    }
+    std::vector<std::pair<PointRead*, QString>> measured;
+    for (auto& source : sources) {
+        const std::optional<QString> id = co_await std::move(source.second);
+        if (id && !id->isEmpty())
+            measured.emplace_back(source.first, *id);
+    }
+    QStringList measuring;
+    for (const auto& source : measured)
+        measuring.append(source.second);
+    co_await readDeviceNames(client, measuring, names);
+    for (const auto& source : measured)
+        source.first->point.deviceName = names[source.second];
+
+    QList<MonitoringPoint> points;
+    for (PointRead& read : reads)
+        points.append(std::move(read.point));
+    co_return points;
 }
 
 // A JSON object: the value itself, or a text that decodes as one; else null.
@@ -140,43 +250,11 @@ std::optional<QString> boundDeviceIdFrom(const QString& text)
 QCoro::Task<std::optional<MonitoringPoint>> MonitoringPoint::loadPoint(cloud::EntityId id,
                                                                        cloud::ThingsboardClient& client)
 {
-    const QString pointId = id.id();
-    try {
-        const std::optional<cloud::Asset> asset = co_await client.getAssetService().getAsset(pointId);
-        if (!asset || asset->type != QLatin1String(kPointAssetType))
-            co_return std::nullopt;
-        const cloud::EntityId entity = cloud::AssetId(pointId);
-        const QStringList keys{QStringLiteral("fields"), QStringLiteral("boundDeviceId"),
-                               QStringLiteral("deviceLabel"), QStringLiteral("deviceName")};
-        const cloud::AttributeKvEntries entries =
-            co_await client.getAttributeService().getAttributeKvEntries(entity, keys);
-
-        std::optional<QString> deviceName = nonEmptyTrimmed(firstText(entries, QStringLiteral("deviceLabel")));
-        if (!deviceName)
-            deviceName = nonEmptyTrimmed(firstText(entries, QStringLiteral("deviceName")));
-        if (!deviceName) {
-            if (const auto bound = firstText(entries, QStringLiteral("boundDeviceId"))) {
-                const QString boundId = boundDeviceIdFrom(*bound).value_or(QString());
-                deviceName = co_await deviceNameOf(client, boundId);
-            }
-        }
-        if (!deviceName)
-            deviceName = co_await measuringDeviceName(client, entity);
-
-        const QString label = asset->label ? asset->label->trimmed() : QString();
-        co_return MonitoringPoint{cloud::AssetId(pointId),
-                                  asset->name,
-                                  label.isEmpty() ? asset->name : label,
-                                  std::move(deviceName),
-                                  pointFieldsFrom(firstValue(entries, QStringLiteral("fields"))),
-                                  asset->createdTime.value_or(0)};
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("Error loading monitoring point ") + pointId + QStringLiteral(": ") +
-                 describeError(e));
+    QList<cloud::EntityId> ids{std::move(id)};
+    QList<MonitoringPoint> loaded = co_await loadPoints(std::move(ids), client);
+    if (loaded.isEmpty())
         co_return std::nullopt;
-    }
+    co_return std::move(loaded.first());
 }
 
 QCoro::Task<QList<MonitoringPoint>> MonitoringPoint::loadPointsForProject(cloud::AssetId projectId,
@@ -185,17 +263,12 @@ QCoro::Task<QList<MonitoringPoint>> MonitoringPoint::loadPointsForProject(cloud:
     const cloud::EntityId project = projectId;
     const QString type = QString::fromLatin1(kContainsRelation);
     const QList<cloud::EntityRelation> relations = co_await client.getEntityRelationService().findByFrom(project, type);
-    // Tasks start at once, so every point loads side by side; they are awaited in order.
-    std::vector<QCoro::Task<std::optional<MonitoringPoint>>> loads;
+    QList<cloud::EntityId> ids;
     for (const auto& relation : relations) {
         if (relation.to.entityType() == cloud::EntityType::ASSET)
-            loads.push_back(loadPoint(relation.to, client));
+            ids.append(relation.to);
     }
-    QList<MonitoringPoint> points;
-    for (auto& load : loads) {
-        if (auto point = co_await std::move(load))
-            points.append(std::move(*point));
-    }
+    QList<MonitoringPoint> points = co_await loadPoints(std::move(ids), client);
     std::stable_sort(points.begin(), points.end(), [](const MonitoringPoint& a, const MonitoringPoint& b) {
         return a.label.toLower() < b.label.toLower();
     });

@@ -9,18 +9,14 @@
 #include "cloud/thingsboard_client.h"
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
-#include "ui/components/app_bar.h"
 #include "ui/components/failure_report.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
-#include "ui/pages/project/device_form_rows.h"
 #include "ui/pages/project/floor_plan_box.h"
 #include "ui/pages/project/save_outcome.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -50,11 +46,6 @@ cloud::EntityDataQuery deviceQuery(const QString& type, int page)
     return cloud::EntityDataQuery(std::move(filter), std::move(link), QList<cloud::EntityKey>{name});
 }
 
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 }  // namespace
 
 QStringList bindableDeviceTypes(const SysDictionaries& dictionaries)
@@ -82,62 +73,19 @@ DeviceBindPage::DeviceBindPage(AppServices& services, ProjectInfo project, QWidg
     : QWidget(parent), _services(services), _project(std::move(project))
 {
     const auto& t = l10n::AppL10n::of();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    _bar = new AppBar(t.boundDeviceTitle(), this);
-    outer->addWidget(_bar);
+    _form = markerForm(this, t.boundDeviceTitle(), _project, services.floorPlanImages(), kMapHeight);
+    const FormCard card = deviceFormCard(QStringLiteral("deviceInfoCard"), _form.body);
+    card.column->addWidget(requiredFormHeader(Glyph::article, t.deviceInfo(), card.frame));
+    _type = client::deviceSelector(card.frame);
+    _device = client::deviceSelector(card.frame);
+    card.column->addWidget(deviceFormRow(t.deviceTypeLabel(), _type, true, card.frame));
+    card.column->addWidget(deviceFormDivider(card.frame));
+    card.column->addWidget(deviceFormRow(t.boundDeviceTitle(), _device, true, card.frame));
+    alignFormLabels(card.frame);
+    _form.column->addWidget(card.frame);
+    _bind = markerFormButton(_form, t.bindDevice());
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto* body = new QWidget(scroll);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-
-    _header = new QLabel(body);
-    _header->setTextFormat(Qt::PlainText);
-    column->addWidget(deviceFormHeader(Glyph::image, _header, nullptr, body));
-    _map = new FloorPlanBox(services.floorPlanImages(), body);
-    _map->setFixedHeight(kMapHeight);
-    _map->setCursor(Qt::CrossCursor);
-    const FloorPlan* plan = _project.firstFloorPlan();
-    const auto size = plan ? plan->imageSize() : std::nullopt;
-    _map->setPlan(plan ? plan->publicLink : std::nullopt,
-                  size ? std::optional<QSize>(QSize(size->first, size->second)) : std::nullopt);
-    column->addWidget(_map);
-
-    auto* card = new QFrame(body);
-    card->setObjectName(QStringLiteral("deviceInfoCard"));
-    card->setStyleSheet(QStringLiteral("#deviceInfoCard { background: palette(base); border-radius: 8px; }"));
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(12, 12, 12, 12);
-    auto* note = new QLabel(requiredMarkText(t.requiredMarkBefore(), t.requiredMarkAfter()));
-    note->setTextFormat(Qt::RichText);
-    cardColumn->addWidget(deviceFormHeader(Glyph::article, new QLabel(t.deviceInfo()), note, card));
-    _type = client::deviceSelector(card);
-    _device = client::deviceSelector(card);
-    cardColumn->addWidget(deviceFormRow(t.deviceTypeLabel(), _type, true, card));
-    auto* divider = new QFrame(card);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #ebeef5;"));
-    cardColumn->addWidget(divider);
-    cardColumn->addWidget(deviceFormRow(t.boundDeviceTitle(), _device, true, card));
-    column->addWidget(card);
-    column->addStretch();
-    scroll->setWidget(body);
-
-    auto* bottom = new QWidget(this);
-    auto* bottomLine = new QVBoxLayout(bottom);
-    bottomLine->setContentsMargins(16, 8, 16, 12);
-    _bind = new QPushButton(t.bindDevice(), bottom);
-    _bind->setMinimumHeight(44);
-    bottomLine->addWidget(_bind);
-    outer->addWidget(bottom);
-
-    connect(_map, &FloorPlanBox::pressed, this, &DeviceBindPage::updateMarker);
+    connect(_form.map, &FloorPlanBox::pressed, this, &DeviceBindPage::updateMarker);
     connect(_type, &QPushButton::clicked, this, [this] { launch(showDeviceTypePicker(), QStringLiteral("device type")); });
     connect(_device, &QPushButton::clicked, this, [this] { launch(showDevicePicker(), QStringLiteral("device")); });
     connect(_bind, &QPushButton::clicked, this, [this] { launch(handleBind(), QStringLiteral("bind device")); });
@@ -251,7 +199,7 @@ QCoro::Task<> DeviceBindPage::showDevicePicker()
 
 void DeviceBindPage::updateMarker(QPointF point)
 {
-    const auto placed = _map->geometry().placeAt(point);
+    const auto placed = _form.map->geometry().placeAt(point);
     if (!placed)
         return;
     _marker = *placed;
@@ -333,12 +281,7 @@ void DeviceBindPage::_showDevice()
 
 void DeviceBindPage::_showMarker()
 {
-    _header->setText(l10n::AppL10n::of().markerMapHeader(twoDecimals(_marker.x()), twoDecimals(_marker.y())));
-    FloorPlanBoxMarker marker;
-    marker.id = QStringLiteral("device");
-    marker.percent = _marker;
-    marker.color = kMarkerColour;
-    _map->setMarkers({marker});
+    showFormMarker(_form, _marker, QStringLiteral("device"), kMarkerColour, true);
 }
 
 }  // namespace client

@@ -12,6 +12,7 @@
 #include "cloud/model/entity_id.h"
 #include "services/project/project_info.h"
 #include "services/sys_dictionaries.h"
+#include "ui/pages/project/device_form_rows.h"
 
 #include <QList>
 #include <QPointF>
@@ -49,9 +50,9 @@ public:
 
     DeviceBindPage(AppServices& services, ProjectInfo project, QWidget* parent = nullptr);
 
-    [[nodiscard]] AppBar* appBar() const { return _bar; }
-    [[nodiscard]] QLabel* mapHeader() const { return _header; }
-    [[nodiscard]] FloorPlanBox* map() const { return _map; }
+    [[nodiscard]] AppBar* appBar() const { return _form.bar; }
+    [[nodiscard]] QLabel* mapHeader() const { return _form.header; }
+    [[nodiscard]] FloorPlanBox* map() const { return _form.map; }
     [[nodiscard]] QPushButton* typeSelector() const { return _type; }
     [[nodiscard]] QPushButton* deviceSelector() const { return _device; }
     [[nodiscard]] QPushButton* bindButton() const { return _bind; }
@@ -93,9 +94,7 @@ private:
     quint64 _deviceQuery = 0;  // only the newest query's list is applied
     QPointF _marker{10, 10};
 
-    AppBar* _bar;
-    QLabel* _header;
-    FloorPlanBox* _map;
+    MarkerForm _form;
     QPushButton* _type;
     QPushButton* _device;
     QPushButton* _bind;

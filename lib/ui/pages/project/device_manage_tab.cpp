@@ -12,15 +12,11 @@
 #include "ui/components/toast.h"
 #include "ui/device_home/open_cloud_instrument.h"
 #include "ui/device_home/status_icons.h"
-#include "ui/pages/project/asset_manage_list.h"
-#include "ui/shell/screen_factory.h"
 #include "view_models/device_status_view_model.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace client {
 
@@ -38,44 +34,25 @@ QLabel* onlineTag(bool active, QWidget* parent)
 }  // namespace
 
 DeviceManageTab::DeviceManageTab(AppServices& services, ProjectInfo project, QWidget* parent)
-    : QWidget(parent), _services(services), _project(std::move(project))
+    : AssetRowsTab(services, std::move(project), QStringLiteral("device tab"), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _list = new AssetManageList([this] { return loadData(); }, services.clock(), this);
-    layout->addWidget(_list);
-    launch(loadData(), QStringLiteral("device tab"));
+    _startLoad();
 }
 
-void DeviceManageTab::setInputs(const QString& keyword, int reloadCount)
+QCoro::Task<AssetLoad<AssetDeviceItem>> DeviceManageTab::_fetch()
 {
-    const bool reload = reloadCount != _reloadCount;
-    _reloadCount = reloadCount;
-    if (keyword != _keyword) {
-        _keyword = keyword;
-        _rebuild();
-    }
-    if (reload)
-        launch(loadData(), QStringLiteral("device tab"));
+    return loadAssetDevices(_services.cloud(), _project.id);
 }
 
-QCoro::Task<> DeviceManageTab::loadData()
+QString DeviceManageTab::_failedText() const
 {
-    const int load = ++_loadCount;
-    const LifeGuard guard(this);
-    _loading = true;
-    _rebuild();
-    AssetLoad<AssetDeviceItem> result = co_await loadAssetDevices(_services.cloud(), _project.id);
-    if (!guard)
-        co_return;
-    if (result.failed)
-        showToast(this, l10n::AppL10n::of().assetLoadDevicesFailed(), _services.clock(), ToastKind::failure);
-    if (load == _loadCount) {
-        _rows = std::move(result.rows);
-        _loading = false;
-        _rebuild();
-    }
-    Q_EMIT loadEnded();
+    return l10n::AppL10n::of().assetLoadDevicesFailed();
+}
+
+QString DeviceManageTab::_emptyText(bool filtering) const
+{
+    const auto& t = l10n::AppL10n::of();
+    return filtering ? t.assetNoMatchingDevices() : t.assetNoDevices();
 }
 
 QCoro::Task<> DeviceManageTab::navigateToDevice(AssetDeviceItem row)
@@ -124,16 +101,11 @@ QCoro::Task<> DeviceManageTab::openCreateWorkorder(AssetDeviceItem row)
     draft.title = row.shownName();
     if (row.device.id)
         draft.refs.append(WorkorderRefSelection{QStringLiteral("DEVICE"), row.device.id->id(), row.shownName(), {}});
-    shell::ScreenInputs inputs;
-    inputs.json["workorderId"] = nullptr;
-    inputs.json["draft"] = draft.toJson();
-    const QString screen = QStringLiteral("workorder_editor");
-    (void)co_await shell::screensFor(this).open(this, screen, std::move(inputs));
+    co_await _openWorkorderEditor(std::move(draft));
 }
 
 QCoro::Task<> DeviceManageTab::handleEdit(AssetDeviceItem row)
 {
-    const LifeGuard guard(this);
     QString name = row.displayName.value_or(QString()).trimmed();
     if (name.isEmpty())
         name = row.device.label.value_or(row.device.name);
@@ -141,23 +113,7 @@ QCoro::Task<> DeviceManageTab::handleEdit(AssetDeviceItem row)
     inputs.json["projectId"] = str(_project.id.id());
     inputs.json["displayName"] = str(name);
     inputs.context = row.device;
-    const QString screen = QStringLiteral("device_modify");
-    const auto saved = co_await shell::screensFor(this).open(this, screen, std::move(inputs));
-    if (guard && saved && saved->toBool())
-        co_await loadData();
-}
-
-void DeviceManageTab::_rebuild()
-{
-    const auto& t = l10n::AppL10n::of();
-    if (_loading && _rows.isEmpty()) {
-        _list->showLoading();
-        return;
-    }
-    QList<QWidget*> cards;
-    for (const AssetDeviceItem& row : filtered())
-        cards.append(_buildCard(row));
-    _list->showCards(cards, _keyword.isEmpty() ? t.assetNoDevices() : t.assetNoMatchingDevices());
+    co_await _openEditor(QStringLiteral("device_modify"), std::move(inputs));
 }
 
 QWidget* DeviceManageTab::_buildCard(const AssetDeviceItem& row)
@@ -195,13 +151,6 @@ QWidget* DeviceManageTab::_buildCard(const AssetDeviceItem& row)
     connect(unbind, &QPushButton::clicked, this,
             [this, row] { launch(handleUnbind(row), QStringLiteral("unbind device")); });
     return card;
-}
-
-void DeviceManageTab::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        _rebuild();
-    QWidget::changeEvent(event);
 }
 
 }  // namespace client

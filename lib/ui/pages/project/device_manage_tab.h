@@ -8,59 +8,28 @@
 // the existing row's name kept). Opens "device_modify" (true reloads) and
 // "workorder_editor" through the screen factory.
 
-#include "services/project/project_info.h"
-#include "view_models/office/asset_items.h"
-
-#include <QWidget>
-
-#include <qcoro/qcorotask.h>
+#include "ui/pages/project/asset_manage_tab.h"
 
 namespace client {
 
-class AppServices;
-class AssetManageList;
-
-class DeviceManageTab final : public QWidget {
+class DeviceManageTab final : public AssetRowsTab<AssetDeviceItem> {
     Q_OBJECT
 public:
     // Starts the first load.
     DeviceManageTab(AppServices& services, ProjectInfo project, QWidget* parent = nullptr);
 
-    // The page's inputs: a reload count other than the last one reloads; the keyword
-    // (trimmed, lower-cased) only filters.
-    void setInputs(const QString& keyword, int reloadCount);
+    [[nodiscard]] QList<AssetDeviceItem> filtered() const override { return filterAssetDevices(_rows, _keyword); }
 
-    [[nodiscard]] const QList<AssetDeviceItem>& rows() const { return _rows; }
-    [[nodiscard]] QList<AssetDeviceItem> filtered() const { return filterAssetDevices(_rows, _keyword); }
-    [[nodiscard]] bool isLoading() const { return _loading; }
-    [[nodiscard]] int loadCount() const { return _loadCount; }
-    [[nodiscard]] AssetManageList* list() const { return _list; }
-
-    QCoro::Task<> loadData();
     QCoro::Task<> navigateToDevice(AssetDeviceItem row);
     QCoro::Task<> handleUnbind(AssetDeviceItem row);
     QCoro::Task<> openCreateWorkorder(AssetDeviceItem row);
     QCoro::Task<> handleEdit(AssetDeviceItem row);
 
-Q_SIGNALS:
-    // A load ended (applied or dropped as overtaken).
-    void loadEnded();
-
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void _rebuild();
-    [[nodiscard]] QWidget* _buildCard(const AssetDeviceItem& row);
-
-    AppServices& _services;
-    ProjectInfo _project;
-    QString _keyword;
-    int _reloadCount = 0;
-    QList<AssetDeviceItem> _rows;
-    bool _loading = true;
-    int _loadCount = 0;
-    AssetManageList* _list;
+    [[nodiscard]] QCoro::Task<AssetLoad<AssetDeviceItem>> _fetch() override;
+    [[nodiscard]] QString _failedText() const override;
+    [[nodiscard]] QString _emptyText(bool filtering) const override;
+    [[nodiscard]] QWidget* _buildCard(const AssetDeviceItem& row) override;
 };
 
 }  // namespace client

@@ -94,6 +94,7 @@ DeviceModifyPage::DeviceModifyPage(AppServices& services, cloud::PlatformDevice 
     cardColumn->addWidget(_departmentDivider);
     _departmentRow = deviceFormRow(t.assignCustomer(), _department, false, card);
     cardColumn->addWidget(_departmentRow);
+    alignFormLabels(card);
     column->addWidget(card);
     column->addStretch();
     scroll->setWidget(body);

@@ -10,57 +10,34 @@
 #include "ui/components/flow_layout.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
-#include "ui/pages/project/asset_manage_list.h"
 #include "ui/pages/project/project_routes.h"
-#include "ui/shell/screen_factory.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace client {
 
 PointManageTab::PointManageTab(AppServices& services, ProjectInfo project, QWidget* parent)
-    : QWidget(parent), _services(services), _project(std::move(project))
+    : AssetRowsTab(services, std::move(project), QStringLiteral("point tab"), parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _list = new AssetManageList([this] { return loadData(); }, services.clock(), this);
-    layout->addWidget(_list);
-    launch(loadData(), QStringLiteral("point tab"));
+    _startLoad();
 }
 
-void PointManageTab::setInputs(const QString& keyword, int reloadCount)
+QCoro::Task<AssetLoad<AssetMonitoringPointItem>> PointManageTab::_fetch()
 {
-    const bool reload = reloadCount != _reloadCount;
-    _reloadCount = reloadCount;
-    if (keyword != _keyword) {
-        _keyword = keyword;
-        _rebuild();
-    }
-    if (reload)
-        launch(loadData(), QStringLiteral("point tab"));
+    return loadAssetPoints(_services.cloud(), _project.id);
 }
 
-QCoro::Task<> PointManageTab::loadData()
+QString PointManageTab::_failedText() const
 {
-    const int load = ++_loadCount;
-    const LifeGuard guard(this);
-    _loading = true;
-    _rebuild();
-    AssetLoad<AssetMonitoringPointItem> result = co_await loadAssetPoints(_services.cloud(), _project.id);
-    if (!guard)
-        co_return;
-    if (result.failed)
-        showToast(this, l10n::AppL10n::of().assetLoadPointsFailed(), _services.clock(), ToastKind::failure);
-    if (load == _loadCount) {
-        _rows = std::move(result.rows);
-        _loading = false;
-        _rebuild();
-    }
-    Q_EMIT loadEnded();
+    return l10n::AppL10n::of().assetLoadPointsFailed();
+}
+
+QString PointManageTab::_emptyText(bool filtering) const
+{
+    const auto& t = l10n::AppL10n::of();
+    return filtering ? t.assetNoMatchingPoints() : t.noMonitoringPoints();
 }
 
 QCoro::Task<> PointManageTab::handleDelete(AssetMonitoringPointItem row)
@@ -97,37 +74,16 @@ QCoro::Task<> PointManageTab::openCreateWorkorder(AssetMonitoringPointItem row)
     WorkorderSaveDraft draft;
     draft.title = row.point.label;
     draft.refs.append(WorkorderRefSelection{QStringLiteral("POINT"), row.point.id.id(), row.point.label, {}});
-    shell::ScreenInputs inputs;
-    inputs.json["workorderId"] = nullptr;
-    inputs.json["draft"] = draft.toJson();
-    const QString screen = QStringLiteral("workorder_editor");
-    (void)co_await shell::screensFor(this).open(this, screen, std::move(inputs));
+    co_await _openWorkorderEditor(std::move(draft));
 }
 
 QCoro::Task<> PointManageTab::handleEdit(AssetMonitoringPointItem row)
 {
-    const LifeGuard guard(this);
     shell::ScreenInputs inputs;
     inputs.json["projectId"] = str(_project.id.id());
     inputs.json["pointId"] = str(row.point.id.id());
     inputs.context = PointEditorInputs{_project, row.point};
-    const QString screen = QStringLiteral("monitoring_point_editor");
-    const auto saved = co_await shell::screensFor(this).open(this, screen, std::move(inputs));
-    if (guard && saved && saved->toBool())
-        co_await loadData();
-}
-
-void PointManageTab::_rebuild()
-{
-    const auto& t = l10n::AppL10n::of();
-    if (_loading && _rows.isEmpty()) {
-        _list->showLoading();
-        return;
-    }
-    QList<QWidget*> cards;
-    for (const AssetMonitoringPointItem& row : filtered())
-        cards.append(_buildCard(row));
-    _list->showCards(cards, _keyword.isEmpty() ? t.noMonitoringPoints() : t.assetNoMatchingPoints());
+    co_await _openEditor(QStringLiteral("monitoring_point_editor"), std::move(inputs));
 }
 
 QWidget* PointManageTab::_buildCard(const AssetMonitoringPointItem& row)
@@ -178,13 +134,6 @@ QWidget* PointManageTab::_buildCard(const AssetMonitoringPointItem& row)
     connect(remove, &QPushButton::clicked, this,
             [this, row] { launch(handleDelete(row), QStringLiteral("delete point")); });
     return card;
-}
-
-void PointManageTab::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        _rebuild();
-    QWidget::changeEvent(event);
 }
 
 }  // namespace client

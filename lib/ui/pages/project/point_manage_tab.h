@@ -6,56 +6,30 @@
 // numbered as the device tab's. Opens "monitoring_point_editor" (true reloads) and
 // "workorder_editor" through the screen factory.
 
-#include "services/project/project_info.h"
-#include "view_models/office/asset_items.h"
-
-#include <QWidget>
-
-#include <qcoro/qcorotask.h>
+#include "ui/pages/project/asset_manage_tab.h"
 
 namespace client {
 
-class AppServices;
-class AssetManageList;
-
-class PointManageTab final : public QWidget {
+class PointManageTab final : public AssetRowsTab<AssetMonitoringPointItem> {
     Q_OBJECT
 public:
     // Starts the first load.
     PointManageTab(AppServices& services, ProjectInfo project, QWidget* parent = nullptr);
 
-    // As DeviceManageTab::setInputs.
-    void setInputs(const QString& keyword, int reloadCount);
+    [[nodiscard]] QList<AssetMonitoringPointItem> filtered() const override
+    {
+        return filterAssetPoints(_rows, _keyword);
+    }
 
-    [[nodiscard]] const QList<AssetMonitoringPointItem>& rows() const { return _rows; }
-    [[nodiscard]] QList<AssetMonitoringPointItem> filtered() const { return filterAssetPoints(_rows, _keyword); }
-    [[nodiscard]] bool isLoading() const { return _loading; }
-    [[nodiscard]] int loadCount() const { return _loadCount; }
-    [[nodiscard]] AssetManageList* list() const { return _list; }
-
-    QCoro::Task<> loadData();
     QCoro::Task<> handleDelete(AssetMonitoringPointItem row);
     QCoro::Task<> openCreateWorkorder(AssetMonitoringPointItem row);
     QCoro::Task<> handleEdit(AssetMonitoringPointItem row);
 
-Q_SIGNALS:
-    void loadEnded();
-
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void _rebuild();
-    [[nodiscard]] QWidget* _buildCard(const AssetMonitoringPointItem& row);
-
-    AppServices& _services;
-    ProjectInfo _project;
-    QString _keyword;
-    int _reloadCount = 0;
-    QList<AssetMonitoringPointItem> _rows;
-    bool _loading = true;
-    int _loadCount = 0;
-    AssetManageList* _list;
+    [[nodiscard]] QCoro::Task<AssetLoad<AssetMonitoringPointItem>> _fetch() override;
+    [[nodiscard]] QString _failedText() const override;
+    [[nodiscard]] QString _emptyText(bool filtering) const override;
+    [[nodiscard]] QWidget* _buildCard(const AssetMonitoringPointItem& row) override;
 };
 
 }  // namespace client

@@ -4,11 +4,9 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
-#include "ui/components/app_bar.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
 #include "ui/pages/alarm/threshold_setting.h"
-#include "ui/pages/project/device_form_rows.h"
 #include "ui/pages/project/floor_plan_box.h"
 #include "view_models/threshold/threshold_setting_controller.h"
 
@@ -19,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace client {
@@ -27,27 +24,6 @@ namespace client {
 namespace {
 
 const QColor kMarkerColour(0x2e, 0x6b, 0xde);
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-QFrame* card(const char* name, QWidget* parent)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setStyleSheet(QStringLiteral("#%1 { background: palette(base); border-radius: 8px; }").arg(QString::fromLatin1(name)));
-    return frame;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #ebeef5;"));
-    return line;
-}
 
 }  // namespace
 
@@ -61,41 +37,14 @@ SaveMonitoringPointPage::SaveMonitoringPointPage(AppServices& services, ProjectI
       _thresholds(new ThresholdSettingController(_metrics.all, this))
 {
     const auto& t = l10n::AppL10n::of();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    _bar = new AppBar(_point ? t.editMonitoringPointTitle() : t.addMonitoringPointTitle(), this);
-    outer->addWidget(_bar);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto* body = new QWidget(scroll);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-
-    // The marker map.
-    _header = new QLabel(body);
-    _header->setTextFormat(Qt::PlainText);
-    column->addWidget(deviceFormHeader(Glyph::image, _header, nullptr, body));
-    _map = new FloorPlanBox(services.floorPlanImages(), body);
-    _map->setFixedHeight(kMapHeight);
-    _map->setCursor(Qt::CrossCursor);
-    const FloorPlan* plan = _project.firstFloorPlan();
-    const auto size = plan ? plan->imageSize() : std::nullopt;
-    _map->setPlan(plan ? plan->publicLink : std::nullopt,
-                  size ? std::optional<QSize>(QSize(size->first, size->second)) : std::nullopt);
-    column->addWidget(_map);
+    _form = markerForm(this, _point ? t.editMonitoringPointTitle() : t.addMonitoringPointTitle(), _project,
+                       services.floorPlanImages(), kMapHeight);
 
     // The basic information.
-    auto* basic = card("pointInfoCard", body);
-    auto* basicColumn = new QVBoxLayout(basic);
-    basicColumn->setContentsMargins(12, 12, 12, 12);
-    auto* note = new QLabel(requiredMarkText(t.requiredMarkBefore(), t.requiredMarkAfter()));
-    note->setTextFormat(Qt::RichText);
-    basicColumn->addWidget(deviceFormHeader(Glyph::article, new QLabel(t.projectBasicInfo()), note, basic));
+    const FormCard info = deviceFormCard(QStringLiteral("pointInfoCard"), _form.body);
+    QWidget* basic = info.frame;
+    QVBoxLayout* basicColumn = info.column;
+    basicColumn->addWidget(requiredFormHeader(Glyph::article, t.projectBasicInfo(), basic));
     _name = new QLineEdit(basic);
     _name->setPlaceholderText(t.enterMonitoringPointName());
     basicColumn->addWidget(deviceFormRow(t.monitoringPointNameLabel(), _name, true, basic));
@@ -110,47 +59,39 @@ SaveMonitoringPointPage::SaveMonitoringPointPage(AppServices& services, ProjectI
     systemLine->addWidget(_global);
     systemLine->addStretch();
     basicColumn->addWidget(deviceFormRow(t.coordinateSystemLabel(), systems, false, basic));
-    basicColumn->addWidget(divider(basic));
+    basicColumn->addWidget(deviceFormDivider(basic));
     _device = client::deviceSelector(basic);
     basicColumn->addWidget(deviceFormRow(t.boundDeviceTitle(), _device, false, basic));
 
     _metricsRow = new QWidget(basic);
     auto* metricsColumn = new QVBoxLayout(_metricsRow);
     metricsColumn->setContentsMargins(0, 0, 0, 0);
-    metricsColumn->addWidget(divider(_metricsRow));
+    metricsColumn->addWidget(deviceFormDivider(_metricsRow));
     _targetRow = new QWidget(_metricsRow);
     auto* targetColumn = new QVBoxLayout(_targetRow);
     targetColumn->setContentsMargins(0, 0, 0, 0);
     _target = client::deviceSelector(_targetRow);
     targetColumn->addWidget(deviceFormRow(t.monitoringTargetLabel(), _target, false, _targetRow));
-    targetColumn->addWidget(divider(_targetRow));
+    targetColumn->addWidget(deviceFormDivider(_targetRow));
     metricsColumn->addWidget(_targetRow);
     auto* caption = new QLabel(t.monitoringMetricsLabel(), _metricsRow);
     metricsColumn->addWidget(caption);
     _metricsColumn = new QVBoxLayout;
     metricsColumn->addLayout(_metricsColumn);
     basicColumn->addWidget(_metricsRow);
-    column->addWidget(basic);
+    alignFormLabels(basic);
+    _form.column->addWidget(basic);
 
     // The alarm thresholds of the selected device's metrics.
-    _thresholdCard = card("pointThresholdCard", body);
-    _thresholdColumn = new QVBoxLayout(_thresholdCard);
-    _thresholdColumn->setContentsMargins(12, 12, 12, 12);
+    const FormCard thresholds = deviceFormCard(QStringLiteral("pointThresholdCard"), _form.body);
+    _thresholdCard = thresholds.frame;
+    _thresholdColumn = thresholds.column;
     _thresholdColumn->addWidget(
         deviceFormHeader(Glyph::alarm, new QLabel(t.alarmThresholdSettings()), nullptr, _thresholdCard));
-    column->addWidget(_thresholdCard);
-    column->addStretch();
-    scroll->setWidget(body);
+    _form.column->addWidget(_thresholdCard);
+    _save = markerFormButton(_form, _point ? t.save() : t.projectAdd());
 
-    auto* bottom = new QWidget(this);
-    auto* bottomLine = new QVBoxLayout(bottom);
-    bottomLine->setContentsMargins(16, 8, 16, 12);
-    _save = new QPushButton(_point ? t.save() : t.projectAdd(), bottom);
-    _save->setMinimumHeight(44);
-    bottomLine->addWidget(_save);
-    outer->addWidget(bottom);
-
-    connect(_map, &FloorPlanBox::pressed, this, &SaveMonitoringPointPage::updateMarker);
+    connect(_form.map, &FloorPlanBox::pressed, this, &SaveMonitoringPointPage::updateMarker);
     connect(_local, &QRadioButton::toggled, this, [this](bool on) {
         _system = on ? CoordinateSystem::local : CoordinateSystem::global;
         _refresh();
@@ -195,7 +136,7 @@ QStringList SaveMonitoringPointPage::orderedSelectedMetricCodes() const
 
 void SaveMonitoringPointPage::updateMarker(QPointF point)
 {
-    const auto placed = _map->geometry().placeAt(point);
+    const auto placed = _form.map->geometry().placeAt(point);
     if (!placed)
         return;
     _marker = *placed;
@@ -332,13 +273,7 @@ void SaveMonitoringPointPage::_rebuildMetrics()
 void SaveMonitoringPointPage::_refresh()
 {
     const auto& t = l10n::AppL10n::of();
-    _header->setText(t.markerMapHeader(twoDecimals(_marker.x()), twoDecimals(_marker.y())));
-    FloorPlanBoxMarker marker;
-    marker.id = QStringLiteral("point");
-    marker.percent = _marker;
-    marker.color = kMarkerColour;
-    marker.device = false;
-    _map->setMarkers({marker});
+    showFormMarker(_form, _marker, QStringLiteral("point"), kMarkerColour, false);
 
     {
         const QSignalBlocker blockLocal(_local);

@@ -14,6 +14,7 @@
 #include "services/project/measures_binding.h"
 #include "services/project/monitoring_point.h"
 #include "services/project/project_info.h"
+#include "ui/pages/project/device_form_rows.h"
 #include "view_models/point_editor/point_editor_loading.h"
 #include "view_models/point_editor/point_save.h"
 
@@ -54,9 +55,9 @@ public:
                             QWidget* parent = nullptr);
     ~SaveMonitoringPointPage() override;
 
-    [[nodiscard]] AppBar* appBar() const { return _bar; }
-    [[nodiscard]] QLabel* mapHeader() const { return _header; }
-    [[nodiscard]] FloorPlanBox* map() const { return _map; }
+    [[nodiscard]] AppBar* appBar() const { return _form.bar; }
+    [[nodiscard]] QLabel* mapHeader() const { return _form.header; }
+    [[nodiscard]] FloorPlanBox* map() const { return _form.map; }
     [[nodiscard]] QLineEdit* nameField() const { return _name; }
     [[nodiscard]] QRadioButton* localButton() const { return _local; }
     [[nodiscard]] QRadioButton* globalButton() const { return _global; }
@@ -135,9 +136,7 @@ private:
     std::shared_ptr<PointSaveProgress> _progress = std::make_shared<PointSaveProgress>();
     std::optional<QString> _shownType;  // the type the metric boxes and table were built for
 
-    AppBar* _bar;
-    QLabel* _header;
-    FloorPlanBox* _map;
+    MarkerForm _form;
     QLineEdit* _name;
     QRadioButton* _local;
     QRadioButton* _global;

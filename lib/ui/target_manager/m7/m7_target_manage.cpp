@@ -425,7 +425,8 @@ void M7TargetManage::showSettingsMenu()
 void M7TargetManage::_requestPicturesLater(qint64 delayMs, int cameraCount)
 {
     WyApiClient& api = _scope.services.instrument();
-    _scope.services.clock().schedule(delayMs, [&api, cameraCount] {
+    // Dropped with the screen: nothing is asked for a screen that closed meanwhile.
+    _scope.services.clock().schedule(delayMs, this, [&api, cameraCount] {
         for (int camera = 0; camera < cameraCount; ++camera)
             launch(getLatestPicture(api, camera), QStringLiteral("picture"));
     });
