@@ -141,6 +141,12 @@ void WorkorderRefCell::showAlarmCard(AlarmCard* card)
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, card);
 }
 
+void WorkorderRefCell::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so the release comes back here.
+    event->setAccepted(!_direction.isEmpty() && event->button() == Qt::LeftButton);
+}
+
 void WorkorderRefCell::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && !_direction.isEmpty() && rect().contains(event->position().toPoint()))

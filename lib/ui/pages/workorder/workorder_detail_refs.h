@@ -63,6 +63,7 @@ Q_SIGNALS:
     void removeAsked();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
