@@ -63,7 +63,12 @@ cloud::WorkorderView viewOf(cloud::Workorder workorder)
 }  // namespace
 
 WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::Workorder workorder, QWidget* parent)
-    : QWidget(parent), _services(services), _detail(viewOf(std::move(workorder)))
+    : WorkorderDetailPage(services, viewOf(std::move(workorder)), parent)
+{
+}
+
+WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::WorkorderView shown, QWidget* parent)
+    : QWidget(parent), _services(services), _detail(std::move(shown))
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);

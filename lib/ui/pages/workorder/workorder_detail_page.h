@@ -46,8 +46,10 @@ class WorkorderDetailPage final : public QWidget {
 public:
     using Action = std::function<QCoro::Task<>()>;
 
-    // `services` outlive the page.
+    // `services` outlive the page. Shows the row at once, then loads its detail.
     WorkorderDetailPage(AppServices& services, cloud::Workorder workorder, QWidget* parent = nullptr);
+    // Shows `shown` (people, references, events) at once, then loads it again.
+    WorkorderDetailPage(AppServices& services, cloud::WorkorderView shown, QWidget* parent = nullptr);
 
     [[nodiscard]] const cloud::WorkorderView& detail() const { return _detail; }
     [[nodiscard]] const std::optional<cloud::User>& currentUser() const { return _currentUser; }
