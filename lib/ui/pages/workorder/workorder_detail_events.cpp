@@ -105,7 +105,8 @@ QPixmap chatGlyph(const QColor& ink)
 WorkorderEventsCard::WorkorderEventsCard(AppServices& services, QWidget* parent) : QFrame(parent), _services(services)
 {
     setObjectName(QStringLiteral("workorderEvents"));
-    workorderCardDecoration(this);
+    // The card's frame painted here: a style sheet on it would style every one of the
+    // panels' widgets through the sheet.
     _chat = chatGlyph(kBrand);
     _file = glyphPixmap(Glyph::article, 18, kSecondary);
     _download = downloadGlyph(kBrand);
@@ -170,6 +171,15 @@ QToolButton* WorkorderEventsCard::downloadButton(const QString& eventId) const
             return button;
     }
     return nullptr;
+}
+
+void WorkorderEventsCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xe5, 0xe6, 0xeb), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 void WorkorderEventsCard::changeEvent(QEvent* event)
