@@ -35,6 +35,21 @@ QString canonical(const QString& path)
     return rest.isEmpty() ? base : QDir::cleanPath(base + QLatin1Char('/') + rest);
 }
 
+// At most kMaxFileNameBytes of UTF-8, cut from the end of the stem so a short
+// extension stays; never inside a surrogate pair.
+QString capped(const QString& name)
+{
+    if (name.toUtf8().size() <= kMaxFileNameBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - extension.size());
+    const qsizetype room = kMaxFileNameBytes - extension.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > room)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + extension;
+}
+
 }  // namespace
 
 std::optional<QString> safePathSegment(const QString& id)
@@ -67,7 +82,7 @@ QString safeFileName(const QString& displayName)
         out[0] = QLatin1Char('_');
     if (out.trimmed().isEmpty())
         return QStringLiteral("_");
-    return out;
+    return capped(out);
 }
 
 bool isStrictlyInside(const QString& root, const QString& path)

@@ -14,9 +14,14 @@ namespace client {
 // "", ".", ".." and absolute paths are refused.
 [[nodiscard]] std::optional<QString> safePathSegment(const QString& id);
 
+// The longest file name safeFileName gives, in UTF-8 bytes: under the file systems'
+// 255 with room for the temporary file's suffix.
+inline constexpr qsizetype kMaxFileNameBytes = 200;
+
 // A file name from a display name: letters and digits of every script, spaces and
-// "._-" kept; separators, control and reserved characters become "_"; no leading dot.
-// Never empty ("_" for an empty name).
+// "._-" kept; separators, control and reserved characters become "_"; no leading dot;
+// past kMaxFileNameBytes the stem is cut, a short extension kept. Never empty ("_"
+// for an empty name).
 [[nodiscard]] QString safeFileName(const QString& displayName);
 
 // True when `path` lies strictly inside `root` once both are made canonical

@@ -62,13 +62,45 @@ TEST(AttachmentDownload, SafeBaseName)
         {"a:b*c?.txt", "a_b_c_.txt"},
         {"照片 1.jpg", "照片 1.jpg"},
         {".hidden", "_hidden"},
-        {"line\nbreak.txt", "line_break.txt"},
+        // A control character anywhere gives the name up rather than guessing at it.
+        {"line\nbreak.txt", "attachment"},
+        {"a\x01" "b.pdf", "attachment"},
+        {"../../x.pdf", "x.pdf"},
+        {".", "attachment"},
+        {"", "attachment"},
     };
     for (const auto& c : cases) {
         const auto name = c.serverName ? std::optional<QString>(QString::fromUtf8(c.serverName)) : std::nullopt;
-        EXPECT_EQ(attachmentFileName(name), QString::fromUtf8(c.saved)) << (c.serverName ? c.serverName : "(none)");
+        EXPECT_EQ(attachmentFileName({name}), QString::fromUtf8(c.saved)) << (c.serverName ? c.serverName : "(none)");
     }
-    EXPECT_EQ(attachmentFileName(std::nullopt, QStringLiteral("ev-3")), QStringLiteral("ev-3"));
+    EXPECT_EQ(attachmentFileName({std::nullopt}, QStringLiteral("ev-3")), QStringLiteral("ev-3"));
+}
+
+// The event's name, then the platform's, then the fallback: each unusable one falls
+// to the next.
+TEST(AttachmentDownload, FirstUsableNameOfSeveral)
+{
+    struct Case {
+        const char* eventName;  // nullptr: none
+        const char* platformName;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"report.pdf", "server.pdf", "report.pdf"},
+        {"", "server.pdf", "server.pdf"},
+        {"..", "../../server.pdf", "server.pdf"},
+        {"a\x01" "b.pdf", "server.pdf", "server.pdf"},
+        {nullptr, "dir/", "ev-9-1767005100000"},
+        {"  ", nullptr, "ev-9-1767005100000"},
+    };
+    const QString fallback = QStringLiteral("ev-9-1767005100000");
+    for (const auto& c : cases) {
+        const auto of = [](const char* text) {
+            return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
+        };
+        EXPECT_EQ(attachmentFileName({of(c.eventName), of(c.platformName)}, fallback), QString::fromUtf8(c.saved))
+            << (c.eventName ? c.eventName : "(none)");
+    }
 }
 
 }  // namespace

@@ -46,6 +46,30 @@ TEST(SafePath, FileNameFromDisplayName)
     EXPECT_EQ(client::safeFileName(QString()), QStringLiteral("_"));
 }
 
+// A name past the file system's limit would fail the write: the stem is cut, the
+// extension kept, never half a character.
+TEST(SafePath, LongFileNameIsCutToTheLimit)
+{
+    const QString pdf = client::safeFileName(QString(300, QLatin1Char('a')) + QStringLiteral(".pdf"));
+    EXPECT_EQ(pdf.toUtf8().size(), client::kMaxFileNameBytes);
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral("a.pdf")));
+
+    const QString wide = client::safeFileName(QString(150, QChar(0x6865)) + QStringLiteral(".jpg"));  // 3 bytes each
+    EXPECT_LE(wide.toUtf8().size(), client::kMaxFileNameBytes);
+    EXPECT_TRUE(wide.endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(QString::fromUtf8(wide.toUtf8()), wide);
+
+    QString emoji;
+    for (int i = 0; i < 80; ++i)
+        emoji += QString::fromUtf8("\xF0\x9F\x93\xB7");  // 4 bytes, a surrogate pair
+    const QString cut = client::safeFileName(emoji);
+    EXPECT_LE(cut.toUtf8().size(), client::kMaxFileNameBytes);
+    EXPECT_FALSE(cut.back().isHighSurrogate());
+
+    const QString shortName = QStringLiteral("report.pdf");
+    EXPECT_EQ(client::safeFileName(shortName), shortName);
+}
+
 TEST(SafePath, StaysInsideRoot)
 {
     QTemporaryDir dir;

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace support {
@@ -163,6 +164,10 @@ public:
     // Rows {"entityType", "id", "key", "base", "swing"} the fake program pushes a
     // telemetry point for every second (from the seed's "live").
     client::Json live = client::Json::array();
+    // The platform's file storage for work-order attachments, on a loopback port of its
+    // own (made when work orders are served): "/files/<eventId>", with a signature in
+    // the query. Its recorded requests show what the app sent to it.
+    std::shared_ptr<FakeHttpServer> attachmentFiles;
 
     // ---- seed (fake_cloud_seed.cpp) --------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "support/fake_cloud.h"
 #include "support/fake_cloud_parts.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <memory>
 
@@ -156,6 +158,57 @@ bool userMatches(const Json& user, const QString& keyword)
     return false;
 }
 
+// A stored attachment: its bytes and the name the platform gives it (the event's own
+// name for it unless the seed set "serverFileName").
+struct StoredFile {
+    QByteArray bytes;
+    Json name;
+};
+
+// The attachments of the seeded events ("attachmentText", "serverFileName"), taken out
+// of the records as the platform keeps files apart from events, by event id.
+QMap<QString, StoredFile> takeAttachments(QList<Json>& orders)
+{
+    QMap<QString, StoredFile> files;
+    for (Json& record : orders) {
+        if (!record.is_object() || !record.contains("events") || !record["events"].is_array())
+            continue;
+        for (Json& event : record["events"]) {
+            if (!event.is_object() || !event.contains("attachmentText"))
+                continue;
+            StoredFile file;
+            file.bytes = QByteArray::fromStdString(event["attachmentText"].get<std::string>());
+            const Json detail = event.value("detailJson", Json::object());
+            file.name = event.value("serverFileName", detail.value("attachment", Json::object()).value("fileName", Json()));
+            files.insert(text(event, "id"), std::move(file));
+            event.erase("attachmentText");
+            event.erase("serverFileName");
+        }
+    }
+    return files;
+}
+
+Json* eventOf(Json& record, const QString& eventId)
+{
+    if (!record.is_object() || !record.contains("events") || !record["events"].is_array())
+        return nullptr;
+    for (Json& event : record["events"]) {
+        if (text(event, "id") == eventId)
+            return &event;
+    }
+    return nullptr;
+}
+
+QByteArray contentTypeOf(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower.endsWith(QLatin1String(".pdf")))
+        return "application/pdf";
+    if (lower.endsWith(QLatin1String(".png")))
+        return "image/png";
+    return "application/octet-stream";
+}
+
 }  // namespace
 
 void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
@@ -163,6 +216,73 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
     auto orders = std::make_shared<QList<Json>>();
     for (const Json& order : seeded)
         orders->append(order);
+    auto files = std::make_shared<QMap<QString, StoredFile>>(takeAttachments(*orders));
+    cloud.attachmentFiles = std::make_shared<FakeHttpServer>();
+    cloud.attachmentFiles->route("GET", QStringLiteral("/files/*"), [files](const RecordedRequest& request) {
+        const QString eventId = request.path.mid(QStringLiteral("/files/").size());
+        if (!files->contains(eventId) || request.query.queryItemValue(QStringLiteral("sig")) != QLatin1String("s3cret"))
+            return FakeResponse::text("no such file", 404);
+        return FakeResponse::text(files->value(eventId).bytes, 200, "application/octet-stream");
+    });
+    // The platform's answer names its own file; the address carries a signature.
+    const QUrl filesBase = cloud.attachmentFiles->baseUrl();
+    cloud.serveZiv(QStringLiteral("QevWorkorder__getAttachmentDownloadUrl"), [orders, files, filesBase](const Json& arguments) {
+        const QString eventId = text(arguments, "eventId");
+        for (Json& record : *orders) {
+            if (text(orderOf(record), "id") != text(arguments, "id"))
+                continue;
+            const Json* event = eventOf(record, eventId);
+            if (!event || !files->contains(eventId))
+                return FakeCloud::zivRefusal(404, QStringLiteral("Attachment not found"));
+            const Json name = files->value(eventId).name;
+            Json data = Json::object();
+            data["downloadUrl"] = client::str(filesBase.toString() + QStringLiteral("/files/") + eventId
+                                              + QStringLiteral("?sig=s3cret"));
+            data["fileName"] = name;
+            data["contentType"] = contentTypeOf(name.is_string() ? client::qs(name.get<std::string>()) : QString()).toStdString();
+            return FakeCloud::zivOk(data);
+        }
+        return notFound();
+    });
+    // A comment of whoever may act: listed as the newest event, its attachment kept.
+    cloud.serveZiv(QStringLiteral("QevWorkorder__addComment"), [orders, files, &cloud](const Json& arguments) {
+        const QString id = text(arguments, "id");
+        const Json data = arguments.value("data", Json::object());
+        for (Json& record : *orders) {
+            if (text(orderOf(record), "id") != id)
+                continue;
+            if (!mayAct(standingOf(callerOf(cloud.user), record)))
+                return refused();
+            if (!record.contains("events") || !record["events"].is_array())
+                record["events"] = Json::array();
+            const QString eventId = QStringLiteral("ev-c%1").arg(record["events"].size() + 1);
+            Json event = Json::object();
+            event["id"] = client::str(eventId);
+            event["eventType"] = "COMMENT";
+            event["actorUserId"] = client::str(callerOf(cloud.user).id);
+            event["actor"] = cloud.user;
+            event["createTime"] = 1767205100000LL;
+            Json detail = Json::object();
+            if (data.contains("comment"))
+                detail["comment"] = data["comment"];
+            if (data.contains("attachment") && data["attachment"].is_object()) {
+                const Json& attachment = data["attachment"];
+                Json info = Json::object();
+                info["attachmentId"] = client::str(QStringLiteral("att-") + eventId);
+                info["fileName"] = attachment.value("fileName", Json());
+                detail["attachment"] = info;
+                StoredFile file;
+                file.bytes = QByteArray::fromBase64(
+                    QByteArray::fromStdString(attachment.value("contentBase64", std::string())));
+                file.name = info["fileName"];
+                files->insert(eventId, std::move(file));
+            }
+            event["detailJson"] = detail;
+            record["events"].push_back(event);
+            return FakeCloud::zivOk(orderOf(record));
+        }
+        return notFound();
+    });
     cloud.serveZiv(QStringLiteral("QevWorkorder__findPageWithUsers"), [orders](const Json& arguments) {
         const Json query = arguments.value("query", Json::object());
         const Json filter = query.value("filter", Json());

@@ -21,16 +21,19 @@ std::optional<QUrl> attachmentDownloadUrl(const QString& text)
     return url;
 }
 
-QString attachmentFileName(const std::optional<QString>& serverName, const QString& fallback)
+QString attachmentFileName(const QList<std::optional<QString>>& names, const QString& fallback)
 {
-    if (!serverName)
-        return client::safeFileName(fallback);
-    QString base = *serverName;
-    const qsizetype cut = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
-    base = base.mid(cut + 1).trimmed();
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
-        return client::safeFileName(fallback);
-    return client::safeFileName(base);
+    for (const std::optional<QString>& name : names) {
+        if (!name)
+            continue;
+        const qsizetype cut = std::max(name->lastIndexOf(QLatin1Char('/')), name->lastIndexOf(QLatin1Char('\\')));
+        const QString base = name->mid(cut + 1).trimmed();
+        const bool control = std::any_of(base.cbegin(), base.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || control)
+            continue;
+        return client::safeFileName(base);
+    }
+    return client::safeFileName(fallback);
 }
 
 }  // namespace cloud

@@ -5,6 +5,7 @@
 // the first address and for every redirect), no platform token on the request, a
 // cap on the size, and a file name that stays one plain name inside its folder.
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -21,10 +22,10 @@ inline constexpr qint64 kAttachmentMaxBytes = 64LL * 1024 * 1024;
 // True when a fetch may follow or start at `url`: http or https with a host.
 [[nodiscard]] bool isAllowedAttachmentUrl(const QUrl& url);
 
-// The name to save under: the last part of the server's name after any "/" or "\",
-// made safe by client::safeFileName; `fallback` when the server gives no name or a
-// name without a base ("", "dir/", "..").
-[[nodiscard]] QString attachmentFileName(const std::optional<QString>& serverName,
+// The name to save under: the first of `names` whose last part after any "/" or "\"
+// is a usable base (not "", "." or "..", no control character), made safe by
+// client::safeFileName; `fallback`, made safe the same way, when none is.
+[[nodiscard]] QString attachmentFileName(const QList<std::optional<QString>>& names,
                                          const QString& fallback = QStringLiteral("attachment"));
 
 }  // namespace cloud

@@ -104,11 +104,16 @@ QCoro::Task<WorkorderAttachmentDownloadUrl> WorkorderService::getAttachmentDownl
 QCoro::Task<WorkorderAttachmentFile> WorkorderService::downloadAttachment(QString id, QString eventId,
                                                                           client::HttpTransport& transport,
                                                                           const client::SharedNetworkSettings& settings,
-                                                                          QString folder)
+                                                                          QString folder,
+                                                                          std::optional<QString> eventFileName,
+                                                                          QString fallbackName)
 {
     const WorkorderAttachmentDownloadUrl where = co_await getAttachmentDownloadUrl(std::move(id), std::move(eventId));
     const auto url = attachmentDownloadUrl(where.downloadUrl);
-    const auto target = client::resolveInside(folder, attachmentFileName(where.fileName));
+    QList<std::optional<QString>> names;
+    names.append(eventFileName);
+    names.append(where.fileName);
+    const auto target = client::resolveInside(folder, attachmentFileName(names, fallbackName));
     if (!url || !target)
         throw ThingsboardError(l10n::AppL10n::of().attachmentAddressRefused(), ThingsBoardErrorCode::invalidArguments);
 

@@ -45,14 +45,15 @@ public:
     // Where the attachment of one event can be fetched; the fetch itself must not
     // carry the platform's token (see workorder_attachment_download.h).
     [[nodiscard]] QCoro::Task<WorkorderAttachmentDownloadUrl> getAttachmentDownloadUrl(QString id, QString eventId);
-    // Fetches that attachment into `folder` under its safe base name: a plain GET of
-    // the address the platform gives (http or https only, no header of ours, no
-    // redirect to another origin), at most kAttachmentMaxBytes, written to a
-    // temporary file that is renamed when complete.
-    [[nodiscard]] QCoro::Task<WorkorderAttachmentFile> downloadAttachment(QString id, QString eventId,
-                                                                          client::HttpTransport& transport,
-                                                                          const client::SharedNetworkSettings& settings,
-                                                                          QString folder);
+    // Fetches that attachment into `folder`: a plain GET of the address the platform
+    // gives (http or https only, no header of ours, no redirect to another origin), at
+    // most kAttachmentMaxBytes, written to a temporary file that is renamed over any
+    // file of that name when complete. Named by attachmentFileName: `eventFileName`
+    // (the event's own name for it), the platform's name, then `fallbackName`.
+    [[nodiscard]] QCoro::Task<WorkorderAttachmentFile> downloadAttachment(
+        QString id, QString eventId, client::HttpTransport& transport, const client::SharedNetworkSettings& settings,
+        QString folder, std::optional<QString> eventFileName = std::nullopt,
+        QString fallbackName = QStringLiteral("attachment"));
     // The keyword is trimmed and left out when blank.
     [[nodiscard]] QCoro::Task<ZivPageData<WorkorderUserInfo>> findDeptUsers(std::optional<QString> keyword);
     [[nodiscard]] QCoro::Task<> deleteWorkorder(QString id);

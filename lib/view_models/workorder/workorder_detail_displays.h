@@ -59,6 +59,7 @@ public:
     [[nodiscard]] QString entityDisplayTitle(const QString& entityType, const QString& entityId) const;
     [[nodiscard]] QString entityDisplaySubtitle(const QString& entityType, const QString& entityId) const;
     [[nodiscard]] std::optional<cloud::AlarmInfo> relatedAlarmById(const QString& id) const;
+    [[nodiscard]] const WorkorderRefDisplays& displays() const { return _displays; }
 
     // The editor's start values: title, description, type (GENERAL without one) and
     // every RELATED reference with an id, by its shown title and subtitle.

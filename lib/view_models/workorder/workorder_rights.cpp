@@ -57,11 +57,15 @@ bool hasWorkorderManagerRole(const std::optional<cloud::User>& user)
     return hasRoleIn(user, managerRoles());
 }
 
+QString workorderCreatorId(const cloud::WorkorderView& detail)
+{
+    return (detail.creator ? detail.creator->userId : detail.workorder.createdBy.value_or(QString())).trimmed();
+}
+
 WorkorderRights workorderRights(const std::optional<cloud::User>& user, const cloud::WorkorderView& detail)
 {
     const QString myId = user && user->userId ? user->userId->trimmed() : QString();
-    const QString creatorId =
-        (detail.creator ? detail.creator->userId : detail.workorder.createdBy.value_or(QString())).trimmed();
+    const QString creatorId = workorderCreatorId(detail);
     const bool admin = hasWorkorderAdminRole(user);
     const bool manager = hasWorkorderManagerRole(user);
     const bool creator = !myId.isEmpty() && myId == creatorId;

@@ -30,6 +30,9 @@ struct WorkorderRights {
     bool operator==(const WorkorderRights&) const = default;
 };
 
+// The creator record's userId when there is a record, else createdBy; trimmed.
+[[nodiscard]] QString workorderCreatorId(const cloud::WorkorderView& detail);
+
 // Creator: the creator record's userId when there is a record, else createdBy. An
 // empty id never matches anyone; roles keep their rights without an id.
 [[nodiscard]] WorkorderRights workorderRights(const std::optional<cloud::User>& user,

@@ -12,6 +12,9 @@
 #include "ui/components/glyph_icon.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
+#include "ui/pages/workorder/workorder_detail_actions.h"
+#include "ui/pages/workorder/workorder_detail_events.h"
+#include "ui/pages/workorder/workorder_detail_refs.h"
 #include "ui/pages/workorder/workorder_info_grid.h"
 #include "ui/pages/workorder/workorder_views.h"
 #include "ui/shell/screen_factory.h"
@@ -60,7 +63,12 @@ cloud::WorkorderView viewOf(cloud::Workorder workorder)
 }  // namespace
 
 WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::Workorder workorder, QWidget* parent)
-    : QWidget(parent), _services(services), _detail(viewOf(std::move(workorder)))
+    : WorkorderDetailPage(services, viewOf(std::move(workorder)), parent)
+{
+}
+
+WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::WorkorderView shown, QWidget* parent)
+    : QWidget(parent), _services(services), _detail(std::move(shown))
 {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
@@ -157,23 +165,13 @@ WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::Workorder
     _description->setTextInteractionFlags(Qt::TextSelectableByMouse);
     headerColumn->addWidget(_description);
     // Assignees, related entities and collaborators, each after a divider.
-    _references = new QWidget(header);
-    _references->setObjectName(QStringLiteral("workorderReferences"));
-    auto* references = new QVBoxLayout(_references);
-    references->setContentsMargins(0, 0, 0, 0);
+    _references = new WorkorderRefSections(services, *this, header);
     headerColumn->addWidget(_references);
     column->addWidget(header);
 
-    // The timeline and the comment box: empty containers until they are filled.
-    _events = new QWidget(body);
-    _events->setObjectName(QStringLiteral("workorderEvents"));
-    new QVBoxLayout(_events);
-    _events->layout()->setContentsMargins(0, 0, 0, 0);
+    _events = new WorkorderEventsCard(services, body);
     column->addWidget(_events);
-    _actions = new QWidget(body);
-    _actions->setObjectName(QStringLiteral("workorderActions"));
-    new QVBoxLayout(_actions);
-    _actions->layout()->setContentsMargins(0, 0, 0, 0);
+    _actions = new WorkorderActionsCard(services, [this](Action action) { return runAction(std::move(action)); }, body);
     column->addWidget(_actions);
     column->addStretch(1);
 
@@ -185,6 +183,7 @@ WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::Workorder
     connect(_edit, &QPushButton::clicked, this,
             [this] { launch(openWorkorderEditPage(), QStringLiteral("edit a work order")); });
 
+    _events->setDetail(_detail, lookups());
     _sync();
     launch(_loadCurrentUser(), QStringLiteral("load the current user"));
     launch(load(), QStringLiteral("load a work order"));
@@ -276,6 +275,7 @@ QCoro::Task<> WorkorderDetailPage::load()
         if (!keepExpanded)
             _expandedAlarmId.reset();
         _loading = false;
+        _events->setDetail(_detail, lookups());
         _sync();
     } catch (const std::exception& e) {
         logFailure(QStringLiteral("加载工单详情失败: "), e, WithStack::yes);
@@ -440,6 +440,8 @@ void WorkorderDetailPage::_sync()
     _description->setText(noDescription ? t.workorderNoDetails() : order.description);
     _description->setStyleSheet(noDescription ? QStringLiteral("color: %1;").arg(QLatin1String(kPlaceholderColour))
                                               : QString());
+    _references->redraw();
+    _actions->setWorkorder(order);
     _actions->setVisible(allowed.canAct);
 }
 

@@ -7,8 +7,8 @@
 //
 // Loads are numbered: only the newest applies its result, reports its failure and
 // ends the loading line. Every step that completes after the page closed does
-// nothing. The comments, attachments, events, references and people come in the
-// containers eventsCard(), actionsCard() and referenceSections().
+// nothing. The references and people are drawn by WorkorderRefSections, the timeline
+// by WorkorderEventsCard, the comment box by WorkorderActionsCard.
 
 #include "cloud/model/user.h"
 #include "cloud/model/workorder_view.h"
@@ -36,15 +36,20 @@ namespace client {
 
 class AppBar;
 class AppServices;
+class WorkorderActionsCard;
+class WorkorderEventsCard;
 class WorkorderInfoGrid;
+class WorkorderRefSections;
 
 class WorkorderDetailPage final : public QWidget {
     Q_OBJECT
 public:
     using Action = std::function<QCoro::Task<>()>;
 
-    // `services` outlive the page.
+    // `services` outlive the page. Shows the row at once, then loads its detail.
     WorkorderDetailPage(AppServices& services, cloud::Workorder workorder, QWidget* parent = nullptr);
+    // Shows `shown` (people, references, events) at once, then loads it again.
+    WorkorderDetailPage(AppServices& services, cloud::WorkorderView shown, QWidget* parent = nullptr);
 
     [[nodiscard]] const cloud::WorkorderView& detail() const { return _detail; }
     [[nodiscard]] const std::optional<cloud::User>& currentUser() const { return _currentUser; }
@@ -67,9 +72,9 @@ public:
     // The plain status, or the dropdown in its place.
     [[nodiscard]] QLabel* statusLabel() const { return _statusText; }
     [[nodiscard]] QToolButton* statusDropdown() const { return _statusDropdown; }
-    [[nodiscard]] QWidget* referenceSections() const { return _references; }
-    [[nodiscard]] QWidget* eventsCard() const { return _events; }
-    [[nodiscard]] QWidget* actionsCard() const { return _actions; }
+    [[nodiscard]] WorkorderRefSections* referenceSections() const { return _references; }
+    [[nodiscard]] WorkorderEventsCard* eventsCard() const { return _events; }
+    [[nodiscard]] WorkorderActionsCard* actionsCard() const { return _actions; }
 
     // Reloads the detail.
     QCoro::Task<> load();
@@ -122,9 +127,9 @@ private:
     QToolButton* _statusDropdown;
     QLabel* _closed;
     QLabel* _description;
-    QWidget* _references;
-    QWidget* _events;
-    QWidget* _actions;
+    WorkorderRefSections* _references;
+    WorkorderEventsCard* _events;
+    WorkorderActionsCard* _actions;
 };
 
 }  // namespace client
