@@ -17,6 +17,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -417,6 +419,34 @@ TEST_F(MarkCard, ATappedPointOpensItsDataOverviewOrItsEditor)
     ASSERT_TRUE(support::waitUntil([&] { return screens.opened.size() == 2; }));
     EXPECT_EQ(screens.opened[1].name, QStringLiteral("monitoring_point_editor"));
     EXPECT_TRUE(scripted.confirms.isEmpty());
+}
+
+TEST_F(MarkCard, ATallCardStopsAtTheCapAndItsMiddleScrolls)
+{
+    Json many = Json::array();
+    for (int i = 0; i < 60; ++i)
+        many.push_back(client::str(QStringLiteral("m%1").arg(i)));
+    point(1, QStringLiteral("Short"));
+    point(2, QStringLiteral("Tall"), many);
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    window.resize(480, 700);
+    const int cap = int(window.height() * 0.85);
+    MarkInfoCardContent* shown = tap(10, 20);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(support::waitUntil([&] { return !shown->isLoading(); }));
+    support::processEvents();
+    EXPECT_LT(shown->height(), cap);
+    EXPECT_EQ(shown->width(), window.width());
+    QTest::mouseClick(shown->closeButton(), Qt::LeftButton);
+
+    shown = tap(20, 20);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(support::waitUntil([&] { return !shown->isLoading(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return shown->height() == cap; }));
+    auto* scroll = shown->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(shown->tiles().size(), 60);
 }
 
 TEST_F(MarkCard, TheCloseCrossAndATapBesideTheCardChangeNothing)

@@ -77,6 +77,8 @@ public:
     [[nodiscard]] QPushButton* closeButton() const { return _close; }
 
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     // The latest values are in, or their load failed.

@@ -302,18 +302,28 @@ bool MarkInfoCardContent::showsSpinner() const
     return _telemetry && _telemetry->findChild<Spinner*>() != nullptr;
 }
 
-QSize MarkInfoCardContent::sizeHint() const
+bool MarkInfoCardContent::hasHeightForWidth() const
+{
+    return _header != nullptr;
+}
+
+int MarkInfoCardContent::heightForWidth(int width) const
 {
     // As tall as all of it needs; the sheet host caps it and the middle scrolls.
     if (!_header)
-        return {0, 0};
+        return 0;
     const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    const int width = qMax(_body->width(), 320);
-    const int bodyHeight = _body->hasHeightForWidth() ? _body->heightForWidth(width) : _body->sizeHint().height();
+    const int inner = width - margins.left() - margins.right();
+    const int bodyHeight = _body->hasHeightForWidth() ? _body->heightForWidth(inner) : _body->sizeHint().height();
     const int spacing = layout()->spacing();
-    const int height = margins.top() + _header->sizeHint().height() + spacing + bodyHeight + spacing
-                       + _buttonRow->sizeHint().height() + margins.bottom();
-    return {width, height};
+    return margins.top() + _header->sizeHint().height() + spacing + bodyHeight + spacing
+           + _buttonRow->sizeHint().height() + margins.bottom();
+}
+
+QSize MarkInfoCardContent::sizeHint() const
+{
+    const int width = qMax(this->width(), 360);
+    return {width, heightForWidth(width)};
 }
 
 }  // namespace client
