@@ -14,7 +14,7 @@
 namespace client {
 
 QCoro::Task<> openCloudInstrument(QWidget* from, AppServices& services, CloudInstrument device, SavedRowMode mode,
-                                  QString logPrefix)
+                                  QString logPrefix, std::function<bool()> beforeOpen)
 {
     const LifeGuard guard(from);
     const auto& t = l10n::AppL10n::of();
@@ -29,6 +29,8 @@ QCoro::Task<> openCloudInstrument(QWidget* from, AppServices& services, CloudIns
             showToast(from, t.cloudInstrumentUnknown(), services.clock());
             co_return;
         }
+        if (beforeOpen && !beforeOpen())
+            co_return;
         services.instrument().setDeviceUuid(accepted->cloudId);
         shell::ScreenInputs inputs;
         inputs.json["deviceId"] = str(accepted->serial);

@@ -73,9 +73,7 @@ std::pair<QDateTime, QDateTime> historyTimeRange(const QString& preset, const QD
     return {start, now};
 }
 
-namespace {
-
-std::optional<double> parseDecimal(const QString& text)
+std::optional<double> parseDecimalText(const QString& text)
 {
     const QByteArray bytes = text.trimmed().toUtf8();
     const char* begin = bytes.constData();
@@ -90,8 +88,6 @@ std::optional<double> parseDecimal(const QString& text)
         return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 std::optional<double> parseNumericValue(const cloud::KvValue& value, bool isJson)
 {
@@ -114,7 +110,7 @@ std::optional<double> parseNumericText(const std::optional<QString>& text)
         return 1.0;
     if (*text == QLatin1String("false"))
         return 0.0;
-    return parseDecimal(*text);
+    return parseDecimalText(*text);
 }
 
 QString uniquePointKey(const MonitoringPoint& point, const QList<MonitoringPoint>& selected)

@@ -65,6 +65,8 @@ using SeriesData = QList<std::pair<QString, QList<TelemetryPoint>>>;
 [[nodiscard]] std::optional<double> parseNumericValue(const cloud::KvValue& value, bool isJson = false);
 // The stream's form: values arrive as texts.
 [[nodiscard]] std::optional<double> parseNumericText(const std::optional<QString>& text);
+// A text trimmed and read as a decimal number (a leading "+" allowed), none otherwise.
+[[nodiscard]] std::optional<double> parseDecimalText(const QString& text);
 
 // The label, or label + " (" + the first 8 characters of the id + ")" when another
 // of `selected` has the same label.

@@ -11,6 +11,7 @@
 #include "ui/components/toast.h"
 #include "ui/pages/project/data_tab_sheet.h"
 #include "ui/pages/project/floor_plan_box.h"
+#include "ui/pages/project/mark_info_card.h"
 #include "ui/pages/project/project_routes.h"
 #include "view_models/office/data_tab_marks.h"
 
@@ -250,6 +251,23 @@ DataTab::DataTab(AppServices& services, ProjectInfo project, qint64 alarmCount, 
     connect(_plan, &FloorPlanBox::markerDragged, this, &DataTab::_onDragged);
     connect(_plan, &FloorPlanBox::markerReleased, this,
             [this](const QString& id) { launch(_onReleased(id), QStringLiteral("marker drag")); });
+
+    // The card may outlive the tab: its actions reach the tab only while it is open.
+    onMarkTapped = [this](const FloorPlanMarkerWithInfo& mark) {
+        const QPointer<DataTab> tab(this);
+        MarkCardInputs card{.context = this, .entityId = mark.marker.id, .details = mark.info, .project = _project};
+        if (std::holds_alternative<PointMarkInfo>(mark.info)) {
+            const cloud::EntityId id = mark.marker.id;
+            card.onEdit = [tab, id] {
+                if (tab)
+                    launch(tab->editPoint(id), QStringLiteral("edit point"));
+            };
+        }
+        card.onChanged = [tab]() -> QCoro::Task<> {
+            return tab ? tab->_marks->loadMarks(tab->_project.id) : []() -> QCoro::Task<> { co_return; }();
+        };
+        launch(showMarkInfoCard(_services, std::move(card)), QStringLiteral("mark card"));
+    };
 
     _cards[2]->setBadge(_alarmCount);
     _showMarks();
