@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 namespace client {
 
 class WyApiClient;
@@ -20,9 +22,11 @@ struct MotorPairResult {
 };
 
 // Both at `speed`; a motor not in `motors` is not sent and counts as accepted. The
-// angles go out brought into [0, 360). Throws only what wyMoveMotor throws (Cancelled);
-// `api` must outlive the task.
+// angles go out brought into [0, 360). `afterTilt` runs once motor 1 answered, before
+// motor 2 goes (it guards what it touches). Throws only what wyMoveMotor throws
+// (Cancelled); `api` must outlive the task.
 [[nodiscard]] QCoro::Task<MotorPairResult> moveMotorPair(WyApiClient& api, double tiltAngle, double panAngle,
-                                                         double speed, QList<int> motors);
+                                                         double speed, QList<int> motors,
+                                                         std::function<void()> afterTilt = nullptr);
 
 }  // namespace client

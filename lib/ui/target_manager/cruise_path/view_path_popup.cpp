@@ -10,7 +10,6 @@
 #include "model/cruise_point_map.h"
 #include "services/app_services.h"
 #include "services/latest_picture.h"
-#include "view_models/cruise_point_move.h"
 #include "ui/components/confirm_dialog.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
@@ -21,6 +20,7 @@
 #include "ui/target_manager/cruise_path/cruise_path_dialogs.h"
 #include "ui/target_manager/cruise_path/cruise_path_groups.h"
 #include "ui/target_manager/m9/m9_cruise_cards.h"
+#include "view_models/cruise_point_move.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,7 +87,8 @@ ViewPathPopup::ViewPathPopup(AppServices& services, QPointer<QLineEdit> speedCon
       _clock(services.clock()),
       _speedController(std::move(speedController)),
       _availableMotors(std::move(availableMotors)),
-      _form(std::move(form))
+      _form(std::move(form)),
+      _toastsOnScreen(!_form.screen.isNull())
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("viewPathPopup"));
@@ -178,7 +179,7 @@ void ViewPathPopup::_toast(const QString& text, bool success)
 
 QWidget* ViewPathPopup::_toastAnchor()
 {
-    if (_form.screen)
+    if (_toastsOnScreen)
         return _form.screen.data();
     return _shown() ? this : nullptr;
 }

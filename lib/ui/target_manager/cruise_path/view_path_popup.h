@@ -145,6 +145,7 @@ private:
     QPointer<QLineEdit> _speedController;
     QList<int> _availableMotors;
     CruiseSheetForm _form;
+    const bool _toastsOnScreen;  // and none once the screen is gone
     QList<CruisePath> _paths;
     bool _isLoading = false;
     bool _loadFailed = false;

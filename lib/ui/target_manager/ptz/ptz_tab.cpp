@@ -374,11 +374,14 @@ QCoro::Task<> PtzTab::_returnToZero(QPointer<PtzTab> self, AppServices& services
     bool tilted = !motors.contains(ptz::kTiltMotor);
     bool panned = !motors.contains(ptz::kPanMotor);
     try {
-        const MotorPairResult moved = co_await moveMotorPair(api, 0, 0, speed, motors);
+        // The tilt read-out shows home before the pan goes.
+        std::function<void()> tiltHome = [self] {
+            if (self)
+                self->_vertical->setText(QStringLiteral("0"));
+        };
+        const MotorPairResult moved = co_await moveMotorPair(api, 0, 0, speed, motors, std::move(tiltHome));
         tilted = moved.tilted;
         panned = moved.panned;
-        if (self && motors.contains(ptz::kTiltMotor))
-            self->_vertical->setText(QStringLiteral("0"));
         if (self && motors.contains(ptz::kPanMotor))
             self->_horizontal->setText(QStringLiteral("0"));
     } catch (const Cancelled&) {
