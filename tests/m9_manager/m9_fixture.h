@@ -8,6 +8,7 @@
 #include "support/target_manager_fixture.h"
 #include "support/toast_log.h"
 #include "ui/target_manager/m9/m9_target_manage.h"
+#include "ui/target_manager/m9/m9_targets_tab.h"
 #include "ui/target_manager/ptz/motor_angle_loop.h"
 #include "ui/target_manager/ptz/ptz_tab.h"
 

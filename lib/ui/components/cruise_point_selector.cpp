@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/m7/m7_wy_api_client.h"
+#include "instrument/rpc/m7/motor_pair_move.h"
 #include "state/target_bloc.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/confirm_dialog.h"
@@ -269,19 +270,10 @@ QCoro::Task<> CruisePointSelector::_runMove(CruiseAngle angle)
     Clock& clock = _sources.clock;
     const QList<int> motors = _config.availableMotors;
     const double speed = motorSpeedFromText(_config.speedField ? _config.speedField->text() : QString());
-    bool ok1 = true;
-    bool ok2 = true;
-    if (motors.contains(1)) {
-        const WyMoveMotor tilt{1, angle.yAngle, speed};
-        ok1 = co_await M7WyApiClient(api).wyMoveMotor(tilt);
-    }
-    if (motors.contains(2)) {
-        const WyMoveMotor pan{2, angle.xAngle, speed};
-        ok2 = co_await M7WyApiClient(api).wyMoveMotor(pan);
-    }
+    const MotorPairResult moved = co_await moveMotorPair(api, angle.yAngle, angle.xAngle, speed, motors);
     if (!guard)
         co_return;
-    const bool ok = ok1 && ok2;
+    const bool ok = moved.accepted();
     const l10n::AppL10n& t = l10n::AppL10n::of();
     showToast(this, ok ? t.cruiseMoveSuccessful() : t.cruiseMoveFailed(), clock,
               ok ? ToastKind::success : ToastKind::failure);

@@ -23,6 +23,12 @@ QList<CruisePath> sortedCruisePaths(QList<CruisePath> paths)
     return paths;
 }
 
+QList<CruisePath> cruisePathsById(QList<CruisePath> paths)
+{
+    std::stable_sort(paths.begin(), paths.end(), [](const CruisePath& a, const CruisePath& b) { return a.id < b.id; });
+    return paths;
+}
+
 QList<CruisePathGroup> groupCruisePaths(const QList<CruisePath>& paths)
 {
     QList<CruisePathGroup> groups;

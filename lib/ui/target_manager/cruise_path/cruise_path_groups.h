@@ -14,6 +14,8 @@ namespace client {
 
 // By order ascending, ties by id ascending; stable otherwise.
 [[nodiscard]] QList<CruisePath> sortedCruisePaths(QList<CruisePath> paths);
+// By id ascending, as the M9 sheet shows them; stable.
+[[nodiscard]] QList<CruisePath> cruisePathsById(QList<CruisePath> paths);
 
 struct CruisePathGroup {
     CruisePath path;

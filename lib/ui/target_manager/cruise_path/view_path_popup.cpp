@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "instrument/rpc/common/api_exception.h"
 #include "instrument/rpc/m7/m7_wy_api_client.h"
+#include "instrument/rpc/m7/motor_pair_move.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "model/cruise_point_map.h"
 #include "services/app_services.h"
@@ -18,6 +19,8 @@
 #include "ui/target_manager/cruise_path/cruise_path_card.h"
 #include "ui/target_manager/cruise_path/cruise_path_dialogs.h"
 #include "ui/target_manager/cruise_path/cruise_path_groups.h"
+#include "ui/target_manager/m9/m9_cruise_cards.h"
+#include "view_models/cruise_point_move.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,15 +60,35 @@ QWidget* stateView(QWidget* icon, QLabel*& text, const QString& message)
     return view;
 }
 
+// Shows the toast on `anchor` when there is one.
+void toastOn(QWidget* anchor, const QString& text, Clock& clock, bool success)
+{
+    if (anchor)
+        showToast(anchor, text, clock, success ? ToastKind::success : ToastKind::failure);
+}
+
 }  // namespace
 
+CruiseSheetForm CruiseSheetForm::m9(QWidget* screen, std::function<void()> afterFailedMove)
+{
+    CruiseSheetForm form;
+    form.managesPaths = false;
+    form.confirms = false;
+    form.showsLoadFailure = true;
+    form.screen = screen;
+    form.afterFailedMove = std::move(afterFailedMove);
+    return form;
+}
+
 ViewPathPopup::ViewPathPopup(AppServices& services, QPointer<QLineEdit> speedController, QList<int> availableMotors,
-                             QWidget* parent)
+                             CruiseSheetForm form, QWidget* parent)
     : QFrame(parent),
       _api(services.instrument()),
       _clock(services.clock()),
       _speedController(std::move(speedController)),
-      _availableMotors(std::move(availableMotors))
+      _availableMotors(std::move(availableMotors)),
+      _form(std::move(form)),
+      _toastsOnScreen(!_form.screen.isNull())
 {
     const l10n::AppL10n& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("viewPathPopup"));
@@ -92,14 +115,16 @@ ViewPathPopup::ViewPathPopup(AppServices& services, QPointer<QLineEdit> speedCon
     header->addWidget(_close);
     column->addLayout(header);
 
-    _create = new QPushButton(t.cruisePathCreate(), this);
-    _create->setCursor(Qt::PointingHandCursor);
-    _create->setStyleSheet(QStringLiteral(
-        "QPushButton { border: 1px solid palette(highlight); color: palette(highlight); background: transparent; "
-        "border-radius: 4px; padding: 3px 10px; }"));
-    connect(_create, &QPushButton::clicked, this,
-            [this] { launch(_createPath(), QStringLiteral("ViewPathPopup._createPath")); });
-    column->addWidget(_create, 0, Qt::AlignLeft);
+    if (_form.managesPaths) {
+        _create = new QPushButton(t.cruisePathCreate(), this);
+        _create->setCursor(Qt::PointingHandCursor);
+        _create->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 1px solid palette(highlight); color: palette(highlight); background: transparent; "
+            "border-radius: 4px; padding: 3px 10px; }"));
+        connect(_create, &QPushButton::clicked, this,
+                [this] { launch(_createPath(), QStringLiteral("ViewPathPopup._createPath")); });
+        column->addWidget(_create, 0, Qt::AlignLeft);
+    }
 
     _contentColumn = new QVBoxLayout;
     _contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -110,9 +135,9 @@ ViewPathPopup::ViewPathPopup(AppServices& services, QPointer<QLineEdit> speedCon
 }
 
 ViewPathPopup* ViewPathPopup::open(QWidget* anchor, AppServices& services, QPointer<QLineEdit> speedController,
-                                   QList<int> availableMotors)
+                                   QList<int> availableMotors, CruiseSheetForm form)
 {
-    auto* sheet = new ViewPathPopup(services, std::move(speedController), std::move(availableMotors));
+    auto* sheet = new ViewPathPopup(services, std::move(speedController), std::move(availableMotors), std::move(form));
     auto place = [](const QSize& area, QWidget* content) {
         const int limit = static_cast<int>(area.height() * kMaxHeightShare);
         const int height = std::min(content->sizeHint().height(), limit);
@@ -149,7 +174,14 @@ void ViewPathPopup::_reload()
 
 void ViewPathPopup::_toast(const QString& text, bool success)
 {
-    showToast(this, text, _clock, success ? ToastKind::success : ToastKind::failure);
+    toastOn(_toastAnchor(), text, _clock, success);
+}
+
+QWidget* ViewPathPopup::_toastAnchor()
+{
+    if (_toastsOnScreen)
+        return _form.screen.data();
+    return _shown() ? this : nullptr;
 }
 
 QCoro::Task<> ViewPathPopup::_loadData()
@@ -160,18 +192,23 @@ QCoro::Task<> ViewPathPopup::_loadData()
     _rebuild();
     const LifeGuard guard(this);
     WyApiClient& api = _api;
+    bool failed = false;
     try {
         const GetCruisePathsResponse reply = co_await M7WyApiClient(api).getCruisePaths();
         if (!guard || !_shown())
             co_return;
-        _paths = sortedCruisePaths(reply.data);
+        _paths = _form.managesPaths ? sortedCruisePaths(reply.data) : cruisePathsById(reply.data);
+        _loadFailed = false;
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("_ViewPathPopupState._loadData-err:") + describeError(failure));
+        failed = true;
     }
     if (!guard || !_shown())
         co_return;
+    if (failed)
+        _loadFailed = true;
     _isLoading = false;
     _rebuild();
 }
@@ -326,6 +363,22 @@ QCoro::Task<> ViewPathPopup::_deletePath(CruisePath path)
     _reload();
 }
 
+QCoro::Task<> ViewPathPopup::_removeAtOnce(int pathId, std::optional<int> pointId)
+{
+    const LifeGuard guard(this);
+    WyApiClient& api = _api;
+    Clock& clock = _clock;
+    const QPointer<QWidget> screen = _form.screen;
+    const RemoveTargetCruisePath removal{pathId, pointId};
+    const bool removed = co_await M7WyApiClient(api).removeTargetCruisePath(removal);
+    const l10n::AppL10n& t = l10n::AppL10n::of();
+    const QString text = pointId ? (removed ? t.cruisePathPointDeleted() : t.cruisePathPointDeleteFailed())
+                                 : (removed ? t.cruisePathDeleted() : t.cruisePathDeleteFailed());
+    toastOn(guard ? _toastAnchor() : screen.data(), text, clock, removed);
+    if (guard && _shown())
+        _reload();
+}
+
 QCoro::Task<> ViewPathPopup::_switchPath(int pathId, bool enabled)
 {
     const LifeGuard guard(this);
@@ -386,6 +439,10 @@ QCoro::Task<> ViewPathPopup::_swapPathOrder(int a, int b, std::optional<int> pri
 
 void ViewPathPopup::_moveToPoint(int pathId, const CruisePoint& point)
 {
+    if (!_form.confirms) {
+        launch(_executeMoveToPoint(point), QStringLiteral("ViewPathPopup._executeMoveToPoint"));
+        return;
+    }
     const l10n::AppL10n& t = l10n::AppL10n::of();
     const QPointer<ViewPathPopup> self(this);
     ConfirmRequest ask{t.cruiseMove(), t.cruisePathPointOfPath(QString::number(pathId), QString::number(point.id))};
@@ -398,34 +455,32 @@ void ViewPathPopup::_moveToPoint(int pathId, const CruisePoint& point)
 QCoro::Task<> ViewPathPopup::_executeMoveToPoint(CruisePoint point)
 {
     const LifeGuard guard(this);
-    // Copied: the picture request at the end runs also when the sheet is gone.
+    // Copied: the requests at the end run also when the sheet is gone.
     WyApiClient& api = _api;
     Clock& clock = _clock;
     const QList<int> motors = _availableMotors;
+    const QPointer<QWidget> screen = _form.screen;
+    const std::function<void()> afterFailedMove = _form.afterFailedMove;
+    const auto anchor = [&]() -> QWidget* { return guard ? _toastAnchor() : screen.data(); };
     const double speed = motorSpeedFromText(_speedController ? _speedController->text() : QString());
+    const l10n::AppL10n& t = l10n::AppL10n::of();
     try {
-        bool tilted = true;
-        bool panned = true;
-        if (motors.contains(1)) {
-            const WyMoveMotor tilt{1, point.yAngle, speed};
-            tilted = co_await M7WyApiClient(api).wyMoveMotor(tilt);
+        bool moved = false;
+        if (afterFailedMove) {
+            const CruiseAngle angle{point.xAngle, point.yAngle};
+            moved = co_await moveToCruisePoint(api, clock, angle, speed, afterFailedMove);
+        } else {
+            moved = (co_await moveMotorPair(api, point.yAngle, point.xAngle, speed, motors)).accepted();
         }
-        if (motors.contains(2)) {
-            const WyMoveMotor pan{2, point.xAngle, speed};
-            panned = co_await M7WyApiClient(api).wyMoveMotor(pan);
-        }
-        if (guard && _shown()) {
-            const l10n::AppL10n& t = l10n::AppL10n::of();
-            const bool moved = tilted && panned;
-            _toast(moved ? t.cruiseMoveSuccessful() : t.cruiseMoveFailed(), moved);
-        }
+        toastOn(anchor(), moved ? t.cruiseMoveSuccessful() : t.cruiseMoveFailed(), clock, moved);
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& failure) {
         debugLog(QStringLiteral("移动到目标巡航点失败: ") + describeError(failure));
-        if (guard && _shown())
-            _toast(l10n::AppL10n::of().cruiseMoveFailed(), false);
+        toastOn(anchor(), t.cruiseMoveFailed(), clock, false);
     }
+    if (afterFailedMove)
+        co_return;
     co_await clock.sleep(kPictureDelayMs, &api);
     co_await getLatestPicture(api, kPictureCamera);
 }
@@ -441,13 +496,25 @@ void ViewPathPopup::_rebuild()
     _content = nullptr;
     _scroll = nullptr;
     _stateText = nullptr;
+    _stateDetail = nullptr;
     _cards.clear();
+    _plainPaths.clear();
+    _plainPoints.clear();
+    _noPointsLines.clear();
 
     const l10n::AppL10n& t = l10n::AppL10n::of();
     if (_isLoading) {
         // Still: the sheet holds no timers.
         auto* ring = new Spinner(kRingSide, palette().color(QPalette::Highlight), kRingStroke, nullptr);
         _content = stateView(ring, _stateText, t.cruisePathsLoading());
+    } else if (_loadFailed && _form.showsLoadFailure) {
+        auto* icon = new QLabel;
+        icon->setPixmap(glyphPixmap(Glyph::error, 40, QColor(0xe5, 0x48, 0x4d)));
+        _content = stateView(icon, _stateText, t.m9cLoadFailed());
+        _stateDetail = new QLabel(t.m9cNetworkError(), _content);
+        _stateDetail->setTextFormat(Qt::PlainText);
+        _stateDetail->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+        static_cast<QVBoxLayout*>(_content->layout())->addWidget(_stateDetail, 0, Qt::AlignHCenter);
     } else if (_paths.isEmpty()) {
         auto* icon = new QLabel;
         icon->setPixmap(glyphPixmap(Glyph::route, 40, palette().color(QPalette::PlaceholderText)));
@@ -457,7 +524,7 @@ void ViewPathPopup::_rebuild()
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setWidgetResizable(true);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        _scroll->setWidget(_buildPathList());
+        _scroll->setWidget(_form.managesPaths ? _buildPathList() : _buildPlainPathList());
         _content = _scroll;
     }
     _content->setParent(this);
@@ -517,6 +584,49 @@ QWidget* ViewPathPopup::_buildPathList()
         }
         column->addWidget(card);
         _cards.append(card);
+    }
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* ViewPathPopup::_buildPlainPathList()
+{
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kCardGap);
+    constexpr int kPointIndent = 24;
+    for (const CruisePath& path : _paths) {
+        const int pathId = path.id;
+        auto* card = new M9CruisePathCard(
+            path,
+            [this, pathId] { launch(_removeAtOnce(pathId, std::nullopt), QStringLiteral("ViewPathPopup._removePath")); },
+            list);
+        column->addWidget(card);
+        _plainPaths.append(card);
+        auto* points = new QVBoxLayout;
+        points->setContentsMargins(kPointIndent, 0, 0, 0);
+        points->setSpacing(kCardGap / 2);
+        const QList<CruisePoint> sorted = sortedCruisePoints(path.cruisePoints);
+        if (sorted.isEmpty()) {
+            auto* line = new QLabel(l10n::AppL10n::of().cruisePathNoPoints(), list);
+            line->setTextFormat(Qt::PlainText);
+            line->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
+            points->addWidget(line);
+            _noPointsLines.append(line);
+        }
+        for (const CruisePoint& point : sorted) {
+            const int pointId = point.id;
+            auto* row = new M9CruisePointCard(
+                pathId, point, [this, pathId, point] { _moveToPoint(pathId, point); },
+                [this, pathId, pointId] {
+                    launch(_removeAtOnce(pathId, pointId), QStringLiteral("ViewPathPopup._removePoint"));
+                },
+                list);
+            points->addWidget(row);
+            _plainPoints.append(row);
+        }
+        column->addLayout(points);
     }
     column->addStretch(1);
     return list;

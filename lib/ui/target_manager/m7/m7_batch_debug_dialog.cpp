@@ -4,6 +4,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "base/log.h"
 #include "instrument/rpc/m7/m7_wy_api_client.h"
+#include "instrument/rpc/m7/motor_pair_move.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "instrument/rpc/wy_test_params.h"
 #include "services/app_services.h"
@@ -299,17 +300,8 @@ QCoro::Task<> M7BatchDebugDialog::_run(QPointer<M7BatchDebugDialog> self, AppSer
             self->_close();
         // Both motors are commanded, the second once the first has answered, and
         // both are judged: a refused tilt still turns the head horizontally.
-        bool tilted = true;
-        bool panned = true;
-        if (motors.contains(1)) {
-            const WyMoveMotor tilt{1, point->yAngle, kMoveSpeed};
-            tilted = co_await m7.wyMoveMotor(tilt);
-        }
-        if (motors.contains(2)) {
-            const WyMoveMotor pan{2, point->xAngle, kMoveSpeed};
-            panned = co_await m7.wyMoveMotor(pan);
-        }
-        if (!tilted || !panned) {
+        const MotorPairResult moved = co_await moveMotorPair(api, point->yAngle, point->xAngle, kMoveSpeed, motors);
+        if (!moved.accepted()) {
             if (shown())
                 showToast(self, t.m7bFailed(), clock);
             co_return;

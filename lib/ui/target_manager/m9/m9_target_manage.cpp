@@ -9,7 +9,6 @@
 #include "state/target_bloc.h"
 #include "state/web_socket_bloc.h"
 #include "state/wy_device_bloc.h"
-#include "ui/components/placeholder_page.h"
 #include "ui/components/roi_selector/roi_family_selectors.h"
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
@@ -19,6 +18,7 @@
 #include "ui/device_home/panels/setting_pwm.h"
 #include "ui/target_manager/m9/m9_batch_test_dialog.h"
 #include "ui/target_manager/m9/m9_initialization_dialog.h"
+#include "ui/target_manager/m9/m9_targets_tab.h"
 #include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/widgets/factory_tab.h"
@@ -96,8 +96,15 @@ M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent)
     ptz.rules = PtzTab::m9Rules();
     _ptzTab = new PtzTab(scope.services, std::move(ptz), _tabArea);
     _tabContent->addWidget(_ptzTab);
-    _targetsTab = new PlaceholderPage(&l10n::AppL10n::m7mTargets, _tabArea);
-    _targetsTab->setObjectName(QStringLiteral("m9TargetsTab"));
+    M9TargetsTab::Host targets;
+    targets.speedField = _speed;
+    targets.onCruiseChanged = [this](const CruiseChoice& cruise) { chooseCruise(cruise); };
+    targets.readAngles = [ptz = QPointer<PtzTab>(_ptzTab)] {
+        if (ptz)
+            ptz->updateMotorAngle();
+    };
+    targets.screen = this;
+    _targetsTab = new M9TargetsTab(scope, std::move(targets), _cruise, _tabArea);
     _tabContent->addWidget(_targetsTab);
 
     connect(_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -164,11 +171,6 @@ FactoryTab* M9TargetManage::factoryTab() const
     return _factoryTab.data();
 }
 
-QWidget* M9TargetManage::targetsTab() const
-{
-    return _targetsTab;
-}
-
 bool M9TargetManage::_advanced() const
 {
     return _scope.services.config().state().advancedMode.value_or(false);
@@ -197,6 +199,8 @@ TargetOperateBar* M9TargetManage::_buildOperateBar()
     connect(bar->secondButton(), &QPushButton::clicked, this, &M9TargetManage::_runSecondAction);
     connect(bar->lightButton(), &QPushButton::clicked, this, &M9TargetManage::openLightSetting);
     connect(bar->cameraButton(), &QPushButton::clicked, this, &M9TargetManage::openCameraSetting);
+    connect(bar->addButton(), &QPushButton::clicked, this,
+            [this] { _targetsTab->createTarget(_scope.device.state().selectedCameraId); });
     return bar;
 }
 
@@ -313,6 +317,7 @@ void M9TargetManage::chooseCruise(CruiseChoice cruise)
 {
     _cruise = cruise;
     canvas()->setCruise(cruise);
+    _targetsTab->setCruise(cruise);
 }
 
 void M9TargetManage::_onDeviceState(const WyDeviceState& state)

@@ -35,7 +35,7 @@ class FactoryTab;
 class HomeAppBar;
 class InitializationState;
 class MultiCameraROISelector;
-class PlaceholderPage;
+class M9TargetsTab;
 class PtzTab;
 class TargetOperateBar;
 class TargetPictureSection;
@@ -65,7 +65,7 @@ public:
     [[nodiscard]] TargetOperateBar* operateBar() const { return _operate; }
     [[nodiscard]] QTabBar* tabBar() const { return _tabs; }
     [[nodiscard]] PtzTab* ptzTab() const { return _ptzTab; }
-    [[nodiscard]] QWidget* targetsTab() const;
+    [[nodiscard]] M9TargetsTab* targetsTab() const { return _targetsTab; }
     // Null unless the Calibration tab is shown.
     [[nodiscard]] FactoryTab* factoryTab() const;
     [[nodiscard]] QLineEdit* speedField() const { return _speed; }
@@ -112,7 +112,7 @@ private:
     QVBoxLayout* _tabContent;
     QLineEdit* _speed;
     PtzTab* _ptzTab;
-    PlaceholderPage* _targetsTab;
+    M9TargetsTab* _targetsTab;
     QPointer<FactoryTab> _factoryTab;
 };
 

@@ -5,6 +5,7 @@
 #include "base/l10n/language_follower.h"
 #include "base/log.h"
 #include "instrument/rpc/m7/m7_wy_api_client.h"
+#include "instrument/rpc/m7/motor_pair_move.h"
 #include "instrument/rpc/wy_api_client.h"
 #include "services/app_services.h"
 #include "services/latest_picture.h"
@@ -373,19 +374,16 @@ QCoro::Task<> PtzTab::_returnToZero(QPointer<PtzTab> self, AppServices& services
     bool tilted = !motors.contains(ptz::kTiltMotor);
     bool panned = !motors.contains(ptz::kPanMotor);
     try {
-        const M7WyApiClient m7(api);
-        if (!tilted) {
-            const WyMoveMotor tilt{ptz::kTiltMotor, 0, speed};
-            tilted = co_await m7.wyMoveMotor(tilt);
+        // The tilt read-out shows home before the pan goes.
+        std::function<void()> tiltHome = [self] {
             if (self)
                 self->_vertical->setText(QStringLiteral("0"));
-        }
-        if (!panned) {
-            const WyMoveMotor pan{ptz::kPanMotor, 0, speed};
-            panned = co_await m7.wyMoveMotor(pan);
-            if (self)
-                self->_horizontal->setText(QStringLiteral("0"));
-        }
+        };
+        const MotorPairResult moved = co_await moveMotorPair(api, 0, 0, speed, motors, std::move(tiltHome));
+        tilted = moved.tilted;
+        panned = moved.panned;
+        if (self && motors.contains(ptz::kPanMotor))
+            self->_horizontal->setText(QStringLiteral("0"));
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& e) {
