@@ -2,7 +2,7 @@
 // opened on its home screen, one parameter saved, the Wi-Fi panel looked at (no
 // stored password shown), the T8L target manager and one initialization; a fusion
 // added and calibrated; a firmware update followed to its restart; and an M9L added
-// by hand and its manager's step move.
+// by hand, its manager's step move and one initialization.
 
 #include "office_fixture.h"
 
@@ -24,14 +24,17 @@
 #include "ui/pages/ota/ota_update_page.h"
 #include "view_models/fusion/fusion_save_model.h"
 #include "view_models/ota/ota_update_model.h"
+#include "ui/target_manager/m9/m9_initialization_dialog.h"
 #include "ui/target_manager/m9/m9_target_manage.h"
 #include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
 #include "ui/target_manager/t8l/t8l_target_manage.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "view_models/setting_options.h"
+#include "support/sample_target.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTabBar>
 
@@ -253,6 +256,61 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 
+    // The M9 screen's Initialization: the target's path and point chosen in the
+    // dialog, Start: one 720-view calculation, "Successful".
+    void initializeOnTheM9Manager()
+    {
+        QToolButton* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return (tile = home->settingTab()->tile(client::SettingEntry::targetManagement)) != nullptr;
+        }));
+        click(tile);
+        client::M9TargetManage* manager = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            manager = root->findChild<client::M9TargetManage*>();
+            return manager && manager->isVisible();
+        })) << "the M9 manager never opened";
+        settle();
+        QPushButton* start = manager->operateBar()->initializationButton();
+        ASSERT_TRUE(support::waitUntil([&] { return start->isVisible(); }));
+        click(start);
+        client::M9InitializationDialog* dialog = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            dialog = root->findChild<client::M9InitializationDialog*>();
+            return dialog && dialog->isVisible();
+        })) << "no initialization dialog";
+        settle();
+        ASSERT_NO_FATAL_FAILURE(chooseInBox(dialog->pathBox(), QStringLiteral("Path 1")));
+        ASSERT_NO_FATAL_FAILURE(chooseInBox(dialog->pointBox(), QStringLiteral("Point 2")));
+        click(dialog->startButton());
+        ASSERT_TRUE(support::waitUntil([&] { return lastToast() == QStringLiteral("Successful"); }))
+            << lastToast().toStdString();
+        const QList<support::RpcCall> sent = m9.rpcCalls(QStringLiteral("wyCalculateRefTargets720View"));
+        ASSERT_EQ(sent.size(), 1);
+        const client::Json request = sent[0].params;
+        ASSERT_EQ(request["cameraTargets"].size(), 1u) << request.dump();
+        EXPECT_EQ(request["cameraTargets"][0]["cruisingPathIndex"], 1);
+        EXPECT_EQ(request["cameraTargets"][0]["cruisingPointIndex"], 2);
+        ASSERT_EQ(request["cameraTargets"][0]["targets"].size(), 1u) << request.dump();
+        EXPECT_EQ(request["cameraTargets"][0]["targets"][0]["targetId"], "A");
+        // The picture the screen asks for after an accepted start.
+        services.clock.advance(client::M9InitializationDialog::kPictureDelayMs + 1);
+        support::processEvents();
+        ASSERT_NO_FATAL_FAILURE(goBack());
+    }
+
+    // A drop-down list's entry `text`, chosen with the arrow keys as a user can.
+    static void chooseInBox(QComboBox* box, const QString& text)
+    {
+        ASSERT_NE(box, nullptr);
+        ASSERT_GE(box->findText(text), 0) << "no " << text.toStdString();
+        box->setFocus();
+        for (int i = 0; i <= box->count() && box->currentText() != text; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), text);
+        support::processEvents();
+    }
+
     // The fusion tile's list: Add, the other camera as slave, one target pair, the
     // distance typed, Save confirmed; then the new fusion's Calibrate confirmed.
     void addAndCalibrateAFusion()
@@ -405,14 +463,20 @@ TEST_F(InstrumentRoad, AnM9lAddedByHandMakesAStepMove)
 {
     m9.clientAttributes["model"] = "M9L";
     m9.sharedAttributes["model"] = "M9L";
+    // One target on camera 0 at point 2 of path 1: what an initialization runs on.
+    client::Target deck = support::target(QStringLiteral("A"), 1, 2);
+    deck.roi = client::ROI{10, 20, 30, 40, 1, 1};
+    m9.targets = client::Json::array({deck.convertToJson()});
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(openTab(shell::AppTab::wyHome));
     ASSERT_NO_FATAL_FAILURE(addByHand(m9.deviceId(), m9));
     ASSERT_NO_FATAL_FAILURE(openFromTheList(m9.deviceId(), m9));
     ASSERT_NO_FATAL_FAILURE(openSettingsTab());
     ASSERT_NO_FATAL_FAILURE(stepOnTheM9Manager());
+    ASSERT_NO_FATAL_FAILURE(initializeOnTheM9Manager());
 
-    EXPECT_EQ(instrumentWrites(m9), (Writes{QStringLiteral("wyMoveMotor")}));
+    EXPECT_EQ(instrumentWrites(m9),
+              (Writes{QStringLiteral("wyMoveMotor"), QStringLiteral("wyCalculateRefTargets720View")}));
     EXPECT_EQ(instrumentWrites(hotspot), Writes{});
     EXPECT_EQ(cloudWrites(), Writes{});
     endChecks();

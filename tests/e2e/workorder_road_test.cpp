@@ -1,10 +1,8 @@
 // The alarm and work-order road: a project's alarm center, an alarm acknowledged
 // (the reload moves it to the acknowledged ones) and a work order created from it; then the work order
-// found in the list under "Unclosed", opened, and its status changed.
-//
-// Each step is one helper, so the detail's sending of a comment with an attachment,
-// the attachment's download and the related alarm's card slot in after
-// openTheWorkorder().
+// found in the list under "Unclosed", opened, a comment with a small attachment sent,
+// that attachment downloaded from its own file host, the related alarm's card opened,
+// and its status changed.
 
 #include "office_fixture.h"
 
@@ -15,16 +13,25 @@
 #include "ui/pages/alarm/alarm_center_page.h"
 #include "ui/pages/workorder/save_workorder_page.h"
 #include "ui/pages/workorder/workorder_card.h"
+#include "ui/pages/workorder/workorder_detail_actions.h"
+#include "ui/pages/workorder/workorder_detail_events.h"
+#include "ui/pages/workorder/workorder_detail_refs.h"
 #include "ui/pages/workorder/workorder_detail_page.h"
 #include "ui/pages/workorder/workorder_list_page.h"
+#include "view_models/workorder/workorder_attachment_save.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
-
+#include <QTemporaryDir>
 
 namespace e2e {
 namespace {
 
 const QString kAlarmId = QStringLiteral("e0000000-0000-4000-8000-000000000001");
+const QString kAttachmentName = QStringLiteral("deck-mount.pdf");
+const QByteArray kAttachmentBytes = QByteArrayLiteral("%PDF-1.4 deck mount photos");
+const QString kComment = QStringLiteral("Mount bolts loose, photos attached");
 
 class WorkorderRoad : public OfficeRoad {
 protected:
@@ -108,6 +115,90 @@ protected:
         EXPECT_EQ(detailPage->titleLabel()->text(), workorderTitle);
     }
 
+    // "Attachment" picks a small report through the native dialog, a comment typed,
+    // Send: the reload lists the comment with its attachment.
+    void commentWithAnAttachment()
+    {
+        ASSERT_TRUE(outbox.isValid());
+        const QString path = outbox.filePath(kAttachmentName);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kAttachmentBytes);
+        file.close();
+        native.file = path;
+        client::WorkorderActionsCard* actions = detailPage->actionsCard();
+        ASSERT_NE(actions, nullptr);
+        click(actions->attachmentButton());
+        ASSERT_TRUE(support::waitUntil([&] { return actions->attachment().has_value(); })) << "no attachment was taken";
+        native.file.reset();
+        actions->commentField()->setFocus();
+        QTest::keyClicks(actions->commentField(), kComment);
+        click(actions->sendButton());
+        ASSERT_TRUE(support::waitUntil([&] {
+            return !actions->isSubmitting() && !detailPage->isLoading() && commentPanel().has_value();
+        })) << "the comment is not listed: " << lastToast().toStdString();
+        EXPECT_EQ(commentPanel()->commentText, kComment);
+        EXPECT_EQ(actions->commentField()->toPlainText(), QString());
+        EXPECT_FALSE(actions->attachment());
+    }
+
+    // The listed comment that carries the attachment.
+    [[nodiscard]] std::optional<client::WorkorderEventPanel> commentPanel() const
+    {
+        for (const client::WorkorderEventPanel& panel : detailPage->eventsCard()->panels()) {
+            if (panel.comment && panel.hasAttachment && panel.attachmentName == kAttachmentName)
+                return panel;
+        }
+        return std::nullopt;
+    }
+
+    // The comment's Download: the bytes land in the documents root's attachments
+    // folder and the file opens; the file host never sees a token.
+    void downloadTheAttachment()
+    {
+        const std::optional<client::WorkorderEventPanel> panel = commentPanel();
+        ASSERT_TRUE(panel);
+        QToolButton* download = detailPage->eventsCard()->downloadButton(panel->eventId);
+        ASSERT_NE(download, nullptr);
+        click(download);
+        const QString saved =
+            QDir(client::workorderAttachmentsFolder(services.roots().documents)).filePath(kAttachmentName);
+        ASSERT_TRUE(support::waitUntil([&] { return !services.urlLauncher.launched.isEmpty(); }))
+            << "the download never finished: " << lastToast().toStdString();
+        EXPECT_EQ(services.urlLauncher.launched.last(), QUrl::fromLocalFile(saved));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
+        EXPECT_EQ(file.readAll(), kAttachmentBytes);
+        ASSERT_NE(cloud.attachmentFiles, nullptr);
+        EXPECT_NE(cloud.attachmentFiles->baseUrl().port(), cloud.baseUrl().port());
+        const auto fetched = cloud.attachmentFiles->requests();
+        ASSERT_EQ(fetched.size(), 1);
+        EXPECT_TRUE(fetched.first().header("Authorization").isEmpty());
+        EXPECT_TRUE(fetched.first().header("X-Authorization").isEmpty());
+    }
+
+    // The related alarm's row opens its card in place, without Acknowledge (done).
+    void openTheRelatedAlarm()
+    {
+        // A redraw makes the rows anew: look the row up each time.
+        const auto alarmRow = [&]() -> client::WorkorderRefCell* {
+            for (client::WorkorderRefCell* cell : detailPage->referenceSections()->cells(QStringLiteral("RELATED"))) {
+                if (cell->ref().entityType == QLatin1String("ALARM") && cell->ref().entityId == kAlarmId)
+                    return cell;
+            }
+            return nullptr;
+        };
+        ASSERT_NE(alarmRow(), nullptr) << "the work order lists no related alarm";
+        ASSERT_EQ(alarmRow()->chevronDirection(), QStringLiteral("down")) << "the alarm's row does not open";
+        click(alarmRow(), QPoint(4, 4));
+        ASSERT_TRUE(support::waitUntil([&] { return alarmRow() && alarmRow()->alarmCard() != nullptr; }))
+            << "no alarm card opened";
+        EXPECT_EQ(detailPage->expandedAlarmId(), std::optional<QString>(kAlarmId));
+        EXPECT_EQ(alarmRow()->alarmCard()->alarm().status, cloud::AlarmStatus::ACTIVE_ACK);
+        EXPECT_EQ(alarmRow()->alarmCard()->acknowledgeButton(), nullptr);
+        EXPECT_EQ(alarmRow()->chevronDirection(), QStringLiteral("up"));
+    }
+
     // The status dropdown's `label`, clicked in its open menu, and the question's yes.
     void changeStatus(const QString& label)
     {
@@ -125,6 +216,8 @@ protected:
     QPointer<client::AlarmCenterPage> center;
     QPointer<client::WorkorderDetailPage> detailPage;
     QString workorderTitle;
+    // Where the user keeps the file they attach, outside the app's folders.
+    QTemporaryDir outbox;
 };
 
 TEST_F(WorkorderRoad, AcknowledgesAnAlarmMakesAWorkorderAndClosesIt)
@@ -134,16 +227,25 @@ TEST_F(WorkorderRoad, AcknowledgesAnAlarmMakesAWorkorderAndClosesIt)
     ASSERT_NO_FATAL_FAILURE(acknowledgeTheAlarm());
     ASSERT_NO_FATAL_FAILURE(createAWorkorder());
     ASSERT_NO_FATAL_FAILURE(openTheWorkorder());
+    ASSERT_NO_FATAL_FAILURE(commentWithAnAttachment());
+    ASSERT_NO_FATAL_FAILURE(downloadTheAttachment());
+    ASSERT_NO_FATAL_FAILURE(openTheRelatedAlarm());
     ASSERT_NO_FATAL_FAILURE(changeStatus(QStringLiteral("Closed")));
 
     EXPECT_EQ(cloudWrites(), (Writes{QStringLiteral("POST /api/alarm/%1/ack").arg(kAlarmId),
                                      QStringLiteral("POST /r/QevWorkorder__createWorkorder"),
+                                     QStringLiteral("POST /r/QevWorkorder__addComment"),
                                      QStringLiteral("POST /r/QevWorkorder__setStatus")}));
     const QList<client::Json> created = cloud.zivCalls(QStringLiteral("QevWorkorder__createWorkorder"));
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created[0]["data"]["refs"],
               client::Json::parse(R"([{"refRole":"RELATED","entityType":"ALARM","entityId":")" + kAlarmId.toStdString() +
                                   R"("}])"));
+    const QList<client::Json> comments = cloud.zivCalls(QStringLiteral("QevWorkorder__addComment"));
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments[0]["data"]["comment"], kComment.toStdString());
+    EXPECT_EQ(comments[0]["data"]["attachment"]["fileName"], kAttachmentName.toStdString());
+    EXPECT_EQ(comments[0]["data"]["attachment"]["contentBase64"], kAttachmentBytes.toBase64().toStdString());
     EXPECT_TRUE(instrumentWrites(hotspot).isEmpty());
     endChecks();
 }

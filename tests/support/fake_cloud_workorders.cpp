@@ -296,11 +296,25 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
         page["total"] = found.size();
         return FakeCloud::zivOk(page);
     });
-    cloud.serveZiv(QStringLiteral("QevWorkorder__getDetail"), [orders](const Json& arguments) {
+    // The detail names the alarms it relates to as the platform holds them, unless
+    // the record brings its own.
+    cloud.serveZiv(QStringLiteral("QevWorkorder__getDetail"), [orders, &cloud](const Json& arguments) {
         const QString id = text(arguments, "id");
         for (const Json& record : *orders) {
-            if (text(orderOf(record), "id") == id)
+            if (text(orderOf(record), "id") != id)
+                continue;
+            if (record.contains("relatedAlarms"))
                 return FakeCloud::zivOk(record);
+            Json answered = record;
+            Json alarms = Json::array();
+            for (const Json& ref : record.value("refs", Json::array())) {
+                if (text(ref, "entityType") != QLatin1String("ALARM"))
+                    continue;
+                if (const std::optional<Json> alarm = cloud.alarm(text(ref, "entityId")))
+                    alarms.push_back(*alarm);
+            }
+            answered["relatedAlarms"] = alarms;
+            return FakeCloud::zivOk(answered);
         }
         return notFound();
     });
