@@ -252,7 +252,9 @@ protected:
         click(ptz->directionButton(client::ptz::PtzDirection::up));
         ASSERT_TRUE(support::waitUntil([&] { return !m9.rpcCalls(QStringLiteral("wyMoveMotor")).isEmpty(); }))
             << "no move was sent: " << lastToast().toStdString();
-        EXPECT_EQ(lastToast(), QStringLiteral("Send"));
+        // The fake records the call before its answer reaches the screen.
+        EXPECT_TRUE(support::waitUntil([&] { return lastToast() == QStringLiteral("Send"); }))
+            << toasts->texts.join(QStringLiteral(" | ")).toStdString();
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 

@@ -2,11 +2,17 @@
 // (the reload moves it to the acknowledged ones) and a work order created from it; then the work order
 // found in the list under "Unclosed", opened, a comment with a small attachment sent,
 // that attachment downloaded from its own file host, the related alarm's card opened,
+// the deck camera related and its reference opened on the instrument's home screen,
 // and its status changed.
 
 #include "office_fixture.h"
 
 #include "ui/components/paged_list_view.h"
+#include "instrument/rpc/wy_api_client.h"
+#include "state/web_socket_bloc.h"
+#include "ui/components/list_tile.h"
+#include "ui/device_home/device_connection_set.h"
+#include "ui/device_home/device_overview.h"
 #include "ui/pages/account/me_page_item.h"
 #include "ui/pages/account/user_page.h"
 #include "ui/pages/alarm/alarm_card.h"
@@ -18,7 +24,10 @@
 #include "ui/pages/workorder/workorder_detail_refs.h"
 #include "ui/pages/workorder/workorder_detail_page.h"
 #include "ui/pages/workorder/workorder_list_page.h"
+#include "ui/pages/workorder/workorder_ref_selector_sheet.h"
+#include "ui/pages/workorder/workorder_views.h"
 #include "view_models/workorder/workorder_attachment_save.h"
+#include "view_models/workorder/workorder_ref_selector_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +38,9 @@ namespace e2e {
 namespace {
 
 const QString kAlarmId = QStringLiteral("e0000000-0000-4000-8000-000000000001");
+// The deck camera the hotspot's instrument is.
+const QString kDeviceId = QStringLiteral("d0000000-0000-4000-8000-000000000003");
+const QString kDeviceName = QStringLiteral("T8L0301");
 const QString kAttachmentName = QStringLiteral("deck-mount.pdf");
 const QByteArray kAttachmentBytes = QByteArrayLiteral("%PDF-1.4 deck mount photos");
 const QString kComment = QStringLiteral("Mount bolts loose, photos attached");
@@ -199,6 +211,78 @@ protected:
         EXPECT_EQ(alarmRow()->chevronDirection(), QStringLiteral("up"));
     }
 
+    // The open sheet's row whose label is `label`, tapped.
+    void chooseSheetRow(const QString& label)
+    {
+        QPushButton* row = nullptr;
+        QStringList shown;
+        ASSERT_TRUE(support::waitUntil([&] {
+            shown.clear();
+            for (client::WorkorderCodeSheet* sheet : root->findChildren<client::WorkorderCodeSheet*>()) {
+                if (!sheet->isVisible())
+                    continue;
+                for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+                    for (QLabel* text : button->findChildren<QLabel*>()) {
+                        shown << text->text();
+                        if (text->text() == label)
+                            row = button;
+                    }
+                }
+            }
+            return row != nullptr;
+        })) << "no sheet row " << label.toStdString() << ", only " << shown.join(", ").toStdString();
+        settle();
+        click(row);
+        settle();
+    }
+
+    // Related Entities' add: "Device", the deck camera in the selector, the question's
+    // yes; then its row stores the instrument and opens its home screen.
+    void openTheDeviceReference()
+    {
+        QPushButton* add = detailPage->referenceSections()->addButton(QStringLiteral("RELATED"));
+        ASSERT_NE(add, nullptr) << "the user may not add related entities";
+        click(add);
+        ASSERT_NO_FATAL_FAILURE(chooseSheetRow(QStringLiteral("Device")));
+        client::ListTile* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            for (client::WorkorderRefSelectorSheet* sheet : root->findChildren<client::WorkorderRefSelectorSheet*>()) {
+                if (!sheet->isVisible() || sheet->model().isLoading())
+                    continue;
+                for (client::ListTile* row : sheet->findChildren<client::ListTile*>()) {
+                    if (row->titleLabel()->text() == kDeviceName)
+                        tile = row;
+                }
+            }
+            return tile != nullptr;
+        })) << "the selector does not offer " << kDeviceName.toStdString();
+        settle();
+        click(tile, QPoint(20, tile->height() / 2));
+        ASSERT_NO_FATAL_FAILURE(answer(true, QStringLiteral("Add Relation")));
+        const auto deviceRow = [&]() -> client::WorkorderRefCell* {
+            for (client::WorkorderRefCell* cell : detailPage->referenceSections()->cells(QStringLiteral("RELATED"))) {
+                if (cell->ref().entityType == QLatin1String("DEVICE") && cell->ref().entityId.trimmed() == kDeviceId)
+                    return cell;
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(support::waitUntil([&] { return !detailPage->isLoading() && deviceRow() != nullptr; }))
+            << "the reload lists no related device: " << lastToast().toStdString();
+        settle();
+        click(deviceRow(), QPoint(4, 4));
+        auto* home = waitForPage<client::DeviceOverview>();
+        ASSERT_NE(home, nullptr) << lastToast().toStdString();
+        EXPECT_EQ(services->instrument().deviceUuid(), std::optional<QString>(kDeviceId));
+        const auto saved = support::await(services->deviceRepository().getSavedDeviceById(kDeviceName));
+        ASSERT_TRUE(saved) << "the instrument was not stored";
+        EXPECT_EQ(saved->entityUuid, std::optional<QString>(kDeviceId));
+        ASSERT_TRUE(support::waitUntil([&] {
+            return home->connectionSet().connection()->state().phase == client::WebSocketPhase::connected;
+        })) << "the home screen never connected";
+        ASSERT_NO_FATAL_FAILURE(goBack());
+        ASSERT_EQ(router().currentPage(), detailPage.data());
+    }
+
     // The status dropdown's `label`, clicked in its open menu, and the question's yes.
     void changeStatus(const QString& label)
     {
@@ -230,11 +314,13 @@ TEST_F(WorkorderRoad, AcknowledgesAnAlarmMakesAWorkorderAndClosesIt)
     ASSERT_NO_FATAL_FAILURE(commentWithAnAttachment());
     ASSERT_NO_FATAL_FAILURE(downloadTheAttachment());
     ASSERT_NO_FATAL_FAILURE(openTheRelatedAlarm());
+    ASSERT_NO_FATAL_FAILURE(openTheDeviceReference());
     ASSERT_NO_FATAL_FAILURE(changeStatus(QStringLiteral("Closed")));
 
     EXPECT_EQ(cloudWrites(), (Writes{QStringLiteral("POST /api/alarm/%1/ack").arg(kAlarmId),
                                      QStringLiteral("POST /r/QevWorkorder__createWorkorder"),
                                      QStringLiteral("POST /r/QevWorkorder__addComment"),
+                                     QStringLiteral("POST /r/QevWorkorder__applyRefAction"),
                                      QStringLiteral("POST /r/QevWorkorder__setStatus")}));
     const QList<client::Json> created = cloud.zivCalls(QStringLiteral("QevWorkorder__createWorkorder"));
     ASSERT_EQ(created.size(), 1);
