@@ -48,9 +48,8 @@ TEST_F(Settings, EntriesFollowModelLoginCloudIdAndAdvancedMode)
 
     services.login.setValue(true);
     EXPECT_FALSE(has(SettingEntry::firmwareUpgrade)) << "logged in, but no cloud id";
+    // The cloud may name the instrument after the tab shows: its tiles follow at once.
     api().setDeviceUuid(QStringLiteral("cloud-1"));
-    services.login.setValue(false);
-    services.login.setValue(true);
     ASSERT_TRUE(has(SettingEntry::firmwareUpgrade));
     const auto entries = tab().entries();
     const auto at = entries.indexOf(SettingEntry::firmwareUpgrade);

@@ -74,7 +74,14 @@ public:
 
     // The cloud id of the open instrument: the relay's target. Null or empty: none.
     [[nodiscard]] const std::optional<QString>& deviceUuid() const { return _deviceUuid; }
-    void setDeviceUuid(std::optional<QString> uuid) { _deviceUuid = std::move(uuid); }
+    // Emits deviceUuidChanged when the id differs: the cloud may name an open instrument late.
+    void setDeviceUuid(std::optional<QString> uuid)
+    {
+        if (uuid == _deviceUuid)
+            return;
+        _deviceUuid = std::move(uuid);
+        Q_EMIT deviceUuidChanged();
+    }
 
     // Completes at once when baseUrl is set; else at the next rebase or after 4800 ms.
     [[nodiscard]] QCoro::Task<> tryWaitBaseUrlUpdateOnce();
@@ -169,6 +176,7 @@ public:
 Q_SIGNALS:
     // Once per rebase, whatever the new address.
     void baseUrlChanged();
+    void deviceUuidChanged();
 
 private:
     [[nodiscard]] QCoro::Task<HttpReply> _sendRpc(Json request, QByteArray jsonText);

@@ -105,6 +105,8 @@ SettingTab::SettingTab(DeviceScope scope, OnNavigate onNavigate, QWidget* parent
     connect(&scope.device, &WyDeviceBloc::stateChanged, this, [this] { _refresh(); });
     connect(&scope.services.config(), &app::AppConfigBloc::stateChanged, this, [this] { _refresh(); });
     connect(&scope.services.login(), &LoginState::valueChanged, this, [this] { _refresh(); });
+    // The cloud tiles follow the instrument's cloud id, which a slow lookup sets after the tab shows.
+    connect(&scope.services.instrument(), &WyApiClient::deviceUuidChanged, this, [this] { _refresh(); });
     _refresh();
     scope.device.add(LoadDeviceAttributes{});
 }
