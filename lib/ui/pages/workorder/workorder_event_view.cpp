@@ -201,12 +201,15 @@ const WorkorderEventView::Geometry& WorkorderEventView::_geometry(int width) con
         y += kCommentSpacing;
         const QSize file = logicalSize(_art.file);
         const QSize button = _download->sizeHint();
-        g.file = QPoint(kPadX, y);
         const int nameX = kPadX + file.width() + kIconGap;
         const int nameWidth = std::max(inner - file.width() - 2 * kIconGap - button.width(), 1);
-        g.texts.append({&_attachment, QPoint(nameX, y), nameWidth});
-        g.download = QRect(QPoint(kPadX + inner - button.width(), y), button);
-        y += std::max({file.height(), _attachment.heightFor(nameWidth), button.height()});
+        const int nameHeight = _attachment.heightFor(nameWidth);
+        const int rowHeight = std::max({file.height(), nameHeight, button.height()});
+        // The icon, a one-line name and the button share a middle line.
+        g.file = QPoint(kPadX, y + (rowHeight - file.height()) / 2);
+        g.texts.append({&_attachment, QPoint(nameX, y + (rowHeight - nameHeight) / 2), nameWidth});
+        g.download = QRect(QPoint(kPadX + inner - button.width(), y + (rowHeight - button.height()) / 2), button);
+        y += rowHeight;
     }
     y += kPadY;
     g.box = QRect(0, 0, width, y);
