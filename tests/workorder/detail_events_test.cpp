@@ -5,6 +5,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/pages/workorder/workorder_detail_actions.h"
 #include "ui/pages/workorder/workorder_detail_events.h"
+#include "ui/pages/workorder/workorder_event_view.h"
 #include "view_models/workorder/workorder_attachment_save.h"
 #include "detail_fixture.h"
 
@@ -76,6 +77,40 @@ TEST_F(EventsCard, CommentsOnlyUntilExpand)
     EXPECT_EQ(card().panels().size(), 2);
     EXPECT_EQ(card().panelWidgets().size(), 2);
     EXPECT_EQ(card().toggleButton()->text(), QStringLiteral("Collapse"));
+}
+
+// The panels' widgets are kept across Expand and Collapse and given new events: each
+// Download button follows its own event, and a compact panel never keeps one.
+TEST_F(EventsCard, ExpandAndCollapseKeepEachDownloadWithItsEvent)
+{
+    Json update = event("u-2", "UPDATE");
+    update["updateTitle"] = "Deck camera";
+    openWith(Json::array({attached("c-1", "first.pdf", "FIRST"), update, attached("c-3", "third.pdf", "THIRD")}));
+    const auto downloads = [this] {
+        QStringList ids;
+        for (QWidget* widget : card().panelWidgets()) {
+            const auto* view = static_cast<client::WorkorderEventView*>(widget);
+            ids.append(view->downloadButton() ? view->downloadButton()->property("eventId").toString()
+                                              : QStringLiteral("-"));
+        }
+        return ids;
+    };
+    EXPECT_EQ(downloads(), (QStringList{QStringLiteral("c-1"), QStringLiteral("c-3")}));
+    QTest::mouseClick(card().toggleButton(), Qt::LeftButton);
+    EXPECT_EQ(downloads(), (QStringList{QStringLiteral("c-1"), QStringLiteral("-"), QStringLiteral("c-3")}));
+    const auto* compact = static_cast<client::WorkorderEventView*>(card().panelWidgets()[1]);
+    EXPECT_TRUE(compact->texts().join(QLatin1Char('|')).contains(QStringLiteral("Deck camera")));
+
+    QToolButton* third = card().downloadButton(QStringLiteral("c-3"));
+    ASSERT_TRUE(third);
+    QTest::mouseClick(third, Qt::LeftButton);
+    ASSERT_TRUE(support::waitUntil([&] { return !services.urlLauncher.launched.isEmpty(); }));
+    QFile saved(QDir(folder()).filePath(QStringLiteral("third.pdf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("THIRD"));
+
+    QTest::mouseClick(card().toggleButton(), Qt::LeftButton);
+    EXPECT_EQ(downloads(), (QStringList{QStringLiteral("c-1"), QStringLiteral("c-3")}));
 }
 
 TEST_F(EventsCard, NoEventsNoToggle)

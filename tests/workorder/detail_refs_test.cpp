@@ -76,13 +76,13 @@ TEST_F(Sections, TheThreeSectionsAndTheirRights)
 
     const auto assignees = cells(kAssignee);
     ASSERT_EQ(assignees.size(), 1);
-    EXPECT_EQ(assignees[0]->titleLabel()->text(), QStringLiteral("Assignee"));
-    EXPECT_EQ(assignees[0]->subtitleLabel()->text(), QStringLiteral("u-assignee@example.com"));
+    EXPECT_EQ(assignees[0]->title(), QStringLiteral("Assignee"));
+    EXPECT_EQ(assignees[0]->subtitle(), QStringLiteral("u-assignee@example.com"));
     EXPECT_EQ(assignees[0]->chevronDirection(), QString());
     EXPECT_FALSE(assignees[0]->removeButton());
     const auto related = cells(kRelated);
     ASSERT_EQ(related.size(), 2);
-    EXPECT_EQ(related[0]->titleLabel()->text(), QStringLiteral("North Bridge monitoring"));
+    EXPECT_EQ(related[0]->title(), QStringLiteral("North Bridge monitoring"));
     EXPECT_EQ(related[0]->chevronDirection(), QStringLiteral("right"));
     EXPECT_TRUE(related[0]->removeButton());
     EXPECT_EQ(related[1]->chevronDirection(), QString());

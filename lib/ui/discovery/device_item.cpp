@@ -15,6 +15,7 @@
 #include "store/wy_device_repository.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/popup_wrap.h"
+#include "ui/components/text_block.h"
 #include "ui/components/toast.h"
 
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -110,25 +110,6 @@ QToolButton* newButton(QWidget* parent, const char* name)
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-// `text` cut to `lines` lines of `width`, the last ending in an ellipsis when cut.
-QString elideLines(const QString& text, const QFont& font, int width, int lines)
-{
-    if (width <= 0)
-        return text;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QList<int> starts;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        starts << line.textStart();
-    }
-    layout.endLayout();
-    if (starts.size() <= lines)
-        return text;
-    const int cut = starts[lines - 1];
-    return text.left(cut) + QFontMetrics(font).elidedText(text.mid(cut), Qt::ElideRight, width);
 }
 
 // The card's title: at most two lines of its width, cut with an ellipsis.

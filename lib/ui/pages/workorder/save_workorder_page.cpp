@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,22 +66,8 @@ SaveWorkorderPage::SaveWorkorderPage(AppServices& services, std::optional<QStrin
     _bar = new AppBar(heading, this);
     outer->addWidget(_bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto* canvas = new QWidget(scroll);
-    auto* centring = new QHBoxLayout(canvas);
-    auto* body = new QWidget(canvas);
-    body->setMaximumWidth(kContentMaxWidth);
-    // The column grows to its widest, the space beside it split evenly.
-    centring->addStretch(1);
-    centring->addWidget(body, 100);
-    centring->addStretch(1);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    scroll->setWidget(canvas);
+    QWidget* body = workorderScrolledColumn(this, outer, kContentMaxWidth);
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
 
     // The header card.
     auto* header = new QFrame(body);

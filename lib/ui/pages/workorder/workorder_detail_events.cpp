@@ -27,34 +27,6 @@ namespace {
 const QColor kBrand(0x2e, 0x6b, 0xde);
 const QColor kPlaceholder(0x86, 0x90, 0x9c);
 const QColor kSecondary(0x4e, 0x59, 0x69);
-const QColor kGrey(0xc9, 0xcd, 0xd4);
-
-// A rounded box painted by itself: a tint and a border without a style sheet, which
-// would be parsed once per panel.
-class RoundedBox final : public QFrame {
-public:
-    RoundedBox(QColor fill, QColor border, QWidget* parent) : QFrame(parent), _fill(fill), _border(border) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(_border, 1));
-        p.setBrush(_fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-
-private:
-    QColor _fill;
-    QColor _border;
-};
-
-QColor withAlpha(QColor colour, qreal alpha)
-{
-    colour.setAlphaF(alpha);
-    return colour;
-}
 
 QLabel* textLabel(const QString& text, QWidget* parent, const QColor& ink, qreal scale = 1.0, bool semiBold = false)
 {
@@ -73,12 +45,6 @@ QLabel* textLabel(const QString& text, QWidget* parent, const QColor& ink, qreal
         label->setFont(font);
     }
     return label;
-}
-
-// At most `lines` lines high.
-void capLines(QLabel* label, int lines)
-{
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
 }
 
 QPixmap downloadGlyph(const QColor& ink)
@@ -107,9 +73,9 @@ WorkorderEventsCard::WorkorderEventsCard(AppServices& services, QWidget* parent)
     setObjectName(QStringLiteral("workorderEvents"));
     // The card's frame painted here: a style sheet on it would style every one of the
     // panels' widgets through the sheet.
-    _chat = chatGlyph(kBrand);
-    _file = glyphPixmap(Glyph::article, 18, kSecondary);
-    _download = downloadGlyph(kBrand);
+    _art.chat = chatGlyph(kBrand);
+    _art.file = glyphPixmap(Glyph::article, 18, kSecondary);
+    _art.download = downloadGlyph(kBrand);
 
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(16, 14, 16, 14);
@@ -136,6 +102,13 @@ WorkorderEventsCard::WorkorderEventsCard(AppServices& services, QWidget* parent)
     emptyColumn->addWidget(_emptyText);
     _column->addWidget(_empty);
 
+    _list = new QWidget(this);
+    _list->setObjectName(QStringLiteral("workorderEventList"));
+    _listColumn = new QVBoxLayout(_list);
+    _listColumn->setContentsMargins(0, 8, 0, 0);
+    _listColumn->setSpacing(0);
+    _column->addWidget(_list);
+
     connect(_toggle, &QPushButton::clicked, this, [this] {
         _showAll = !_showAll;
         _redraw();
@@ -153,22 +126,16 @@ void WorkorderEventsCard::setDetail(const cloud::WorkorderView& detail, const Wo
 QList<QWidget*> WorkorderEventsCard::panelWidgets() const
 {
     QList<QWidget*> widgets;
-    if (!_list)
-        return widgets;
-    for (QObject* child : _list->children()) {
-        if (auto* widget = qobject_cast<QWidget*>(child))
-            widgets.append(widget);
-    }
+    for (WorkorderEventView* view : _views)
+        widgets.append(view);
     return widgets;
 }
 
 QToolButton* WorkorderEventsCard::downloadButton(const QString& eventId) const
 {
-    if (!_list)
-        return nullptr;
-    for (QToolButton* button : _list->findChildren<QToolButton*>(QStringLiteral("workorderDownload"))) {
-        if (button->property("eventId").toString() == eventId)
-            return button;
+    for (const WorkorderEventView* view : _views) {
+        if (view->panel().eventId == eventId && view->downloadButton())
+            return view->downloadButton();
     }
     return nullptr;
 }
@@ -201,120 +168,25 @@ void WorkorderEventsCard::_redraw()
     _emptyText->setText(t.workorderNoEvents());
 
     _panels = workorderEventPanels(t, lookups, _detail.events, _showAll);
-    // Built whole off screen, then put in place: one layout pass for all panels.
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("workorderEventList"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(0);
-    for (const WorkorderEventPanel& panel : _panels) {
-        if (panel.comment) {
-            column->addWidget(_commentPanel(panel, list));
-            column->addSpacing(10);
-        } else {
-            column->addWidget(_compactPanel(panel, list));
-            column->addSpacing(8);
+    // The views are kept and given their new panels in turn: a reload or Expand
+    // redraws only the panels that changed.
+    while (_views.size() > _panels.size())
+        delete _views.takeLast();
+    for (qsizetype i = 0; i < _panels.size(); ++i) {
+        if (i == _views.size()) {
+            auto* view = new WorkorderEventView(_art, _list);
+            connect(view, &WorkorderEventView::downloadAsked, this, [this](const QString& eventId) {
+                launch(downloadAttachment(eventId), QStringLiteral("download an attachment"));
+            });
+            _listColumn->addWidget(view);
+            _views.append(view);
+            view->setPanel(_panels[i]);
+        } else if (_views[i]->panel() != _panels[i]) {
+            _views[i]->setPanel(_panels[i]);
         }
     }
-    delete _list;
-    _list = list;
-    _column->addWidget(_list);
     _list->setVisible(!_panels.isEmpty());
     _empty->setVisible(_panels.isEmpty());
-}
-
-QWidget* WorkorderEventsCard::_compactPanel(const WorkorderEventPanel& panel, QWidget* parent) const
-{
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("workorderCompactEvent"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    if (panel.typeLabel) {
-        QLabel* type = textLabel(*panel.typeLabel, box, kSecondary);
-        type->setObjectName(QStringLiteral("workorderEventType"));
-        type->setWordWrap(false);
-        column->addWidget(type);
-    }
-    for (const QString& line : panel.lines) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        auto* bullet = new RoundedBox(kGrey, kGrey, box);
-        bullet->setFixedSize(6, 6);
-        row->addWidget(bullet, 0, Qt::AlignTop);
-        QLabel* text = textLabel(line, box, kPlaceholder, 0.9);
-        text->setObjectName(QStringLiteral("workorderEventLine"));
-        capLines(text, 2);
-        row->addWidget(text, 1);
-        column->addLayout(row);
-    }
-    return box;
-}
-
-QWidget* WorkorderEventsCard::_commentPanel(const WorkorderEventPanel& panel, QWidget* parent)
-{
-    auto* box = new RoundedBox(withAlpha(kBrand, 0.04), withAlpha(kBrand, 0.18), parent);
-    box->setObjectName(QStringLiteral("workorderCommentEvent"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
-    auto* headingRow = new QHBoxLayout;
-    headingRow->setSpacing(8);
-    auto* icon = new QLabel(box);
-    icon->setPixmap(_chat);
-    headingRow->addWidget(icon, 0, Qt::AlignTop);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    QLabel* actor = textLabel(panel.heading, box, palette().color(QPalette::WindowText), 1.0, true);
-    actor->setObjectName(QStringLiteral("workorderCommentActor"));
-    actor->setWordWrap(false);
-    names->addWidget(actor);
-    QLabel* sub = textLabel(panel.subheading, box, kPlaceholder, 0.9);
-    sub->setObjectName(QStringLiteral("workorderCommentSubheading"));
-    sub->setWordWrap(false);
-    names->addWidget(sub);
-    headingRow->addLayout(names, 1);
-    column->addLayout(headingRow);
-    if (!panel.commentText.isEmpty()) {
-        auto* textBox = new RoundedBox(Qt::white, QColor(0xe5, 0xe6, 0xeb), box);
-        auto* textColumn = new QVBoxLayout(textBox);
-        textColumn->setContentsMargins(10, 8, 10, 8);
-        QLabel* comment = textLabel(panel.commentText, textBox, palette().color(QPalette::WindowText));
-        comment->setObjectName(QStringLiteral("workorderCommentText"));
-        comment->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        textColumn->addWidget(comment);
-        column->addWidget(textBox);
-    }
-    if (!panel.detailsText.isEmpty()) {
-        QLabel* details = textLabel(panel.detailsText, box, kPlaceholder, 0.9);
-        details->setObjectName(QStringLiteral("workorderCommentDetails"));
-        capLines(details, 3);
-        column->addWidget(details);
-    }
-    if (panel.hasAttachment) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        auto* fileIcon = new QLabel(box);
-        fileIcon->setPixmap(_file);
-        row->addWidget(fileIcon, 0, Qt::AlignTop);
-        QLabel* name = textLabel(panel.attachmentName, box, palette().color(QPalette::WindowText));
-        name->setObjectName(QStringLiteral("workorderAttachmentName"));
-        capLines(name, 2);
-        row->addWidget(name, 1);
-        auto* download = new QToolButton(box);
-        download->setObjectName(QStringLiteral("workorderDownload"));
-        download->setProperty("eventId", panel.eventId);
-        download->setIcon(QIcon(_download));
-        download->setAutoRaise(true);
-        download->setCursor(Qt::PointingHandCursor);
-        download->setToolTip(l10n::AppL10n::of().workorderDownload());
-        const QString eventId = panel.eventId;
-        connect(download, &QToolButton::clicked, this,
-                [this, eventId] { launch(downloadAttachment(eventId), QStringLiteral("download an attachment")); });
-        row->addWidget(download, 0, Qt::AlignTop);
-        column->addLayout(row);
-    }
-    return box;
 }
 
 QCoro::Task<> WorkorderEventsCard::downloadAttachment(QString eventId)

@@ -5,11 +5,11 @@
 // screen; a second press for the same event while one runs does nothing.
 
 #include "cloud/model/workorder_view.h"
+#include "ui/pages/workorder/workorder_event_view.h"
 #include "view_models/workorder/workorder_detail_displays.h"
 #include "view_models/workorder/workorder_event_panels.h"
 
 #include <QFrame>
-#include <QPixmap>
 #include <QSet>
 
 #include <qcoro/qcorotask.h>
@@ -53,8 +53,6 @@ protected:
 
 private:
     void _redraw();
-    [[nodiscard]] QWidget* _compactPanel(const WorkorderEventPanel& panel, QWidget* parent) const;
-    [[nodiscard]] QWidget* _commentPanel(const WorkorderEventPanel& panel, QWidget* parent);
 
     AppServices& _services;
     cloud::WorkorderView _detail;
@@ -68,10 +66,10 @@ private:
     QWidget* _empty;
     QLabel* _emptyText;
     QVBoxLayout* _column;
-    QWidget* _list = nullptr;
-    QPixmap _chat;
-    QPixmap _file;
-    QPixmap _download;
+    QWidget* _list;
+    QVBoxLayout* _listColumn;
+    QList<WorkorderEventView*> _views;
+    WorkorderEventArt _art;
 };
 
 }  // namespace client

@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,21 +83,8 @@ WorkorderDetailPage::WorkorderDetailPage(AppServices& services, cloud::Workorder
     _progress->setStyleSheet(QStringLiteral("background: %1;").arg(palette().color(QPalette::Highlight).name()));
     outer->addWidget(_progress);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll, 1);
-    auto* canvas = new QWidget(scroll);
-    auto* centring = new QHBoxLayout(canvas);
-    auto* body = new QWidget(canvas);
-    body->setMaximumWidth(kMaxWidth);
-    centring->addStretch(1);
-    centring->addWidget(body, 100);
-    centring->addStretch(1);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    scroll->setWidget(canvas);
+    QWidget* body = workorderScrolledColumn(this, outer, kMaxWidth);
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
 
     QFrame* header = panel(QStringLiteral("workorderDetailHeader"), body);
     auto* headerColumn = new QVBoxLayout(header);

@@ -39,6 +39,12 @@ const QColor kPlaceholder(0x86, 0x90, 0x9c);
 const QColor kDanger(0xf5, 0x3f, 0x3f);
 const QColor kIconInk(0x4e, 0x59, 0x69);
 
+// A cell's row: the icon tile, then the texts; the chevron and Remove at the right.
+constexpr int kTile = 28;
+constexpr int kChevron = 16;
+constexpr int kCellPad = 8;
+constexpr int kRowTextX = kTile + 10;
+
 const char* const kRoles[] = {kWorkorderRoleAssignee, kWorkorderRoleRelated, kWorkorderRoleCollaborator};
 
 QLabel* plainLabel(QWidget* parent, const QColor& ink)
@@ -90,31 +96,27 @@ void putProject(shell::ScreenInputs& inputs, const ProjectInfo& project)
 
 // ---- a cell ---------------------------------------------------------------------------------
 
+bool WorkorderRefCell::Look::sameAs(const Look& other) const
+{
+    return title == other.title && subtitle == other.subtitle && chevron == other.chevron
+           && removable == other.removable && divider == other.divider && icon.cacheKey() == other.icon.cacheKey();
+}
+
+// The icon, the two texts and the chevron are painted by the cell: a long list of
+// references then costs one widget a row, and a Remove button where the user manages.
 WorkorderRefCell::WorkorderRefCell(cloud::WorkorderEntityRef ref, const Look& look, QWidget* parent)
-    : QWidget(parent), _ref(std::move(ref)), _direction(look.chevron)
+    : QWidget(parent), _ref(std::move(ref)), _look(look)
 {
     setObjectName(QStringLiteral("workorderRefCell"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 8);
-    column->setSpacing(8);
+    column->setContentsMargins(0, kCellPad, 0, kCellPad + (look.divider ? kCellPad + 1 : 0));
+    column->setSpacing(kCellPad);
     auto* row = new QHBoxLayout;
+    row->setContentsMargins(kRowTextX, 0, 0, 0);
     row->setSpacing(10);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(look.icon);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    _title = plainLabel(this, palette().color(QPalette::WindowText));
-    _title->setText(look.title);
-    texts->addWidget(_title);
-    _subtitle = plainLabel(this, kPlaceholder);
-    _subtitle->setText(look.subtitle);
-    texts->addWidget(_subtitle);
-    row->addLayout(texts, 1);
-    if (!_direction.isEmpty()) {
-        row->addWidget(glyphLabel(chevronGlyph(_direction), 16, kPlaceholder, this));
-        setCursor(Qt::PointingHandCursor);
-    }
+    const QFontMetrics metrics(font());
+    const int rowHeight = std::max(kTile, metrics.lineSpacing() * (look.subtitle.isEmpty() ? 1 : 2) + 2);
+    row->addStretch(1);
     if (look.removable) {
         _remove = new QToolButton(this);
         _remove->setObjectName(QStringLiteral("workorderRefRemove"));
@@ -122,14 +124,43 @@ WorkorderRefCell::WorkorderRefCell(cloud::WorkorderEntityRef ref, const Look& lo
         _remove->setIcon(glyphIcon(Glyph::trash, 16, kDanger));
         _remove->setToolTip(l10n::AppL10n::of().workorderRemove());
         connect(_remove, &QToolButton::clicked, this, &WorkorderRefCell::removeAsked);
-        row->addWidget(_remove);
+        row->addWidget(_remove, 0, Qt::AlignVCenter);
     }
+    row->addStrut(rowHeight);
     column->addLayout(row);
-    if (look.divider) {
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setStyleSheet(QStringLiteral("color: #E5E6EB;"));
-        column->addWidget(line);
+    if (!_look.chevron.isEmpty())
+        setCursor(Qt::PointingHandCursor);
+    setAccessibleName(look.title);
+    setAccessibleDescription(look.subtitle);
+}
+
+void WorkorderRefCell::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    const int rowHeight = std::max(kTile, metrics.lineSpacing() * (_look.subtitle.isEmpty() ? 1 : 2) + 2);
+    const int top = kCellPad;
+    p.drawPixmap(QPoint(0, top + (rowHeight - kTile) / 2), _look.icon);
+    int right = width();
+    if (_remove)
+        right = _remove->geometry().left() - 10;
+    if (!_look.chevron.isEmpty()) {
+        right -= kChevron;
+        p.drawPixmap(QPoint(right, top + (rowHeight - kChevron) / 2), _look.chevronIcon);
+        right -= 10;
+    }
+    const int textWidth = std::max(right - kRowTextX, 1);
+    const int textsHeight = metrics.lineSpacing() * (_look.subtitle.isEmpty() ? 1 : 2) + (_look.subtitle.isEmpty() ? 0 : 2);
+    int y = top + (rowHeight - textsHeight) / 2 + metrics.ascent();
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(kRowTextX, y, metrics.elidedText(_look.title, Qt::ElideRight, textWidth));
+    if (!_look.subtitle.isEmpty()) {
+        p.setPen(kPlaceholder);
+        p.drawText(kRowTextX, y + metrics.lineSpacing() + 2, metrics.elidedText(_look.subtitle, Qt::ElideRight, textWidth));
+    }
+    if (_look.divider) {
+        p.setPen(QColor(0xe5, 0xe6, 0xeb));
+        p.drawLine(0, height() - kCellPad - 1, width(), height() - kCellPad - 1);
     }
 }
 
@@ -138,18 +169,18 @@ void WorkorderRefCell::showAlarmCard(AlarmCard* card)
     _alarm = card;
     card->setParent(this);
     // Under the row, above the divider.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, card);
+    static_cast<QVBoxLayout*>(layout())->addWidget(card);
 }
 
 void WorkorderRefCell::mousePressEvent(QMouseEvent* event)
 {
     // Taken, so the release comes back here.
-    event->setAccepted(!_direction.isEmpty() && event->button() == Qt::LeftButton);
+    event->setAccepted(!_look.chevron.isEmpty() && event->button() == Qt::LeftButton);
 }
 
 void WorkorderRefCell::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && !_direction.isEmpty() && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && !_look.chevron.isEmpty() && rect().contains(event->position().toPoint()))
         Q_EMIT tapped();
     QWidget::mouseReleaseEvent(event);
 }
@@ -301,50 +332,90 @@ void WorkorderRefSections::redraw()
     }
 }
 
+bool WorkorderRefSections::Shown::sameAs(const Shown& other) const
+{
+    // An open alarm card shows what the last load brought: it is always drawn anew.
+    if (alarmOpen || other.alarmOpen || open != other.open || emptyText != other.emptyText
+        || cells.size() != other.cells.size())
+        return false;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const auto& [ref, look] = cells[i];
+        const auto& [otherRef, otherLook] = other.cells[i];
+        if (ref.refRole != otherRef.refRole || ref.entityType != otherRef.entityType
+            || ref.entityId != otherRef.entityId || !look.sameAs(otherLook))
+            return false;
+    }
+    return true;
+}
+
 void WorkorderRefSections::_fill(Section& section, bool manage, bool open)
 {
+    Shown shown;
+    shown.open = open;
+    const QList<cloud::WorkorderEntityRef> refs = workorderRefsOfRole(_page.detail(), section.role);
+    if (open) {
+        if (refs.isEmpty())
+            shown.emptyText = l10n::AppL10n::of().workorderNoRelations();
+        const std::optional<QString>& expanded = _page.expandedAlarmId();
+        for (qsizetype i = 0; i < refs.size(); ++i) {
+            const cloud::WorkorderEntityRef& ref = refs[i];
+            const bool alarmOpen = expanded && ref.entityType == QLatin1String("ALARM")
+                                   && canOpenWorkorderRef(_page.detail(), ref) && *expanded == ref.entityId.trimmed();
+            shown.alarmOpen = shown.alarmOpen || alarmOpen;
+            shown.cells.append({ref, _look(ref, manage, i + 1 < refs.size(), alarmOpen)});
+        }
+    }
+    if (section.shown && section.shown->sameAs(shown))
+        return;
+
     auto* body = new QWidget(section.box);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QList<cloud::WorkorderEntityRef> refs = workorderRefsOfRole(_page.detail(), section.role);
-    if (open) {
-        if (refs.isEmpty()) {
-            QLabel* empty = plainLabel(body, kPlaceholder);
-            empty->setObjectName(QStringLiteral("workorderNoRelations"));
-            empty->setText(l10n::AppL10n::of().workorderNoRelations());
-            column->addWidget(empty);
-        }
-        for (qsizetype i = 0; i < refs.size(); ++i)
-            column->addWidget(_cell(refs[i], manage, i + 1 < refs.size(), body));
+    if (!shown.emptyText.isEmpty()) {
+        QLabel* empty = plainLabel(body, kPlaceholder);
+        empty->setObjectName(QStringLiteral("workorderNoRelations"));
+        empty->setText(shown.emptyText);
+        column->addWidget(empty);
     }
+    for (const auto& [ref, look] : shown.cells)
+        column->addWidget(_cell(ref, look, look.chevron == QLatin1String("up"), body));
     delete section.body;
     section.body = body;
     section.column->addWidget(body);
     body->setVisible(open);
+    section.shown = std::move(shown);
 }
 
-WorkorderRefCell* WorkorderRefSections::_cell(const cloud::WorkorderEntityRef& ref, bool manage, bool divider,
-                                              QWidget* parent)
+WorkorderRefCell::Look WorkorderRefSections::_look(const cloud::WorkorderEntityRef& ref, bool manage, bool divider,
+                                                   bool alarmOpen)
 {
-    const auto& t = l10n::AppL10n::of();
-    const cloud::WorkorderView& detail = _page.detail();
     const WorkorderDetailLookups lookups = _page.lookups();
-    const bool opens = canOpenWorkorderRef(detail, ref);
-    const bool alarm = ref.entityType == QLatin1String("ALARM");
-    const std::optional<QString>& expanded = _page.expandedAlarmId();
-    const bool alarmOpen = opens && alarm && expanded && *expanded == ref.entityId.trimmed();
+    const bool opens = canOpenWorkorderRef(_page.detail(), ref);
     WorkorderRefCell::Look look;
     look.title = lookups.entityDisplayTitle(ref.entityType, ref.entityId);
-    look.subtitle = workorderRefCellSubtitle(t, lookups, ref);
-    look.icon = _icons.contains(ref.entityType) ? _icons.value(ref.entityType) : iconTile(ref.entityType);
-    if (opens)
+    look.subtitle = workorderRefCellSubtitle(l10n::AppL10n::of(), lookups, ref);
+    if (!_icons.contains(ref.entityType))
+        _icons.insert(ref.entityType, iconTile(ref.entityType));
+    look.icon = _icons.value(ref.entityType);
+    if (opens) {
+        const bool alarm = ref.entityType == QLatin1String("ALARM");
         look.chevron = alarm ? (alarmOpen ? QStringLiteral("up") : QStringLiteral("down")) : QStringLiteral("right");
+        if (!_chevrons.contains(look.chevron))
+            _chevrons.insert(look.chevron, glyphPixmap(chevronGlyph(look.chevron), kChevron, kPlaceholder));
+        look.chevronIcon = _chevrons.value(look.chevron);
+    }
     look.removable = manage;
     look.divider = divider;
+    return look;
+}
+
+WorkorderRefCell* WorkorderRefSections::_cell(const cloud::WorkorderEntityRef& ref, const WorkorderRefCell::Look& look,
+                                              bool alarmOpen, QWidget* parent)
+{
     auto* cell = new WorkorderRefCell(ref, look, parent);
     // Queued: what they start may redraw the sections, and with them this cell.
-    if (opens)
+    if (!look.chevron.isEmpty())
         connect(
             cell, &WorkorderRefCell::tapped, this,
             [this, ref] { launch(openRefTarget(ref), QStringLiteral("open a work-order reference")); },
@@ -353,7 +424,7 @@ WorkorderRefCell* WorkorderRefSections::_cell(const cloud::WorkorderEntityRef& r
         cell, &WorkorderRefCell::removeAsked, this,
         [this, ref] { launch(removeRef(ref), QStringLiteral("remove a work-order reference")); }, Qt::QueuedConnection);
     if (alarmOpen) {
-        if (const std::optional<cloud::AlarmInfo> info = lookups.relatedAlarmById(ref.entityId)) {
+        if (const std::optional<cloud::AlarmInfo> info = _page.lookups().relatedAlarmById(ref.entityId)) {
             AlarmCard::Options options;
             options.margin = QMargins();
             options.showActions = false;

@@ -40,17 +40,21 @@ public:
         QString subtitle;
         QPixmap icon;
         QString chevron;    // "up", "down", "right", or empty: the reference does not open
+        QPixmap chevronIcon;
         bool removable = false;
         bool divider = false;
+
+        // The same texts, chevron and controls (the pictures follow the type and chevron).
+        [[nodiscard]] bool sameAs(const Look& other) const;
     };
 
     WorkorderRefCell(cloud::WorkorderEntityRef ref, const Look& look, QWidget* parent);
 
     [[nodiscard]] const cloud::WorkorderEntityRef& ref() const { return _ref; }
-    [[nodiscard]] QLabel* titleLabel() const { return _title; }
-    [[nodiscard]] QLabel* subtitleLabel() const { return _subtitle; }
+    [[nodiscard]] const QString& title() const { return _look.title; }
+    [[nodiscard]] const QString& subtitle() const { return _look.subtitle; }
     // "up", "down" or "right"; empty without a chevron.
-    [[nodiscard]] const QString& chevronDirection() const { return _direction; }
+    [[nodiscard]] const QString& chevronDirection() const { return _look.chevron; }
     // Null when the user may not manage the section.
     [[nodiscard]] QToolButton* removeButton() const { return _remove; }
     [[nodiscard]] AlarmCard* alarmCard() const { return _alarm; }
@@ -65,12 +69,11 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     cloud::WorkorderEntityRef _ref;
-    QString _direction;
-    QLabel* _title;
-    QLabel* _subtitle;
+    Look _look;
     QToolButton* _remove = nullptr;
     AlarmCard* _alarm = nullptr;
 };
@@ -106,8 +109,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What a section showed when it was last filled: filled again only when it differs.
+    struct Shown {
+        bool open = false;
+        QString emptyText;
+        QList<std::pair<cloud::WorkorderEntityRef, WorkorderRefCell::Look>> cells;
+        bool alarmOpen = false;
+
+        [[nodiscard]] bool sameAs(const Shown& other) const;
+    };
+
     struct Section {
         QString role;
+        std::optional<Shown> shown;
         QWidget* box = nullptr;
         QLabel* title = nullptr;         // Assignees and Related Entities
         QPushButton* toggle = nullptr;   // Collaborators: title, count and chevron
@@ -118,8 +132,10 @@ private:
 
     [[nodiscard]] const Section* _section(const QString& role) const;
     void _fill(Section& section, bool manage, bool open);
-    [[nodiscard]] WorkorderRefCell* _cell(const cloud::WorkorderEntityRef& ref, bool manage, bool divider,
-                                          QWidget* parent);
+    [[nodiscard]] WorkorderRefCell::Look _look(const cloud::WorkorderEntityRef& ref, bool manage, bool divider,
+                                               bool alarmOpen);
+    [[nodiscard]] WorkorderRefCell* _cell(const cloud::WorkorderEntityRef& ref, const WorkorderRefCell::Look& look,
+                                          bool alarmOpen, QWidget* parent);
     void _logNavigationFailure(const cloud::WorkorderEntityRef& ref, const std::exception& error);
     [[nodiscard]] QCoro::Task<std::optional<WorkorderRefSelection>> _select(QString entityType,
                                                                             std::optional<QString> projectId,
@@ -134,6 +150,7 @@ private:
     bool _collaboratorsExpanded = false;
     QList<Section> _sections;
     QHash<QString, QPixmap> _icons;
+    QHash<QString, QPixmap> _chevrons;
 };
 
 }  // namespace client

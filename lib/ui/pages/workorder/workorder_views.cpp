@@ -9,10 +9,13 @@
 #include "ui/components/toast.h"
 #include "ui/theme/divider.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace client {
@@ -40,6 +43,28 @@ Glyph glyphOf(WorkorderEntityIcon icon)
 
 QColor brandOf(const QWidget* widget) { return widget->palette().color(QPalette::Highlight); }
 
+// Paints the card under the frame's own drawing. A style sheet would do it too, but
+// would also style every widget inside the card through the sheet, which costs a long
+// card dearly.
+class CardBackground final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* frame = static_cast<QWidget*>(watched);
+            QPainter p(frame);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0xe5, 0xe6, 0xeb), 1));
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(frame->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 QPixmap workorderEntityPixmap(const QString& entityType, int side, const QColor& ink)
@@ -51,8 +76,28 @@ void workorderCardDecoration(QFrame* frame)
 {
     if (frame->objectName().isEmpty())
         frame->setObjectName(QStringLiteral("workorderCard"));
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E6EB; border-radius: 8px; }")
-                             .arg(frame->objectName()));
+    frame->installEventFilter(new CardBackground(frame));
+}
+
+QWidget* workorderScrolledColumn(QWidget* page, QBoxLayout* outer, int maxWidth)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+    auto* canvas = new QWidget(scroll);
+    auto* centring = new QHBoxLayout(canvas);
+    auto* body = new QWidget(canvas);
+    body->setMaximumWidth(maxWidth);
+    // The column grows to its widest, the space beside it split evenly.
+    centring->addStretch(1);
+    centring->addWidget(body, 100);
+    centring->addStretch(1);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    scroll->setWidget(canvas);
+    return body;
 }
 
 WorkorderCodeSheet::WorkorderCodeSheet(const QString& title, const QList<Row>& rows, const QString& checked,

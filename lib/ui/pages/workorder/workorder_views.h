@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 
 namespace client {
@@ -25,8 +26,13 @@ namespace client {
 [[nodiscard]] QPixmap workorderEntityPixmap(const QString& entityType, int side, const QColor& ink);
 
 // White fill, a one-pixel light grey border, radius 8: the frame of cards and
-// sections. Styles `frame` by its object name, so its children keep their own look.
+// sections, painted under the frame's own drawing; its children keep their own look.
 void workorderCardDecoration(QFrame* frame);
+
+// The scrolled column of a work-order screen, added to `outer` with all the height
+// left: at most `maxWidth` wide, the space beside it split evenly. Its layout is a
+// QVBoxLayout with the screens' margins and spacing.
+[[nodiscard]] QWidget* workorderScrolledColumn(QWidget* page, QBoxLayout* outer, int maxWidth);
 
 // A bottom sheet of rows, each closing the sheet with its code (closeSheet).
 class WorkorderCodeSheet final : public QWidget {
