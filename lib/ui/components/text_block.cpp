@@ -66,6 +66,8 @@ const QStringList& TextBlock::_linesFor(int width) const
     _older = 1 - _older;
     laid.width = width;
     laid.lines.clear();
+    if (_text.isEmpty())
+        return laid.lines;
     const QFontMetrics metrics(_font);
     if (_maxLines == 1) {
         laid.lines.append(metrics.elidedText(_text, Qt::ElideRight, width));
