@@ -10,6 +10,7 @@
 #include "ui/components/cruise_point_selector.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
+#include "ui/target_manager/widgets/drop_later.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -145,13 +146,7 @@ void M7TargetsTab::_rebuild()
     const TargetState& state = _scope.targets.state();
     const QList<SameObject<Target>> listed =
         m7::listedTargets(state.targets, _cameraId, _search->text(), _cruise.pathId, _cruise.pointId);
-    // A card's button may be the sender of this rebuild: the old cards go later.
-    for (M7TargetCard* card : _cards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    _cards.clear();
+    dropAllLater(_cards);
     const qint64 now = _scope.services.clock().nowMs();
     for (const auto& target : listed) {
         auto* card = new M7TargetCard(*target, state.selectedTargetId == target->targetId, now, _host.cardActions,

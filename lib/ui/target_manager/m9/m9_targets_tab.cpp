@@ -17,6 +17,7 @@
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "ui/target_manager/target_editor.h"
+#include "ui/target_manager/widgets/drop_later.h"
 #include "view_models/cruise_point_move.h"
 #include "view_models/m9_target_list_rules.h"
 
@@ -287,13 +288,7 @@ void M9TargetsTab::_rebuildCards()
     const TargetState& state = _scope.targets.state();
     const QList<SameObject<Target>> listed =
         m7::listedTargets(state.targets, _cameraId, _search->text(), _cruise.path, _cruise.point);
-    // A card's button may be the sender of this rebuild: the old cards go later.
-    for (M9TargetCard* card : _cards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    _cards.clear();
+    dropAllLater(_cards);
     M9TargetCard::Actions actions;
     actions.onTap = [this](const Target& t) { _select(t); };
     actions.onReferencePoint = [this](const Target& t) { _toggleReferencePoint(t); };

@@ -13,6 +13,7 @@
 #include "ui/components/glyph_icon.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/target_editor.h"
+#include "ui/target_manager/widgets/drop_later.h"
 #include "view_models/target_list_view_model.h"
 
 #include <QLabel>
@@ -86,13 +87,7 @@ Target T8LTargetList::newTarget(qint64 cameraId)
 void T8LTargetList::_rebuild()
 {
     ++_cardBuilds;
-    // A card's button may be the sender of this rebuild: the old cards go later.
-    for (T8LTargetCard* card : _cards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    _cards.clear();
+    dropAllLater(_cards);
     const bool any = _rows->hasTargets();
     _empty->setVisible(!any);
     _search->setVisible(any);
