@@ -26,6 +26,7 @@
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
+#include "ui/target_manager/widgets/ptz_tabs.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
@@ -272,16 +273,8 @@ void M7TargetManage::showInitializeDialog()
 
 void M7TargetManage::_rebuildTabs()
 {
-    const auto& t = l10n::AppL10n::of();
-    const bool advanced = advancedMode(_scope.services);
     _rebuildingTabs = true;
-    while (_tabs->count() > 0)
-        _tabs->removeTab(0);
-    _tabs->addTab(t.m7mPtzControl());
-    _tabs->addTab(t.m7mTargets());
-    if (advanced)
-        _tabs->addTab(t.m7mCalibration());
-    _tabs->setCurrentIndex(shownTab());
+    fillPtzTabs(_tabs, advancedMode(_scope.services), shownTab());
     _rebuildingTabs = false;
     _showTabContent();
 }
@@ -295,19 +288,7 @@ void M7TargetManage::chooseTab(int index)
 
 void M7TargetManage::_showTabContent()
 {
-    const int shown = shownTab();
-    _ptzTab->setVisible(shown == ptz::kPtzTab);
-    _targetsTab->setVisible(shown == ptz::kTargetsTab);
-    if (shown == ptz::kCalibrationTab) {
-        if (!_factoryTab) {
-            _factoryTab = new FactoryTab(_scope.services, _scope.device, _scope.connection.messageStream(), _tabArea);
-            _tabContent->addWidget(_factoryTab);
-        }
-        _factoryTab->show();
-    } else if (_factoryTab) {
-        // The tab counts as shown while it exists.
-        delete _factoryTab.data();
-    }
+    showPtzTabContent(shownTab(), _ptzTab, _targetsTab, _factoryTab, _scope, _tabArea, _tabContent);
 }
 
 void M7TargetManage::chooseCruise(const CruiseSelectionValue& value)

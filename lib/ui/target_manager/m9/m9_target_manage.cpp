@@ -22,6 +22,7 @@
 #include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/widgets/factory_tab.h"
+#include "ui/target_manager/widgets/ptz_tabs.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "view_models/target_list_view_model.h"
@@ -32,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace client {
 namespace {
@@ -58,7 +58,10 @@ QList<qint64> cameraIds(int count)
 }  // namespace
 
 M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent)
-    : QWidget(parent), _scope(scope), _initState(M9InitializationDialog::createState(this))
+    : QWidget(parent),
+      _scope(scope),
+      _initState(M9InitializationDialog::createState(this)),
+      _viewModel(scope.targets, scope.targets.repository(), scope.services.instrument(), scope.services.clock())
 {
     setObjectName(QStringLiteral("m9TargetManage"));
     setAutoFillBackground(true);
@@ -243,11 +246,11 @@ void M9TargetManage::showInitializeDialog()
 
 void M9TargetManage::showBatchDebugDialog()
 {
-    // The test's picture request outlives the view-model, which goes with the dialog.
-    auto viewModel = std::make_shared<TargetListViewModel>(_scope.targets, _scope.targets.repository(),
-                                                           _scope.services.instrument(), _scope.services.clock());
-    M9BatchTestDialog::Inputs inputs{this, _scope.targets.state().targets,
-                                     [viewModel](const QStringList& ids) { viewModel->debugTargets(ids); }};
+    QPointer<M9TargetManage> self(this);
+    M9BatchTestDialog::Inputs inputs{this, _scope.targets.state().targets, [self](const QStringList& ids) {
+                                         if (self)
+                                             self->_viewModel.debugTargets(ids);
+                                     }};
     M9BatchTestDialog::open(_scope.targets, _scope.services.clock(), std::move(inputs));
 }
 
@@ -278,14 +281,7 @@ void M9TargetManage::_picturesAfterSave()
 
 void M9TargetManage::_rebuildTabs()
 {
-    const auto& t = l10n::AppL10n::of();
-    while (_tabs->count() > 0)
-        _tabs->removeTab(0);
-    _tabs->addTab(t.m7mPtzControl());
-    _tabs->addTab(t.m7mTargets());
-    if (_advanced())
-        _tabs->addTab(t.m7mCalibration());
-    _tabs->setCurrentIndex(shownTab());
+    fillPtzTabs(_tabs, _advanced(), shownTab());
     _showTabContent();
 }
 
@@ -298,19 +294,7 @@ void M9TargetManage::chooseTab(int index)
 
 void M9TargetManage::_showTabContent()
 {
-    const int shown = shownTab();
-    _ptzTab->setVisible(shown == ptz::kPtzTab);
-    _targetsTab->setVisible(shown == ptz::kTargetsTab);
-    if (shown == ptz::kCalibrationTab) {
-        if (!_factoryTab) {
-            _factoryTab = new FactoryTab(_scope.services, _scope.device, _scope.connection.messageStream(), _tabArea);
-            _tabContent->addWidget(_factoryTab);
-        }
-        _factoryTab->show();
-    } else if (_factoryTab) {
-        // The tab counts as shown while it exists.
-        delete _factoryTab.data();
-    }
+    showPtzTabContent(shownTab(), _ptzTab, _targetsTab, _factoryTab, _scope, _tabArea, _tabContent);
 }
 
 void M9TargetManage::chooseCruise(CruiseChoice cruise)

@@ -16,6 +16,7 @@
 #include "ui/target_manager/ptz/ptz_rules.h"
 #include "view_models/roi_canvas_model.h"
 #include "view_models/target_card_rules.h"
+#include "view_models/target_list_view_model.h"
 #include "view_models/target_operate_rules.h"
 
 #include <QList>
@@ -101,6 +102,8 @@ private:
     CruiseChoice _cruise;
     ErrorToastMemory _lastError;
     InitializationState* _initState;
+    // Shared by the screen's dialogs; a test's picture request outlives it.
+    TargetListViewModel _viewModel;
     int _tabIndex = ptz::kTargetsTab;
 
     QVBoxLayout* _column;
