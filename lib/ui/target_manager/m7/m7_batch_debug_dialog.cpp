@@ -68,12 +68,7 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    auto* title = plainLabel(t.targetTesting(), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    title->setFont(big);
-    titles->addWidget(title);
+    titles->addWidget(dialogTitle(t.targetTesting(), this));
     titles->addWidget(plainLabel(t.selectCruiseTarget(), this));
     header->addLayout(titles, 1);
     _closeButton = new QToolButton(this);
@@ -108,14 +103,8 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
     _pointBox = addRow(t.points(), t.pointSelect());
     _pointBox->setObjectName(QStringLiteral("m7bPointBox"));
     column->addWidget(card);
-    connect(_pathBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePath(_pathBox->itemData(index).value<qint64>());
-    });
-    connect(_pointBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePoint(_pointBox->itemData(index).value<qint64>());
-    });
+    onIdChosen(_pathBox, this, [this](qint64 id) { choosePath(id); });
+    onIdChosen(_pointBox, this, [this](qint64 id) { choosePoint(id); });
     connect(&bloc, &TargetBloc::stateChanged, this, [this] { _refreshCruiseBoxes(); });
 
     auto* selection = new QHBoxLayout;

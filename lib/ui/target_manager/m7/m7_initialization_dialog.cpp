@@ -13,7 +13,7 @@ constexpr qint64 kInitCamera = 0;
 
 M7InitializationDialog::M7InitializationDialog(AppServices& services, TargetBloc& bloc, Inputs inputs,
                                                QWidget* parent)
-    : InitializationDialog(services, bloc, {inputs.screen, inputs.state, std::move(inputs.targets)},
+    : InitializationDialog(services, bloc, inputs,
                            {QStringLiteral("m7"), l10n::AppL10n::of().m7iGainX(), l10n::AppL10n::of().m7iGainY(),
                             true},
                            parent),

@@ -15,11 +15,8 @@ namespace client {
 class M7InitializationDialog final : public InitializationDialog {
     Q_OBJECT
 public:
-    struct Inputs {
-        QWidget* screen = nullptr;           // where the toasts go; owns `state`
-        InitializationState* state = nullptr;
-        QList<SameObject<Target>> targets;  // the holder's list at opening
-        std::function<void()> onAccepted;   // called while the screen is shown
+    struct Inputs : InitializationDialog::Inputs {
+        std::function<void()> onAccepted;  // called while the screen is shown
     };
 
     // The holder and the services outlive the dialog; the dialog closes with the screen.

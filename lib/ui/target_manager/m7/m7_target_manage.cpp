@@ -264,7 +264,7 @@ void M7TargetManage::showInitializeDialog()
     _initState->values.path = _cruise.pathId;
     _initState->values.point = _cruise.pointId;
     QPointer<M7TargetManage> self(this);
-    M7InitializationDialog::Inputs inputs{this, _initState, _scope.targets.state().targets, [self] {
+    M7InitializationDialog::Inputs inputs{{this, _initState, _scope.targets.state().targets}, [self] {
                                               if (self)
                                                   self->_requestPicturesLater(kInitializationPictureDelayMs, 1);
                                           }};

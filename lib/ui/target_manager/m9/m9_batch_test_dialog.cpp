@@ -60,12 +60,7 @@ M9BatchTestDialog::M9BatchTestDialog(TargetBloc& bloc, Clock& clock, Inputs inpu
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
 
-    auto* title = plainLabel(t.targetTesting(), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    title->setFont(big);
-    column->addWidget(title);
+    column->addWidget(dialogTitle(t.targetTesting(), this));
     auto* subtitle = plainLabel(t.selectCruiseTarget(), this);
     subtitle->setStyleSheet(QStringLiteral("color: grey;"));
     subtitle->setWordWrap(true);
@@ -83,14 +78,8 @@ M9BatchTestDialog::M9BatchTestDialog(TargetBloc& bloc, Clock& clock, Inputs inpu
     };
     _pathBox = addPicker(t.paths(), t.pathSelect(), "m9bPathBox");
     _pointBox = addPicker(t.points(), t.pointSelect(), "m9bPointBox");
-    connect(_pathBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePath(_pathBox->itemData(index).value<qint64>());
-    });
-    connect(_pointBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePoint(_pointBox->itemData(index).value<qint64>());
-    });
+    onIdChosen(_pathBox, this, [this](qint64 id) { choosePath(id); });
+    onIdChosen(_pointBox, this, [this](qint64 id) { choosePoint(id); });
     connect(&bloc, &TargetBloc::stateChanged, this, [this] { _refreshPickers(); });
 
     auto* selection = new QHBoxLayout;

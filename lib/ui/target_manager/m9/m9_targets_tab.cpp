@@ -18,15 +18,14 @@
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 #include "view_models/cruise_point_move.h"
 #include "view_models/m9_target_list_rules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -69,6 +68,8 @@ QString pointLabel(qint64 id)
 {
     return l10n::AppL10n::of().m9tPointChoice(QString::number(id));
 }
+
+const QString kScrollAnimation = QStringLiteral("m9ScrollToEnd");
 
 }  // namespace
 
@@ -353,25 +354,12 @@ QCoro::Task<> M9TargetsTab::_create(QPointer<M9TargetsTab> self, AppServices& se
     co_await TargetEditor::open(self, services, true, std::move(draft), bloc, model);
     if (!self)
         co_return;
-    // After the next frame, when the list shows what the editor changed.
-    services.clock().schedule(0, self, [self, holder, id] {
-        if (self->isVisible())
-            self->scrollToEnd();
-        if (holder)
-            holder->add(TargetSelected{id});
-    });
+    revealCreatedLater(services.clock(), self, kScrollAnimation, kScrollMs, holder, id);
 }
 
 void M9TargetsTab::scrollToEnd()
 {
-    QScrollBar* bar = verticalScrollBar();
-    auto* animation = new QPropertyAnimation(bar, "value", this);
-    animation->setObjectName(QStringLiteral("m9ScrollToEnd"));
-    animation->setDuration(kScrollMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(bar->maximum());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollToEndSmoothly(this, kScrollAnimation, kScrollMs);
 }
 
 }  // namespace client

@@ -14,15 +14,19 @@
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 #include "view_models/target_list_view_model.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace client {
+namespace {
+
+const QString kScrollAnimation = QStringLiteral("t8lScrollToEnd");
+
+}  // namespace
 
 T8LTargetList::T8LTargetList(Sources sources, QWidget* parent) : QScrollArea(parent), _sources(sources)
 {
@@ -182,25 +186,12 @@ QCoro::Task<> T8LTargetList::_create(QPointer<T8LTargetList> self, AppServices& 
         co_return;
     const std::optional<QString> id =
         saved && !saved->targetId.isEmpty() ? std::optional<QString>(saved->targetId) : std::nullopt;
-    // After the next frame, when the list shows what the save changed.
-    services.clock().schedule(0, self, [self, holder, id] {
-        if (self->isVisible())
-            self->scrollToEnd();
-        if (id && holder)
-            holder->add(TargetSelected{*id});
-    });
+    revealCreatedLater(services.clock(), self, kScrollAnimation, kScrollMs, holder, id);
 }
 
 void T8LTargetList::scrollToEnd()
 {
-    QScrollBar* bar = verticalScrollBar();
-    auto* animation = new QPropertyAnimation(bar, "value", this);
-    animation->setObjectName(QStringLiteral("t8lScrollToEnd"));
-    animation->setDuration(kScrollMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(bar->maximum());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollToEndSmoothly(this, kScrollAnimation, kScrollMs);
 }
 
 }  // namespace client

@@ -95,13 +95,9 @@ QWidget* InitializationDialog::_buildHeader()
     row->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = plainLabel(t.m7iTitle(), header);
+    QLabel* title = dialogTitle(t.m7iTitle(), header);
     if (_look.namedTitle)
         title->setObjectName(_name("iTitle"));
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    title->setFont(big);
     titles->addWidget(title);
     titles->addWidget(plainLabel(t.m7iSubtitle(), header));
     row->addLayout(titles, 1);
@@ -148,14 +144,8 @@ QWidget* InitializationDialog::_buildCruiseCard(QWidget* body)
     _pointBox->setObjectName(_name("iPointBox"));
     _pointBox->setPlaceholderText(t.pointSelect());
     addSettingRow(column, glyphLabel(Glyph::location, 16, kCruiseAccent, content), t.points(), _pointBox);
-    connect(_pathBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePath(_pathBox->itemData(index).value<qint64>());
-    });
-    connect(_pointBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePoint(_pointBox->itemData(index).value<qint64>());
-    });
+    onIdChosen(_pathBox, this, [this](qint64 id) { choosePath(id); });
+    onIdChosen(_pointBox, this, [this](qint64 id) { choosePoint(id); });
     return buildSettingCard(content, kCruiseAccent, glyphLabel(Glyph::route, 16, kCruiseAccent, nullptr),
                             t.m7bCruiseSettings());
 }

@@ -11,4 +11,14 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+QLabel* dialogTitle(const QString& text, QWidget* parent)
+{
+    QLabel* title = plainLabel(text, parent);
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    title->setFont(big);
+    return title;
+}
+
 }  // namespace client

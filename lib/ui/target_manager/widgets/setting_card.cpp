@@ -39,6 +39,14 @@ void fillIdBox(QComboBox* box, const std::vector<qint64>& ids, std::optional<qin
     box->setCurrentIndex(current);
 }
 
+void onIdChosen(QComboBox* box, QObject* context, std::function<void(qint64)> chosen)
+{
+    QObject::connect(box, &QComboBox::activated, context, [box, chosen = std::move(chosen)](int index) {
+        if (index >= 0)
+            chosen(box->itemData(index).value<qint64>());
+    });
+}
+
 QString styleRgba(QColor color, qreal alpha)
 {
     color.setAlphaF(static_cast<float>(alpha));

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QObject;
 class QVBoxLayout;
 class QWidget;
 
@@ -31,6 +32,8 @@ void addSettingRow(QVBoxLayout* into, QWidget* icon, const QString& label, QWidg
 // with no entry for it the hint shows and the value stays.
 void fillIdBox(QComboBox* box, const std::vector<qint64>& ids, std::optional<qint64> shown,
                const std::function<QString(qint64)>& label);
+// Calls `chosen` with the id of the entry the user picks in `box`, while `context` lives.
+void onIdChosen(QComboBox* box, QObject* context, std::function<void(qint64)> chosen);
 
 void addSoftShadow(QWidget* widget, int blur);
 
