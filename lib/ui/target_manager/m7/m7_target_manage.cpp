@@ -27,7 +27,9 @@
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
 #include "ui/target_manager/widgets/ptz_tabs.h"
+#include "ui/target_manager/widgets/second_action.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
 #include "view_models/target_manager/initialization_state.h"
@@ -84,15 +86,10 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     _operate = _buildOperateBar();
     _column->addWidget(_operate);
 
-    _tabArea = new QWidget(this);
-    auto* tabColumn = new QVBoxLayout(_tabArea);
-    tabColumn->setContentsMargins(0, 0, 0, 0);
-    _tabs = new QTabBar(_tabArea);
-    _tabs->setObjectName(QStringLiteral("m7Tabs"));
-    _tabs->setExpanding(true);
-    tabColumn->addWidget(_tabs);
-    _tabContent = new QVBoxLayout;
-    tabColumn->addLayout(_tabContent, 1);
+    const PtzTabArea tabArea = buildPtzTabArea(this, QStringLiteral("m7Tabs"));
+    _tabArea = tabArea.area;
+    _tabs = tabArea.tabs;
+    _tabContent = tabArea.content;
     _column->addWidget(_tabArea, 1);
 
     PtzTab::Host ptz;
@@ -152,9 +149,7 @@ QList<int> M7TargetManage::availableMotors() const
 
 SecondAction M7TargetManage::secondAction() const
 {
-    const WyDeviceState& state = _scope.device.state();
-    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionOf(_scope.device.state());
 }
 
 QWidget* M7TargetManage::pictureSection() const
@@ -235,7 +230,7 @@ void M7TargetManage::_runSecondAction()
         stopMeasuring(this, _scope.device, _scope.services, true);
         break;
     case SecondAction::calibrationTest:
-        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
+        launch(runCalibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
                QStringLiteral("calibration test"));
         break;
     case SecondAction::batchTest: {
@@ -247,17 +242,6 @@ void M7TargetManage::_runSecondAction()
     }
 }
 
-QCoro::Task<> M7TargetManage::_calibrationTest(QPointer<M7TargetManage> self, AppServices& services,
-                                              qint64 cameraId, DisplayRect rect)
-{
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
-    const std::optional<QString> failure =
-        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
-    if (self)
-        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
-                  failure ? ToastKind::failure : ToastKind::success);
-}
 
 void M7TargetManage::showInitializeDialog()
 {
@@ -373,13 +357,8 @@ QCoro::Task<> M7TargetManage::_create(QPointer<M7TargetManage> self, AppServices
         co_return;
     const std::optional<QString> id =
         saved && !saved->targetId.isEmpty() ? std::optional<QString>(saved->targetId) : std::nullopt;
-    // After the next frame, when the list shows what the save changed.
-    services.clock().schedule(0, self, [self, holder, id] {
-        if (self->_targetsTab->isVisible())
-            self->_targetsTab->scrollToEnd();
-        if (id && holder)
-            holder->add(TargetSelected{*id});
-    });
+    // The tab lives as long as the screen.
+    revealCreatedLater(services.clock(), self->_targetsTab, QString(), M7TargetsTab::kScrollMs, holder, id);
 }
 
 void M7TargetManage::showSettingsMenu()

@@ -23,6 +23,7 @@
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/ptz_tabs.h"
+#include "ui/target_manager/widgets/second_action.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "view_models/target_list_view_model.h"
@@ -81,15 +82,10 @@ M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent)
     _operate = _buildOperateBar();
     _column->addWidget(_operate);
 
-    _tabArea = new QWidget(this);
-    auto* tabColumn = new QVBoxLayout(_tabArea);
-    tabColumn->setContentsMargins(0, 0, 0, 0);
-    _tabs = new QTabBar(_tabArea);
-    _tabs->setObjectName(QStringLiteral("m9Tabs"));
-    _tabs->setExpanding(true);
-    tabColumn->addWidget(_tabs);
-    _tabContent = new QVBoxLayout;
-    tabColumn->addLayout(_tabContent, 1);
+    const PtzTabArea tabArea = buildPtzTabArea(this, QStringLiteral("m9Tabs"));
+    _tabArea = tabArea.area;
+    _tabs = tabArea.tabs;
+    _tabContent = tabArea.content;
     _column->addWidget(_tabArea, 1);
 
     PtzTab::Host ptz;
@@ -149,9 +145,7 @@ QList<int> M9TargetManage::availableMotors() const
 
 SecondAction M9TargetManage::secondAction() const
 {
-    const WyDeviceState& state = _scope.device.state();
-    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionOf(_scope.device.state());
 }
 
 int M9TargetManage::shownTab() const
@@ -218,7 +212,7 @@ void M9TargetManage::_runSecondAction()
         stopMeasuring(this, _scope.device, _scope.services, true);
         break;
     case SecondAction::calibrationTest:
-        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
+        launch(runCalibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
                QStringLiteral("calibration test"));
         break;
     case SecondAction::batchTest:
@@ -227,17 +221,6 @@ void M9TargetManage::_runSecondAction()
     }
 }
 
-QCoro::Task<> M9TargetManage::_calibrationTest(QPointer<M9TargetManage> self, AppServices& services,
-                                              qint64 cameraId, DisplayRect rect)
-{
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
-    const std::optional<QString> failure =
-        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
-    if (self)
-        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
-                  failure ? ToastKind::failure : ToastKind::success);
-}
 
 void M9TargetManage::showInitializeDialog()
 {

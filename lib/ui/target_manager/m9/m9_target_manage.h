@@ -23,8 +23,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -84,9 +82,6 @@ public:
     [[nodiscard]] InitializationState& initializationState() const { return *_initState; }
 
 private:
-    static QCoro::Task<> _calibrationTest(QPointer<M9TargetManage> self, AppServices& services, qint64 cameraId,
-                                          DisplayRect rect);
-
     void _buildCanvas();
     TargetOperateBar* _buildOperateBar();
     void _retranslate();

@@ -18,6 +18,7 @@
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_frame.h"
 #include "ui/target_manager/widgets/target_list_scroll.h"
 #include "view_models/cruise_point_move.h"
 #include "view_models/m9_target_list_rules.h"
@@ -80,13 +81,8 @@ M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QW
       _cruise(cruise),
       _cameraId(scope.device.state().selectedCameraId)
 {
-    setObjectName(QStringLiteral("m9TargetsTab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->setSpacing(10);
+    QWidget* content = nullptr;
+    QVBoxLayout* column = setUpTargetList(this, QStringLiteral("m9TargetsTab"), content);
 
     _cruiseManagement = new QPushButton(content);
     _cruiseManagement->setObjectName(QStringLiteral("m9CruiseManagement"));
@@ -127,11 +123,7 @@ M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QW
     connect(_move, &QPushButton::clicked, this,
             [this] { launch(_moveToChosenPoint(), QStringLiteral("M9TargetsTab move")); });
 
-    _search = new QLineEdit(content);
-    _search->setObjectName(QStringLiteral("m9Search"));
-    l10n::liveText(_search, &QLineEdit::setPlaceholderText, &l10n::AppL10n::m7mSearchHint);
-    _search->setClearButtonEnabled(true);
-    column->addWidget(_search);
+    _search = addTargetSearch(column, content, QStringLiteral("m9Search"));
     connect(_search, &QLineEdit::textChanged, this, [this] { _rebuildCards(); });
 
     _empty = new QWidget(content);
@@ -145,10 +137,7 @@ M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QW
     emptyColumn->addWidget(note, 0, Qt::AlignHCenter);
     column->addWidget(_empty);
 
-    _cardColumn = new QVBoxLayout;
-    _cardColumn->setSpacing(10);
-    column->addLayout(_cardColumn);
-    column->addStretch(1);
+    _cardColumn = addCardColumn(column);
     setWidget(content);
 
     connect(&scope.targets, &TargetBloc::stateChanged, this, [this] {

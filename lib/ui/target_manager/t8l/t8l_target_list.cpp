@@ -14,6 +14,7 @@
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_frame.h"
 #include "ui/target_manager/widgets/target_list_scroll.h"
 #include "view_models/target_list_view_model.h"
 
@@ -30,21 +31,11 @@ const QString kScrollAnimation = QStringLiteral("t8lScrollToEnd");
 
 T8LTargetList::T8LTargetList(Sources sources, QWidget* parent) : QScrollArea(parent), _sources(sources)
 {
-    setObjectName(QStringLiteral("t8lTargetList"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     _rows = new TargetListRows(sources.targets, sources.device, sources.services.clock(), this);
+    QWidget* content = nullptr;
+    QVBoxLayout* column = setUpTargetList(this, QStringLiteral("t8lTargetList"), content);
 
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->setSpacing(10);
-
-    _search = new QLineEdit(content);
-    _search->setObjectName(QStringLiteral("t8lSearch"));
-    l10n::liveText(_search, &QLineEdit::setPlaceholderText, &l10n::AppL10n::m7mSearchHint);
-    _search->setClearButtonEnabled(true);
-    column->addWidget(_search);
+    _search = addTargetSearch(column, content, QStringLiteral("t8lSearch"));
     connect(_search, &QLineEdit::textChanged, _rows, &TargetListRows::setSearchText);
 
     _empty = new QWidget(content);
@@ -64,10 +55,7 @@ T8LTargetList::T8LTargetList(Sources sources, QWidget* parent) : QScrollArea(par
     emptyColumn->addStretch(1);
     column->addWidget(_empty, 1);
 
-    _cardColumn = new QVBoxLayout;
-    _cardColumn->setSpacing(10);
-    column->addLayout(_cardColumn);
-    column->addStretch(1);
+    _cardColumn = addCardColumn(column);
     setWidget(content);
 
     connect(_rows, &TargetListRows::rowsChanged, this, &T8LTargetList::_rebuild);

@@ -21,6 +21,7 @@
 #include "ui/target_manager/t8l/t8l_target_list.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
+#include "ui/target_manager/widgets/second_action.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
@@ -138,9 +139,7 @@ QString T8LTargetManage::modelText() const
 
 SecondAction T8LTargetManage::secondAction() const
 {
-    const WyDeviceState& state = _scope.device.state();
-    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionOf(_scope.device.state());
 }
 
 QWidget* T8LTargetManage::pictureSection() const
@@ -239,7 +238,7 @@ void T8LTargetManage::_runSecondAction()
         stopMeasuring(this, _scope.device, _scope.services, true);
         break;
     case SecondAction::calibrationTest:
-        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
+        launch(runCalibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
                QStringLiteral("calibration test"));
         break;
     case SecondAction::batchTest:
@@ -249,17 +248,6 @@ void T8LTargetManage::_runSecondAction()
     }
 }
 
-QCoro::Task<> T8LTargetManage::_calibrationTest(QPointer<T8LTargetManage> self, AppServices& services,
-                                               qint64 cameraId, DisplayRect rect)
-{
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
-    const std::optional<QString> failure =
-        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
-    if (self)
-        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
-                  failure ? ToastKind::failure : ToastKind::success);
-}
 
 void T8LTargetManage::showSettingsMenu()
 {

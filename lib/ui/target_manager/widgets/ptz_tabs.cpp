@@ -11,6 +11,20 @@
 
 namespace client {
 
+PtzTabArea buildPtzTabArea(QWidget* parent, const QString& tabsName)
+{
+    auto* area = new QWidget(parent);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* tabs = new QTabBar(area);
+    tabs->setObjectName(tabsName);
+    tabs->setExpanding(true);
+    column->addWidget(tabs);
+    auto* content = new QVBoxLayout;
+    column->addLayout(content, 1);
+    return {area, tabs, content};
+}
+
 void fillPtzTabs(QTabBar* tabs, bool advanced, int current)
 {
     const auto& t = l10n::AppL10n::of();

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class QString;
 class QTabBar;
 class QVBoxLayout;
 class QWidget;
@@ -13,6 +14,15 @@ namespace client {
 
 class FactoryTab;
 struct DeviceScope;
+
+struct PtzTabArea {
+    QWidget* area;
+    QTabBar* tabs;
+    QVBoxLayout* content;  // where the tabs' content goes, under the bar
+};
+
+// The area under the operate bar: the tab bar, named `tabsName`, over the content.
+[[nodiscard]] PtzTabArea buildPtzTabArea(QWidget* parent, const QString& tabsName);
 
 // Refills `tabs` and makes `current` the current one.
 void fillPtzTabs(QTabBar* tabs, bool advanced, int current);
