@@ -18,7 +18,6 @@
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
-#include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
@@ -221,25 +220,11 @@ TargetOperateBar* M7TargetManage::_buildOperateBar()
 
 void M7TargetManage::_runSecondAction()
 {
-    const WyDeviceState& state = _scope.device.state();
-    switch (secondAction()) {
-    case SecondAction::stopMeasuring:
-        stopMeasuring(this, _scope.device, _scope.services, false);
-        break;
-    case SecondAction::stopTesting:
-        stopMeasuring(this, _scope.device, _scope.services, true);
-        break;
-    case SecondAction::calibrationTest:
-        launch(runCalibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
-               QStringLiteral("calibration test"));
-        break;
-    case SecondAction::batchTest: {
+    runSecondAction(secondAction(), this, _scope.device, _scope.services, [this] {
         M7BatchDebugDialog::Inputs inputs{_scope.targets.state().targets, availableMotors(), _cruise.pathId,
                                           _cruise.pointId};
         M7BatchDebugDialog::open(this, _scope.services, _scope.targets, std::move(inputs));
-        break;
-    }
-    }
+    });
 }
 
 

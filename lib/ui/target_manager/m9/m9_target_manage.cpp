@@ -1,6 +1,5 @@
 #include "ui/target_manager/m9/m9_target_manage.h"
 
-#include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
@@ -13,7 +12,6 @@
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
-#include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/device_home/panels/setting_camera.h"
 #include "ui/device_home/panels/setting_pwm.h"
 #include "ui/target_manager/m9/m9_batch_test_dialog.h"
@@ -203,22 +201,7 @@ TargetOperateBar* M9TargetManage::_buildOperateBar()
 
 void M9TargetManage::_runSecondAction()
 {
-    const WyDeviceState& state = _scope.device.state();
-    switch (secondAction()) {
-    case SecondAction::stopMeasuring:
-        stopMeasuring(this, _scope.device, _scope.services, false);
-        break;
-    case SecondAction::stopTesting:
-        stopMeasuring(this, _scope.device, _scope.services, true);
-        break;
-    case SecondAction::calibrationTest:
-        launch(runCalibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
-               QStringLiteral("calibration test"));
-        break;
-    case SecondAction::batchTest:
-        showBatchDebugDialog();
-        break;
-    }
+    runSecondAction(secondAction(), this, _scope.device, _scope.services, [this] { showBatchDebugDialog(); });
 }
 
 

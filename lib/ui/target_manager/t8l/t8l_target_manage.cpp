@@ -1,6 +1,5 @@
 #include "ui/target_manager/t8l/t8l_target_manage.h"
 
-#include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
@@ -15,7 +14,6 @@
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
-#include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/t8l/t8l_target_list.h"
@@ -229,23 +227,10 @@ void T8LTargetManage::showInitializeDialog()
 
 void T8LTargetManage::_runSecondAction()
 {
-    const WyDeviceState& state = _scope.device.state();
-    switch (secondAction()) {
-    case SecondAction::stopMeasuring:
-        stopMeasuring(this, _scope.device, _scope.services, false);
-        break;
-    case SecondAction::stopTesting:
-        stopMeasuring(this, _scope.device, _scope.services, true);
-        break;
-    case SecondAction::calibrationTest:
-        launch(runCalibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
-               QStringLiteral("calibration test"));
-        break;
-    case SecondAction::batchTest:
+    runSecondAction(secondAction(), this, _scope.device, _scope.services, [this] {
         showBatchDebugDialog(this, _scope.services.clock(), allTargets(_scope.targets.state()),
                              _whileOpen(t8l::debugConfirm(_viewModel)));
-        break;
-    }
+    });
 }
 
 
