@@ -3,6 +3,7 @@
 
 #include "manager_fixture.h"
 
+#include "support/combo_box_probe.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_dialog_frame.h"
 
@@ -13,15 +14,8 @@
 namespace m7test {
 namespace {
 
+using support::entries;
 using Dialog = client::M7BatchDebugDialog;
-
-QStringList entries(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 
 QStringList ids(const QList<client::Target>& targets)
 {

@@ -4,6 +4,7 @@
 
 #include "manager_fixture.h"
 
+#include "support/combo_box_probe.h"
 #include "ui/target_manager/m7/m7_dialog_frame.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
 #include "view_models/target_manager/initialization_state.h"
@@ -16,6 +17,8 @@
 namespace m7test {
 namespace {
 
+using support::entries;
+using support::shown;
 using client::initialization::InitRefusal;
 using Dialog = client::M7InitializationDialog;
 
@@ -25,20 +28,6 @@ QList<client::SameObject<client::Target>> held(const QList<client::Target>& targ
     for (const auto& t : targets)
         out.append(client::SameObject<client::Target>(t));
     return out;
-}
-
-QStringList entries(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-// What a box shows: its entry, or its hint when none is chosen.
-QString shown(const QComboBox* box)
-{
-    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
 }
 
 // The example the dialog is built around, on path 2: A on point 1; B on point 3,

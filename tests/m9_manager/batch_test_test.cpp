@@ -4,6 +4,7 @@
 
 #include "m9_fixture.h"
 
+#include "support/combo_box_probe.h"
 #include "ui/components/status_chip.h"
 #include "ui/target_manager/m9/m9_batch_test_dialog.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
@@ -16,21 +17,10 @@
 namespace m9test {
 namespace {
 
+using support::entries;
+using support::shown;
 using support::target;
 using Dialog = client::M9BatchTestDialog;
-
-QStringList entries(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-QString shown(const QComboBox* box)
-{
-    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
-}
 
 class BatchTest : public M9Fixture {
 protected:

@@ -5,6 +5,7 @@
 #include "m9_fixture.h"
 
 #include "base/json.h"
+#include "support/combo_box_probe.h"
 #include "ui/target_manager/m9/m9_initialization_dialog.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "view_models/target_manager/initialization_state.h"
@@ -18,24 +19,12 @@
 namespace m9test {
 namespace {
 
+using support::entries;
+using support::shown;
 using client::initialization::InitRefusal;
 using client::initialization::InitValues;
 using support::target;
 using Dialog = client::M9InitializationDialog;
-
-QStringList entries(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-// What a box shows: its entry, or its hint when none is chosen.
-QString shown(const QComboBox* box)
-{
-    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
-}
 
 // On path 1: A at point 2 on camera 0; B at point 4 passing point 2, with a transfer
 // region; C at point 2 on camera 1.

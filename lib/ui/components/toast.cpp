@@ -110,22 +110,13 @@ Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind k
     if (!anchor)
         return nullptr;
     QWidget* window = anchor->window();
-    if (Toast* before = shownToast(window)) {
-        before->hide();
-        before->deleteLater();
-    }
+    dropShownOverlay<Toast>(window);
     return new Toast(text, kind, window, clock, durationMs);
 }
 
 Toast* shownToast(const QWidget* anchor)
 {
-    if (!anchor)
-        return nullptr;
-    for (Toast* toast : anchor->window()->findChildren<Toast*>(Qt::FindDirectChildrenOnly)) {
-        if (!toast->isHidden())
-            return toast;
-    }
-    return nullptr;
+    return shownOverlay<Toast>(anchor);
 }
 
 }  // namespace client

@@ -49,4 +49,28 @@ Toast* showToast(QWidget* anchor, const QString& text, Clock& clock, ToastKind k
 // The toast shown over the window of `anchor` now; null when none is.
 [[nodiscard]] Toast* shownToast(const QWidget* anchor);
 
+// What the window's one-at-a-time messages share (the toast, the bottom bar): the
+// shown one of kind `Overlay`, a direct child of `anchor`'s window; null when none is.
+template <class Overlay>
+[[nodiscard]] Overlay* shownOverlay(const QWidget* anchor)
+{
+    if (!anchor)
+        return nullptr;
+    for (Overlay* overlay : anchor->window()->template findChildren<Overlay*>(Qt::FindDirectChildrenOnly)) {
+        if (!overlay->isHidden())
+            return overlay;
+    }
+    return nullptr;
+}
+
+// Hides the shown `Overlay` of `window`, to make room for a newer one; it goes later.
+template <class Overlay>
+void dropShownOverlay(QWidget* window)
+{
+    if (Overlay* before = shownOverlay<Overlay>(window)) {
+        before->hide();
+        before->deleteLater();
+    }
+}
+
 }  // namespace client

@@ -17,6 +17,9 @@
 #include "ui/components/toast.h"
 #include "ui/target_manager/m7/m7_dialog_frame.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
+#include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/plain_label.h"
+#include "ui/target_manager/widgets/setting_card.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,25 +41,12 @@ constexpr int kPictureCamera = 0;
 const char* const kIdProperty = "cruiseId";
 const char* const kTargetProperty = "targetId";
 
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 void fillBox(QComboBox* box, const std::set<qint64>& ids, std::optional<qint64> shown,
              QString (l10n::AppL10n::*label)(int) const)
 {
     const auto& t = l10n::AppL10n::of();
-    box->clear();
-    int current = -1;
-    for (qint64 id : ids) {
-        if (shown == id)
-            current = box->count();
-        box->addItem((t.*label)(static_cast<int>(id)), QVariant::fromValue(id));
-    }
-    box->setCurrentIndex(current);
+    fillIdBox(box, std::vector<qint64>(ids.begin(), ids.end()), shown,
+              [&t, label](qint64 id) { return (t.*label)(static_cast<int>(id)); });
 }
 
 }  // namespace
@@ -66,8 +56,8 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
       _services(services),
       _bloc(&bloc),
       _inputs(std::move(inputs)),
-      _pathId(_inputs.initialPathId),
-      _pointId(_inputs.initialPointId)
+      _selection(_inputs.targets, BatchSelection::OnNewChoice::clearTicks, _inputs.initialPathId,
+                 _inputs.initialPointId)
 {
     const auto& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("m7BatchDebugDialog"));
@@ -78,13 +68,8 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    auto* title = plain(t.targetTesting(), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    title->setFont(big);
-    titles->addWidget(title);
-    titles->addWidget(plain(t.selectCruiseTarget(), this));
+    titles->addWidget(dialogTitle(t.targetTesting(), this));
+    titles->addWidget(plainLabel(t.selectCruiseTarget(), this));
     header->addLayout(titles, 1);
     _closeButton = new QToolButton(this);
     _closeButton->setObjectName(QStringLiteral("m7bClose"));
@@ -102,11 +87,11 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
     auto* routeIcon = new QLabel(card);
     routeIcon->setPixmap(glyphPixmap(Glyph::route, 16, palette().color(QPalette::Highlight)));
     cardHeader->addWidget(routeIcon);
-    cardHeader->addWidget(plain(t.m7bCruiseSettings(), card), 1);
+    cardHeader->addWidget(plainLabel(t.m7bCruiseSettings(), card), 1);
     cardColumn->addLayout(cardHeader);
     auto addRow = [&](const QString& label, const QString& hint) {
         auto* row = new QHBoxLayout;
-        row->addWidget(plain(label, card));
+        row->addWidget(plainLabel(label, card));
         auto* box = new QComboBox(card);
         box->setPlaceholderText(hint);
         row->addWidget(box, 1);
@@ -118,21 +103,15 @@ M7BatchDebugDialog::M7BatchDebugDialog(AppServices& services, TargetBloc& bloc, 
     _pointBox = addRow(t.points(), t.pointSelect());
     _pointBox->setObjectName(QStringLiteral("m7bPointBox"));
     column->addWidget(card);
-    connect(_pathBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePath(_pathBox->itemData(index).value<qint64>());
-    });
-    connect(_pointBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePoint(_pointBox->itemData(index).value<qint64>());
-    });
+    onIdChosen(_pathBox, this, [this](qint64 id) { choosePath(id); });
+    onIdChosen(_pointBox, this, [this](qint64 id) { choosePoint(id); });
     connect(&bloc, &TargetBloc::stateChanged, this, [this] { _refreshCruiseBoxes(); });
 
     auto* selection = new QHBoxLayout;
     _allBox = new QCheckBox(t.allChecked(), this);
     _allBox->setObjectName(QStringLiteral("m7bAll"));
     selection->addWidget(_allBox, 1);
-    _count = plain(QString(), this);
+    _count = plainLabel(QString(), this);
     _count->setObjectName(QStringLiteral("m7bCount"));
     _count->setStyleSheet(QStringLiteral("background: rgba(22,119,255,36); border-radius: 10px; padding: 2px 8px;"));
     selection->addWidget(_count);
@@ -174,50 +153,32 @@ M7BatchDebugDialog* M7BatchDebugDialog::open(QWidget* anchor, AppServices& servi
 
 QList<Target> M7BatchDebugDialog::filteredTargets() const
 {
-    QList<Target> out;
-    for (const auto& t : _inputs.targets)
-        if (m7::onCruiseChoice(*t, _pathId, _pointId))
-            out.append(*t);
-    return out;
+    return _selection.listed();
 }
 
 void M7BatchDebugDialog::choosePath(qint64 id)
 {
-    _pathId = id;
-    _pointId.reset();
-    _selectedIds.clear();
-    _allSelected = false;
+    _selection.choosePath(id);
     _refreshCruiseBoxes();
     _redraw();
 }
 
 void M7BatchDebugDialog::choosePoint(qint64 id)
 {
-    _pointId = id;
-    _selectedIds.clear();
-    _allSelected = false;
+    _selection.choosePoint(id);
     _refreshCruiseBoxes();
     _redraw();
 }
 
 void M7BatchDebugDialog::setAll(bool on)
 {
-    _allSelected = on;
-    _selectedIds.clear();
-    if (on)
-        for (const Target& t : filteredTargets())
-            if (!_selectedIds.contains(t.targetId))
-                _selectedIds.append(t.targetId);
+    _selection.setAll(on);
     _redraw();
 }
 
 void M7BatchDebugDialog::setTicked(const QString& targetId, bool on)
 {
-    if (on && !_selectedIds.contains(targetId))
-        _selectedIds.append(targetId);
-    if (!on)
-        _selectedIds.removeAll(targetId);
-    _allSelected = _selectedIds.size() == filteredTargets().size();
+    _selection.setTicked(targetId, on);
     _redraw();
 }
 
@@ -228,7 +189,7 @@ void M7BatchDebugDialog::askTest()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 4, 16, 16);
     column->setSpacing(10);
-    auto* text = plain(t.m7bMoveQuestion(), body);
+    auto* text = plainLabel(t.m7bMoveQuestion(), body);
     text->setObjectName(QStringLiteral("confirmText"));
     text->setWordWrap(true);
     column->addWidget(text);
@@ -256,9 +217,9 @@ void M7BatchDebugDialog::askTest()
 
 void M7BatchDebugDialog::runTest(Road road)
 {
-    Run run{road, _pathId, _pointId, {}};
+    Run run{road, _selection.path(), _selection.point(), {}};
     for (const Target& t : filteredTargets())
-        if (_selectedIds.contains(t.targetId))
+        if (_selection.tickedIds().contains(t.targetId))
             run.targets.append(t);
     launch(_run(QPointer<M7BatchDebugDialog>(this), _services, _inputs.availableMotors, std::move(run)),
            QStringLiteral("batch test"));
@@ -350,7 +311,7 @@ void M7BatchDebugDialog::_refreshCruiseBoxes()
             if (!target->cruisingPath)
                 continue;
             paths.insert(*target->cruisingPath);
-            if (!_pathId || *target->cruisingPath != *_pathId)
+            if (!_selection.path() || *target->cruisingPath != *_selection.path())
                 continue;
             if (target->cruisingPoint)
                 points.insert(*target->cruisingPoint);
@@ -358,54 +319,47 @@ void M7BatchDebugDialog::_refreshCruiseBoxes()
                 points.insert(target->transitionRelation->begin(), target->transitionRelation->end());
         }
     }
-    fillBox(_pathBox, paths, _pathId, &l10n::AppL10n::m7bPathItem);
-    fillBox(_pointBox, points, _pointId, &l10n::AppL10n::m7bPointItem);
+    fillBox(_pathBox, paths, _selection.path(), &l10n::AppL10n::m7bPathItem);
+    fillBox(_pointBox, points, _selection.point(), &l10n::AppL10n::m7bPointItem);
 }
 
 void M7BatchDebugDialog::_redraw()
 {
     const auto& t = l10n::AppL10n::of();
     const QList<Target> listed = filteredTargets();
-    _allBox->setChecked(_allSelected);
-    _count->setText(t.m7bSelectedCount(static_cast<int>(_selectedIds.size()), static_cast<int>(listed.size())));
-    _test->setText(t.m7bTestCount(static_cast<int>(_selectedIds.size())));
+    const QStringList& ticked = _selection.tickedIds();
+    _allBox->setChecked(_selection.all());
+    _count->setText(t.m7bSelectedCount(static_cast<int>(ticked.size()), static_cast<int>(listed.size())));
+    _test->setText(t.m7bTestCount(static_cast<int>(ticked.size())));
     // A disabled button says what it waits for.
-    const bool hasPoint = _pathId && _pointId;
-    _test->setEnabled(!_selectedIds.isEmpty() && hasPoint);
-    _test->setToolTip(!hasPoint                ? t.m7bTestNeedsPoint()
-                      : _selectedIds.isEmpty() ? t.m7bTestNeedsTargets()
-                                               : QString());
+    const bool hasPoint = _selection.path() && _selection.point();
+    _test->setEnabled(!ticked.isEmpty() && hasPoint);
+    _test->setToolTip(!hasPoint          ? t.m7bTestNeedsPoint()
+                      : ticked.isEmpty() ? t.m7bTestNeedsTargets()
+                                         : QString());
 
-    // A row's box may be the sender of this redraw: its row goes later.
-    while (QLayoutItem* item = _listColumn->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    dropRowsLater(_listColumn);
     for (const Target& target : listed) {
-        const bool ticked = _selectedIds.contains(target.targetId);
+        const bool on = ticked.contains(target.targetId);
         auto* row = new QFrame(_list);
         row->setObjectName(QStringLiteral("m7bRow"));
-        row->setStyleSheet(ticked ? QStringLiteral("#m7bRow { background: rgba(22,119,255,24); border: 2px solid #1677ff;"
+        row->setStyleSheet(on ? QStringLiteral("#m7bRow { background: rgba(22,119,255,24); border: 2px solid #1677ff;"
                                                    " border-radius: 8px; }")
                                   : QStringLiteral("#m7bRow { border: 1px solid palette(mid); border-radius: 8px; }"));
         auto* line = new QHBoxLayout(row);
         auto* box = new QCheckBox(row);
-        box->setChecked(ticked);
+        box->setChecked(on);
         box->setProperty(kTargetProperty, target.targetId);
         line->addWidget(box);
         const QString id = target.targetId;
         connect(box, &QCheckBox::clicked, this, [this, id](bool on) { setTicked(id, on); });
         auto* texts = new QVBoxLayout;
-        const QString mark = m7::isTransferAt(target, _pointId) ? QStringLiteral("'") : QString();
-        auto* title = plain(mark + target.targetId, row);
+        const QString mark = m7::isTransferAt(target, _selection.point()) ? QStringLiteral("'") : QString();
+        auto* title = plainLabel(mark + target.targetId, row);
         title->setObjectName(QStringLiteral("m7bRowTitle"));
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(title);
-        auto* sub = plain(t.m7bVisionSensor(static_cast<int>(target.cameraId)), row);
+        auto* sub = plainLabel(t.m7bVisionSensor(static_cast<int>(target.cameraId)), row);
         sub->setObjectName(QStringLiteral("m7bRowSubtitle"));
         texts->addWidget(sub);
         line->addLayout(texts, 1);

@@ -12,6 +12,7 @@
 
 #include "model/target.h"
 #include "state/same_object.h"
+#include "ui/target_manager/widgets/batch_selection.h"
 
 #include <QFrame>
 #include <QList>
@@ -59,10 +60,10 @@ public:
     static M7BatchDebugDialog* open(QWidget* anchor, AppServices& services, TargetBloc& bloc, Inputs inputs);
 
     [[nodiscard]] QList<Target> filteredTargets() const;
-    [[nodiscard]] const QStringList& selectedIds() const { return _selectedIds; }
-    [[nodiscard]] bool allSelected() const { return _allSelected; }
-    [[nodiscard]] std::optional<qint64> selectedPath() const { return _pathId; }
-    [[nodiscard]] std::optional<qint64> selectedPoint() const { return _pointId; }
+    [[nodiscard]] const QStringList& selectedIds() const { return _selection.tickedIds(); }
+    [[nodiscard]] bool allSelected() const { return _selection.all(); }
+    [[nodiscard]] std::optional<qint64> selectedPath() const { return _selection.path(); }
+    [[nodiscard]] std::optional<qint64> selectedPoint() const { return _selection.point(); }
 
     // What the user's choices do.
     void choosePath(qint64 id);
@@ -103,10 +104,8 @@ private:
     AppServices& _services;
     QPointer<TargetBloc> _bloc;
     Inputs _inputs;
-    std::optional<qint64> _pathId;
-    std::optional<qint64> _pointId;
-    QStringList _selectedIds;
-    bool _allSelected = false;
+    // A new path or point drops every tick.
+    BatchSelection _selection;
     bool _closed = false;
 
     QComboBox* _pathBox;

@@ -1,168 +1,67 @@
 #include "ui/target_manager/m7/m7_target_card.h"
 
 #include "base/l10n/gen/app_l10n.h"
-#include "ui/components/flow_layout.h"
-#include "ui/components/glyph_icon.h"
-#include "view_models/target_card_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace client {
 namespace {
 
-constexpr int kBadgeSide = 20;
-const QString kBrand = QStringLiteral("#1677ff");
-
-QLabel* plain(const QString& text, QWidget* parent)
+// "Path: p", then "Transfer point: a->b" when the target has transition points, else
+// "Point: q"; empty without a path.
+QStringList m7CruiseLine(const Target& target)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel* tag(const QString& text, const QString& ink, const QString& fill, QWidget* parent)
-{
-    auto* label = plain(text, parent);
-    label->setObjectName(QStringLiteral("m7CardTag"));
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: 4px;"
-                                        " padding: 1px 6px;")
-                             .arg(ink, fill));
-    return label;
+    if (!target.cruisingPath)
+        return {};
+    const auto& t = l10n::AppL10n::of();
+    QStringList parts{t.m7mPath(QString::number(*target.cruisingPath))};
+    const auto& relation = target.transitionRelation;
+    if (relation && !relation->empty()) {
+        const QString a = QString::number((*relation)[0]);
+        const QString b = relation->size() > 1 ? QString::number((*relation)[1]) : QString();
+        parts << t.m7mTransferPoint(a, b);
+    } else if (target.cruisingPoint) {
+        parts << t.m7mPoint(QString::number(*target.cruisingPoint));
+    }
+    return parts;
 }
 
 }  // namespace
 
 M7TargetCard::M7TargetCard(Target target, bool selected, qint64 nowMs, Actions actions, QWidget* parent)
-    : QFrame(parent), _target(std::move(target)), _selected(selected), _actions(std::move(actions))
+    : TargetCard(QStringLiteral("m7"), std::move(target), selected, std::move(actions), parent)
 {
     const auto& t = l10n::AppL10n::of();
-    setObjectName(QStringLiteral("m7TargetCard"));
-    setStyleSheet(QStringLiteral("#m7TargetCard { background: palette(base); border-radius: 8px; border: %1; }")
-                      .arg(_selected ? QStringLiteral("2px solid ") + kBrand : QStringLiteral("1px solid palette(mid)")));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(6);
+    const Target& shown = this->target();
 
     auto* header = new QHBoxLayout;
-    _id = plain(t.m7mId(_target.targetId), this);
-    _id->setObjectName(QStringLiteral("m7CardId"));
-    QFont bold = _id->font();
-    bold.setBold(true);
-    _id->setFont(bold);
-    _id->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header->addWidget(_id, 1);
-    auto addHeaderTag = [&](const QString& text, const QString& ink, const QString& fill) {
-        header->addWidget(tag(text, ink, fill, this));
-        _tags << text;
-    };
-    if (_target.role == QLatin1String("RP"))
-        addHeaderTag(t.m7mReferencePoint(), kBrand, QStringLiteral("rgba(22,119,255,36)"));
-    if (_target.role == QLatin1String("CP"))
-        addHeaderTag(t.m7mControlPoint(), QStringLiteral("#6F42C1"), QStringLiteral("rgba(111,66,193,36)"));
-    if (_target.selfAdaption)
-        addHeaderTag(t.m7mAdaptive(), QStringLiteral("#389e0d"), QStringLiteral("rgba(56,158,13,36)"));
-    column->addLayout(header);
+    header->addWidget(makeId(t.m7mId(shown.targetId)), 1);
+    if (shown.role == QLatin1String("RP"))
+        addHeaderTag(header, t.m7mReferencePoint(), kBrand, QStringLiteral("rgba(22,119,255,36)"));
+    if (shown.role == QLatin1String("CP"))
+        addHeaderTag(header, t.m7mControlPoint(), QStringLiteral("#6F42C1"), QStringLiteral("rgba(111,66,193,36)"));
+    if (shown.selfAdaption)
+        addHeaderTag(header, t.m7mAdaptive(), kSuccess, QStringLiteral("rgba(56,158,13,36)"));
+    column()->addLayout(header);
 
-    auto* infoRow = new QWidget(this);
-    auto* info = new FlowLayout(infoRow, 6);
-    auto addInfo = [&](const QString& text) {
-        info->addWidget(tag(text, QStringLiteral("palette(dark)"), QStringLiteral("palette(midlight)"), infoRow));
-        _tags << text;
-    };
-    for (const QString& text : targetTagLine(_target))
-        addInfo(text);
-    column->addWidget(infoRow);
-
-    if (_target.cruisingPath) {
-        _cruise << t.m7mPath(QString::number(*_target.cruisingPath));
-        const auto& relation = _target.transitionRelation;
-        if (relation && !relation->empty()) {
-            const QString a = QString::number((*relation)[0]);
-            const QString b = relation->size() > 1 ? QString::number((*relation)[1]) : QString();
-            _cruise << t.m7mTransferPoint(a, b);
-        } else if (_target.cruisingPoint) {
-            _cruise << t.m7mPoint(QString::number(*_target.cruisingPoint));
-        }
-        auto* line = plain(_cruise.join(QStringLiteral("  ")), this);
-        line->setObjectName(QStringLiteral("m7CardCruise"));
-        column->addWidget(line);
-    }
-
-    if (_target.initTs > 0) {
-        auto* box = new QWidget(this);
-        box->setObjectName(QStringLiteral("m7CardInit"));
-        box->setStyleSheet(QStringLiteral("#m7CardInit { background: rgba(56,158,13,36); border-radius: 4px; }"));
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(6, 3, 6, 3);
-        auto* icon = new QLabel(box);
-        icon->setPixmap(glyphPixmap(Glyph::check, 14, QColor(0x38, 0x9e, 0x0d)));
-        row->addWidget(icon);
-        _init = plain(lastInitializationText(nowMs, _target.initTs), box);
-        _init->setStyleSheet(QStringLiteral("color: #389e0d;"));
-        row->addWidget(_init, 1);
-        column->addWidget(box);
-    }
+    addInfoTags();
+    addCruiseLine(m7CruiseLine(shown));
+    addInitialization(nowMs);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    _reference = new QPushButton(_target.basePoint ? t.m7mUnsetRefPoint() : t.m7mSetRefPoint(), this);
-    _setting = new QPushButton(t.m7mSetting(), this);
-    _delete = new QPushButton(t.m7mDelete(), this);
-    _delete->setStyleSheet(QStringLiteral("color: #e5484d;"));
-    for (QPushButton* b : {_reference, _setting, _delete})
+    auto* reference = new QPushButton(shown.basePoint ? t.m7mUnsetRefPoint() : t.m7mSetRefPoint(), this);
+    auto* setting = new QPushButton(t.m7mSetting(), this);
+    auto* remove = new QPushButton(t.m7mDelete(), this);
+    remove->setStyleSheet(QStringLiteral("color: #e5484d;"));
+    for (QPushButton* b : {reference, setting, remove})
         buttons->addWidget(b);
-    column->addLayout(buttons);
-    connect(_reference, &QPushButton::clicked, this, [this] {
-        if (_actions.onReferencePoint)
-            _actions.onReferencePoint(_target);
-    });
-    connect(_setting, &QPushButton::clicked, this, [this] {
-        if (_actions.onSetting)
-            _actions.onSetting(_target);
-    });
-    connect(_delete, &QPushButton::clicked, this, [this] {
-        if (_actions.onDelete)
-            _actions.onDelete(_target);
-    });
-
-    if (_selected) {
-        _badge = new QLabel(this);
-        _badge->setObjectName(QStringLiteral("m7CardBadge"));
-        _badge->setFixedSize(kBadgeSide, kBadgeSide);
-        _badge->setAlignment(Qt::AlignCenter);
-        _badge->setPixmap(glyphPixmap(Glyph::check, 12, Qt::white));
-        _badge->setStyleSheet(QStringLiteral("background: %1; border-top-right-radius: 8px;").arg(kBrand));
-    }
-}
-
-QString M7TargetCard::idText() const
-{
-    return _id->text();
-}
-
-QString M7TargetCard::initializationText() const
-{
-    return _init ? _init->text() : QString();
-}
-
-void M7TargetCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _actions.onTap)
-        _actions.onTap(_target);
-}
-
-void M7TargetCard::resizeEvent(QResizeEvent* event)
-{
-    QFrame::resizeEvent(event);
-    if (_badge) {
-        _badge->move(width() - kBadgeSide, 0);
-        _badge->raise();
-    }
+    column()->addLayout(buttons);
+    takeButtons(reference, setting, remove);
+    addBadge();
 }
 
 }  // namespace client

@@ -1,64 +1,21 @@
 #pragma once
 
 // One target of the M7 manager's list: id and role tags, the info tags, its cruise
-// place, when it was last initialised and the three actions. A tap beside the
-// buttons selects it. The card shows a copy of the target and keeps no state of its
-// own: the tab builds it again when the target or the selection changes.
+// place, when it was last initialised and the three actions.
 
-#include "model/target.h"
-
-#include <QFrame>
-#include <QStringList>
-
-#include <functional>
-
-class QLabel;
-class QPushButton;
+#include "ui/target_manager/widgets/target_card.h"
 
 namespace client {
 
-class M7TargetCard final : public QFrame {
+class M7TargetCard final : public TargetCard {
     Q_OBJECT
 public:
-    struct Actions {
-        std::function<void(const Target&)> onTap;
-        std::function<void(const Target&)> onReferencePoint;
-        std::function<void(const Target&)> onSetting;
-        std::function<void(const Target&)> onDelete;
-    };
+    using Actions = TargetCardActions;
 
     M7TargetCard(Target target, bool selected, qint64 nowMs, Actions actions, QWidget* parent = nullptr);
 
-    [[nodiscard]] const Target& target() const { return _target; }
-    [[nodiscard]] bool selected() const { return _selected; }
-    [[nodiscard]] QString idText() const;
-    // The header's role tags, then the info tags, as shown.
-    [[nodiscard]] const QStringList& tags() const { return _tags; }
     // The cruise line ("Path: 1  Point: 2"), empty without a path.
-    [[nodiscard]] const QStringList& cruiseLine() const { return _cruise; }
-    // Empty when the target was never initialised.
-    [[nodiscard]] QString initializationText() const;
-    [[nodiscard]] QLabel* badge() const { return _badge; }
-    [[nodiscard]] QPushButton* referenceButton() const { return _reference; }
-    [[nodiscard]] QPushButton* settingButton() const { return _setting; }
-    [[nodiscard]] QPushButton* deleteButton() const { return _delete; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    Target _target;
-    bool _selected;
-    Actions _actions;
-    QStringList _tags;
-    QStringList _cruise;
-    QLabel* _id;
-    QLabel* _init = nullptr;
-    QLabel* _badge = nullptr;
-    QPushButton* _reference;
-    QPushButton* _setting;
-    QPushButton* _delete;
+    [[nodiscard]] const QStringList& cruiseLine() const { return cruiseParts(); }
 };
 
 }  // namespace client

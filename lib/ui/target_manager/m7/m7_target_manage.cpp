@@ -18,7 +18,6 @@
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
-#include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_batch_debug_dialog.h"
 #include "ui/target_manager/m7/m7_initialization_dialog.h"
@@ -26,7 +25,10 @@
 #include "ui/target_manager/target_editor.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
+#include "ui/target_manager/widgets/ptz_tabs.h"
+#include "ui/target_manager/widgets/second_action.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
 #include "view_models/target_manager/initialization_state.h"
@@ -83,15 +85,10 @@ M7TargetManage::M7TargetManage(DeviceScope scope, QWidget* parent) : QWidget(par
     _operate = _buildOperateBar();
     _column->addWidget(_operate);
 
-    _tabArea = new QWidget(this);
-    auto* tabColumn = new QVBoxLayout(_tabArea);
-    tabColumn->setContentsMargins(0, 0, 0, 0);
-    _tabs = new QTabBar(_tabArea);
-    _tabs->setObjectName(QStringLiteral("m7Tabs"));
-    _tabs->setExpanding(true);
-    tabColumn->addWidget(_tabs);
-    _tabContent = new QVBoxLayout;
-    tabColumn->addLayout(_tabContent, 1);
+    const PtzTabArea tabArea = buildPtzTabArea(this, QStringLiteral("m7Tabs"));
+    _tabArea = tabArea.area;
+    _tabs = tabArea.tabs;
+    _tabContent = tabArea.content;
     _column->addWidget(_tabArea, 1);
 
     PtzTab::Host ptz;
@@ -151,9 +148,7 @@ QList<int> M7TargetManage::availableMotors() const
 
 SecondAction M7TargetManage::secondAction() const
 {
-    const WyDeviceState& state = _scope.device.state();
-    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionOf(_scope.device.state());
 }
 
 QWidget* M7TargetManage::pictureSection() const
@@ -225,45 +220,20 @@ TargetOperateBar* M7TargetManage::_buildOperateBar()
 
 void M7TargetManage::_runSecondAction()
 {
-    const WyDeviceState& state = _scope.device.state();
-    switch (secondAction()) {
-    case SecondAction::stopMeasuring:
-        stopMeasuring(this, _scope.device, _scope.services, false);
-        break;
-    case SecondAction::stopTesting:
-        stopMeasuring(this, _scope.device, _scope.services, true);
-        break;
-    case SecondAction::calibrationTest:
-        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
-               QStringLiteral("calibration test"));
-        break;
-    case SecondAction::batchTest: {
+    runSecondAction(secondAction(), this, _scope.device, _scope.services, [this] {
         M7BatchDebugDialog::Inputs inputs{_scope.targets.state().targets, availableMotors(), _cruise.pathId,
                                           _cruise.pointId};
         M7BatchDebugDialog::open(this, _scope.services, _scope.targets, std::move(inputs));
-        break;
-    }
-    }
+    });
 }
 
-QCoro::Task<> M7TargetManage::_calibrationTest(QPointer<M7TargetManage> self, AppServices& services,
-                                              qint64 cameraId, DisplayRect rect)
-{
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
-    const std::optional<QString> failure =
-        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
-    if (self)
-        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
-                  failure ? ToastKind::failure : ToastKind::success);
-}
 
 void M7TargetManage::showInitializeDialog()
 {
     _initState->values.path = _cruise.pathId;
     _initState->values.point = _cruise.pointId;
     QPointer<M7TargetManage> self(this);
-    M7InitializationDialog::Inputs inputs{this, _initState, _scope.targets.state().targets, [self] {
+    M7InitializationDialog::Inputs inputs{{this, _initState, _scope.targets.state().targets}, [self] {
                                               if (self)
                                                   self->_requestPicturesLater(kInitializationPictureDelayMs, 1);
                                           }};
@@ -272,16 +242,8 @@ void M7TargetManage::showInitializeDialog()
 
 void M7TargetManage::_rebuildTabs()
 {
-    const auto& t = l10n::AppL10n::of();
-    const bool advanced = advancedMode(_scope.services);
     _rebuildingTabs = true;
-    while (_tabs->count() > 0)
-        _tabs->removeTab(0);
-    _tabs->addTab(t.m7mPtzControl());
-    _tabs->addTab(t.m7mTargets());
-    if (advanced)
-        _tabs->addTab(t.m7mCalibration());
-    _tabs->setCurrentIndex(shownTab());
+    fillPtzTabs(_tabs, advancedMode(_scope.services), shownTab());
     _rebuildingTabs = false;
     _showTabContent();
 }
@@ -295,19 +257,7 @@ void M7TargetManage::chooseTab(int index)
 
 void M7TargetManage::_showTabContent()
 {
-    const int shown = shownTab();
-    _ptzTab->setVisible(shown == ptz::kPtzTab);
-    _targetsTab->setVisible(shown == ptz::kTargetsTab);
-    if (shown == ptz::kCalibrationTab) {
-        if (!_factoryTab) {
-            _factoryTab = new FactoryTab(_scope.services, _scope.device, _scope.connection.messageStream(), _tabArea);
-            _tabContent->addWidget(_factoryTab);
-        }
-        _factoryTab->show();
-    } else if (_factoryTab) {
-        // The tab counts as shown while it exists.
-        delete _factoryTab.data();
-    }
+    showPtzTabContent(shownTab(), _ptzTab, _targetsTab, _factoryTab, _scope, _tabArea, _tabContent);
 }
 
 void M7TargetManage::chooseCruise(const CruiseSelectionValue& value)
@@ -392,13 +342,8 @@ QCoro::Task<> M7TargetManage::_create(QPointer<M7TargetManage> self, AppServices
         co_return;
     const std::optional<QString> id =
         saved && !saved->targetId.isEmpty() ? std::optional<QString>(saved->targetId) : std::nullopt;
-    // After the next frame, when the list shows what the save changed.
-    services.clock().schedule(0, self, [self, holder, id] {
-        if (self->_targetsTab->isVisible())
-            self->_targetsTab->scrollToEnd();
-        if (id && holder)
-            holder->add(TargetSelected{*id});
-    });
+    // The tab lives as long as the screen.
+    revealCreatedLater(services.clock(), self->_targetsTab, QString(), M7TargetsTab::kScrollMs, holder, id);
 }
 
 void M7TargetManage::showSettingsMenu()

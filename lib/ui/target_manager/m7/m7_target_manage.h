@@ -92,8 +92,6 @@ public:
 
 
 private:
-    static QCoro::Task<> _calibrationTest(QPointer<M7TargetManage> self, AppServices& services, qint64 cameraId,
-                                          DisplayRect rect);
     static QCoro::Task<> _create(QPointer<M7TargetManage> self, AppServices& services, TargetBloc& bloc,
                                  QString model);
 

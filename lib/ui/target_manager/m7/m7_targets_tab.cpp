@@ -10,11 +10,12 @@
 #include "ui/components/cruise_point_selector.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
+#include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_frame.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace client {
@@ -31,13 +32,8 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
       _cruise(cruise),
       _cameraId(scope.device.state().selectedCameraId)
 {
-    setObjectName(QStringLiteral("m7TargetsTab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->setSpacing(10);
+    QWidget* content = nullptr;
+    QVBoxLayout* column = setUpTargetList(this, QStringLiteral("m7TargetsTab"), content);
 
     _cruiseManagement = new QPushButton(content);
     l10n::liveText(_cruiseManagement, &QPushButton::setText, &l10n::AppL10n::m7mCruiseManagement);
@@ -74,11 +70,7 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
     _selector = new CruisePointSelector(std::move(config), sources, content);
     column->addWidget(_selector);
 
-    _search = new QLineEdit(content);
-    _search->setObjectName(QStringLiteral("m7Search"));
-    l10n::liveText(_search, &QLineEdit::setPlaceholderText, &l10n::AppL10n::m7mSearchHint);
-    _search->setClearButtonEnabled(true);
-    column->addWidget(_search);
+    _search = addTargetSearch(column, content, QStringLiteral("m7Search"));
     connect(_search, &QLineEdit::textChanged, this, [this] { _rebuild(); });
 
     _empty = new QWidget(content);
@@ -93,10 +85,7 @@ M7TargetsTab::M7TargetsTab(DeviceScope scope, Host host, CruiseSelectionValue cr
     emptyColumn->addWidget(_emptyText, 0, Qt::AlignHCenter);
     column->addWidget(_empty);
 
-    _cardColumn = new QVBoxLayout;
-    _cardColumn->setSpacing(10);
-    column->addLayout(_cardColumn);
-    column->addStretch(1);
+    _cardColumn = addCardColumn(column);
     setWidget(content);
 
     connect(&scope.targets, &TargetBloc::stateChanged, this, [this] { _rebuild(); });
@@ -126,13 +115,7 @@ void M7TargetsTab::setCruise(const CruiseSelectionValue& cruise)
 
 void M7TargetsTab::scrollToEnd()
 {
-    QScrollBar* bar = verticalScrollBar();
-    auto* animation = new QPropertyAnimation(bar, "value", this);
-    animation->setDuration(kScrollMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(bar->maximum());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollToEndSmoothly(this, QString(), kScrollMs);
 }
 
 QString M7TargetsTab::emptyText() const
@@ -145,13 +128,7 @@ void M7TargetsTab::_rebuild()
     const TargetState& state = _scope.targets.state();
     const QList<SameObject<Target>> listed =
         m7::listedTargets(state.targets, _cameraId, _search->text(), _cruise.pathId, _cruise.pointId);
-    // A card's button may be the sender of this rebuild: the old cards go later.
-    for (M7TargetCard* card : _cards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    _cards.clear();
+    dropAllLater(_cards);
     const qint64 now = _scope.services.clock().nowMs();
     for (const auto& target : listed) {
         auto* card = new M7TargetCard(*target, state.selectedTargetId == target->targetId, now, _host.cardActions,

@@ -7,6 +7,10 @@
 #include "ui/components/status_chip.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
+#include "ui/target_manager/widgets/batch_selection.h"
+#include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/plain_label.h"
+#include "ui/target_manager/widgets/setting_card.h"
 #include "ui/theme/divider.h"
 #include "view_models/target_manager/target_initialization.h"
 
@@ -32,27 +36,6 @@ constexpr qreal kHeightShare = 0.8;
 constexpr qreal kMaxWidth = 520;
 constexpr qreal kMaxHeight = 600;
 
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void fillBox(QComboBox* box, const std::vector<qint64>& ids, std::optional<qint64> shown,
-             QString (l10n::AppL10n::*label)(int) const)
-{
-    const auto& t = l10n::AppL10n::of();
-    box->clear();
-    int current = -1;
-    for (qint64 id : ids) {
-        if (shown == id)
-            current = box->count();
-        box->addItem((t.*label)(static_cast<int>(id)), QVariant::fromValue(id));
-    }
-    box->setCurrentIndex(current);
-}
-
 StatusChipLook chipFor(const Target& target)
 {
     const auto& t = l10n::AppL10n::of();
@@ -64,7 +47,11 @@ StatusChipLook chipFor(const Target& target)
 }  // namespace
 
 M9BatchTestDialog::M9BatchTestDialog(TargetBloc& bloc, Clock& clock, Inputs inputs, QWidget* parent)
-    : QFrame(parent), _bloc(&bloc), _clock(clock), _inputs(std::move(inputs))
+    : QFrame(parent),
+      _bloc(&bloc),
+      _clock(clock),
+      _inputs(std::move(inputs)),
+      _selection(_inputs.targets, BatchSelection::OnNewChoice::keepListed)
 {
     const auto& t = l10n::AppL10n::of();
     setObjectName(QStringLiteral("m9BatchTestDialog"));
@@ -73,20 +60,15 @@ M9BatchTestDialog::M9BatchTestDialog(TargetBloc& bloc, Clock& clock, Inputs inpu
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
 
-    auto* title = plain(t.targetTesting(), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    title->setFont(big);
-    column->addWidget(title);
-    auto* subtitle = plain(t.selectCruiseTarget(), this);
+    column->addWidget(dialogTitle(t.targetTesting(), this));
+    auto* subtitle = plainLabel(t.selectCruiseTarget(), this);
     subtitle->setStyleSheet(QStringLiteral("color: grey;"));
     subtitle->setWordWrap(true);
     column->addWidget(subtitle);
 
     auto addPicker = [&](const QString& label, const QString& hint, const char* name) {
         auto* row = new QHBoxLayout;
-        row->addWidget(plain(label, this));
+        row->addWidget(plainLabel(label, this));
         auto* box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setPlaceholderText(hint);
@@ -96,21 +78,15 @@ M9BatchTestDialog::M9BatchTestDialog(TargetBloc& bloc, Clock& clock, Inputs inpu
     };
     _pathBox = addPicker(t.paths(), t.pathSelect(), "m9bPathBox");
     _pointBox = addPicker(t.points(), t.pointSelect(), "m9bPointBox");
-    connect(_pathBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePath(_pathBox->itemData(index).value<qint64>());
-    });
-    connect(_pointBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            choosePoint(_pointBox->itemData(index).value<qint64>());
-    });
+    onIdChosen(_pathBox, this, [this](qint64 id) { choosePath(id); });
+    onIdChosen(_pointBox, this, [this](qint64 id) { choosePoint(id); });
     connect(&bloc, &TargetBloc::stateChanged, this, [this] { _refreshPickers(); });
 
     auto* selection = new QHBoxLayout;
     _allBox = new QCheckBox(t.allChecked(), this);
     _allBox->setObjectName(QStringLiteral("m9bAll"));
     selection->addWidget(_allBox, 1);
-    _counter = plain(QString(), this);
+    _counter = plainLabel(QString(), this);
     _counter->setObjectName(QStringLiteral("m9bCounter"));
     _counter->setStyleSheet(QStringLiteral("background: rgba(22,119,255,36); border-radius: 10px; padding: 2px 8px;"));
     selection->addWidget(_counter);
@@ -172,63 +148,40 @@ M9BatchTestDialog* M9BatchTestDialog::open(TargetBloc& bloc, Clock& clock, Input
 
 QList<Target> M9BatchTestDialog::listedTargets() const
 {
-    QList<Target> out;
-    for (const auto& target : _inputs.targets)
-        if (m7::onCruiseChoice(*target, _selectedPath, _selectedPoint))
-            out.append(*target);
-    return out;
+    return _selection.listed();
 }
 
 void M9BatchTestDialog::choosePath(qint64 id)
 {
-    _selectedPath = id;
-    _selectedPoint.reset();
-    _narrow();
+    _selection.choosePath(id);
+    _refreshPickers();
+    _redraw();
 }
 
 void M9BatchTestDialog::choosePoint(qint64 id)
 {
-    _selectedPoint = id;
-    _narrow();
-}
-
-void M9BatchTestDialog::_narrow()
-{
-    const QList<Target> listed = listedTargets();
-    _selectedIds.removeIf([&listed](const QString& id) {
-        return std::none_of(listed.begin(), listed.end(), [&id](const Target& t) { return t.targetId == id; });
-    });
-    _allSelected = _allSelected && _selectedIds.size() == listed.size();
+    _selection.choosePoint(id);
     _refreshPickers();
     _redraw();
 }
 
 void M9BatchTestDialog::setAll(bool on)
 {
-    _allSelected = on;
-    _selectedIds.clear();
-    if (on)
-        for (const Target& target : listedTargets())
-            if (!_selectedIds.contains(target.targetId))
-                _selectedIds.append(target.targetId);
+    _selection.setAll(on);
     _redraw();
 }
 
 void M9BatchTestDialog::setTicked(const QString& targetId, bool on)
 {
-    if (on && !_selectedIds.contains(targetId))
-        _selectedIds.append(targetId);
-    if (!on)
-        _selectedIds.removeAll(targetId);
-    _allSelected = _selectedIds.size() == listedTargets().size();
+    _selection.setTicked(targetId, on);
     _redraw();
 }
 
 void M9BatchTestDialog::confirm()
 {
-    if (_selectedIds.isEmpty() || _closed)
+    if (_selection.tickedIds().isEmpty() || _closed)
         return;
-    const QStringList ids = _selectedIds;
+    const QStringList ids = _selection.tickedIds();
     if (_inputs.onConfirm)
         _inputs.onConfirm(ids);
     _close();
@@ -239,37 +192,32 @@ void M9BatchTestDialog::_refreshPickers()
     QList<SameObject<Target>> live;
     if (_bloc)
         live = _bloc->state().targets;
-    fillBox(_pathBox, initialization::initPathEntries(live), _selectedPath, &l10n::AppL10n::m7bPathItem);
-    fillBox(_pointBox, initialization::initPointEntries(live, _selectedPath), _selectedPoint,
-            &l10n::AppL10n::m7bPointItem);
+    const auto& t = l10n::AppL10n::of();
+    fillIdBox(_pathBox, initialization::initPathEntries(live), _selection.path(),
+              [&t](qint64 id) { return t.m7bPathItem(static_cast<int>(id)); });
+    fillIdBox(_pointBox, initialization::initPointEntries(live, _selection.path()), _selection.point(),
+              [&t](qint64 id) { return t.m7bPointItem(static_cast<int>(id)); });
 }
 
 void M9BatchTestDialog::_redraw()
 {
     const auto& t = l10n::AppL10n::of();
     const QList<Target> listed = listedTargets();
-    const int n = static_cast<int>(_selectedIds.size());
-    _allBox->setChecked(_allSelected);
+    const QStringList& ticked = _selection.tickedIds();
+    const int n = static_cast<int>(ticked.size());
+    _allBox->setChecked(_selection.all());
     _counter->setText(t.m7bSelectedCount(n, static_cast<int>(listed.size())));
     _test->setText(t.m7bTestCount(n));
     _test->setEnabled(n > 0);
 
-    // A row's box may be the sender of this redraw: its row goes later.
-    while (QLayoutItem* item = _listColumn->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-        delete item;
-    }
+    dropRowsLater(_listColumn);
     _rows.clear();
     for (const Target& target : listed) {
         if (!_rows.isEmpty())
             _listColumn->addWidget(new app::Divider(_list));
         const QString id = target.targetId;
         auto* row = new BatchTargetRow(
-            target, _selectedIds.contains(id), [this, id](bool on) { setTicked(id, on); }, chipFor(target), false,
+            target, ticked.contains(id), [this, id](bool on) { setTicked(id, on); }, chipFor(target), false,
             _clock, _list);
         _listColumn->addWidget(row);
         _rows.append(row);

@@ -12,6 +12,7 @@
 
 #include "model/target.h"
 #include "state/same_object.h"
+#include "ui/target_manager/widgets/batch_selection.h"
 
 #include <QFrame>
 #include <QList>
@@ -52,10 +53,10 @@ public:
     [[nodiscard]] static QSizeF dialogSize(QSizeF window);
 
     [[nodiscard]] QList<Target> listedTargets() const;
-    [[nodiscard]] const QStringList& selectedIds() const { return _selectedIds; }
-    [[nodiscard]] bool allSelected() const { return _allSelected; }
-    [[nodiscard]] std::optional<qint64> selectedPath() const { return _selectedPath; }
-    [[nodiscard]] std::optional<qint64> selectedPoint() const { return _selectedPoint; }
+    [[nodiscard]] const QStringList& selectedIds() const { return _selection.tickedIds(); }
+    [[nodiscard]] bool allSelected() const { return _selection.all(); }
+    [[nodiscard]] std::optional<qint64> selectedPath() const { return _selection.path(); }
+    [[nodiscard]] std::optional<qint64> selectedPoint() const { return _selection.point(); }
 
     // What the user's choices do.
     void choosePath(qint64 id);
@@ -76,18 +77,14 @@ public:
 
 private:
     void _refreshPickers();
-    // After the pickers changed: the ticks of rows no longer listed go.
-    void _narrow();
     void _redraw();
     void _close();
 
     QPointer<TargetBloc> _bloc;
     Clock& _clock;
     Inputs _inputs;
-    std::optional<qint64> _selectedPath;
-    std::optional<qint64> _selectedPoint;
-    QStringList _selectedIds;  // in tick order
-    bool _allSelected = false;
+    // A new path or point keeps the ticks of the rows still listed.
+    BatchSelection _selection;
     bool _closed = false;
 
     QComboBox* _pathBox;

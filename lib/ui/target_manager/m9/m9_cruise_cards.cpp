@@ -2,6 +2,7 @@
 
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/components/glyph_icon.h"
+#include "ui/target_manager/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,16 +14,9 @@ namespace {
 
 constexpr int kIconSide = 20;
 
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel* boldPlain(const QString& text, QWidget* parent)
 {
-    QLabel* label = plain(text, parent);
+    QLabel* label = plainLabel(text, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -68,7 +62,7 @@ M9CruisePathCard::M9CruisePathCard(const CruisePath& path, std::function<void()>
     titles->setSpacing(2);
     _title = boldPlain(t.cruisePathDialogPath(QString::number(path.id)), this);
     titles->addWidget(_title);
-    _count = plain(t.m9cContainsPoints(static_cast<int>(path.cruisePoints.size())), this);
+    _count = plainLabel(t.m9cContainsPoints(static_cast<int>(path.cruisePoints.size())), this);
     _count->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     titles->addWidget(_count);
     row->addLayout(titles, 1);
@@ -86,7 +80,7 @@ M9CruisePointCard::M9CruisePointCard(int pathId, const CruisePoint& point, std::
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 8, 6);
     row->addWidget(glyphLabel(Glyph::location, kIconSide - 2, palette().color(QPalette::Highlight), this));
-    _title = plain(t.m9cPointTitle(QString::number(point.id)), this);
+    _title = plainLabel(t.m9cPointTitle(QString::number(point.id)), this);
     row->addWidget(_title, 1);
     _move = new QPushButton(t.cruiseMove(), this);
     _move->setCursor(Qt::PointingHandCursor);

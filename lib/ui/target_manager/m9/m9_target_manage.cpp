@@ -1,6 +1,5 @@
 #include "ui/target_manager/m9/m9_target_manage.h"
 
-#include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
@@ -13,7 +12,6 @@
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
-#include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/device_home/panels/setting_camera.h"
 #include "ui/device_home/panels/setting_pwm.h"
 #include "ui/target_manager/m9/m9_batch_test_dialog.h"
@@ -22,6 +20,8 @@
 #include "ui/target_manager/ptz/ptz_tab.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/widgets/factory_tab.h"
+#include "ui/target_manager/widgets/ptz_tabs.h"
+#include "ui/target_manager/widgets/second_action.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "view_models/target_list_view_model.h"
@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace client {
 namespace {
@@ -58,7 +57,10 @@ QList<qint64> cameraIds(int count)
 }  // namespace
 
 M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent)
-    : QWidget(parent), _scope(scope), _initState(M9InitializationDialog::createState(this))
+    : QWidget(parent),
+      _scope(scope),
+      _initState(M9InitializationDialog::createState(this)),
+      _viewModel(scope.targets, scope.targets.repository(), scope.services.instrument(), scope.services.clock())
 {
     setObjectName(QStringLiteral("m9TargetManage"));
     setAutoFillBackground(true);
@@ -78,15 +80,10 @@ M9TargetManage::M9TargetManage(DeviceScope scope, QWidget* parent)
     _operate = _buildOperateBar();
     _column->addWidget(_operate);
 
-    _tabArea = new QWidget(this);
-    auto* tabColumn = new QVBoxLayout(_tabArea);
-    tabColumn->setContentsMargins(0, 0, 0, 0);
-    _tabs = new QTabBar(_tabArea);
-    _tabs->setObjectName(QStringLiteral("m9Tabs"));
-    _tabs->setExpanding(true);
-    tabColumn->addWidget(_tabs);
-    _tabContent = new QVBoxLayout;
-    tabColumn->addLayout(_tabContent, 1);
+    const PtzTabArea tabArea = buildPtzTabArea(this, QStringLiteral("m9Tabs"));
+    _tabArea = tabArea.area;
+    _tabs = tabArea.tabs;
+    _tabContent = tabArea.content;
     _column->addWidget(_tabArea, 1);
 
     PtzTab::Host ptz;
@@ -146,9 +143,7 @@ QList<int> M9TargetManage::availableMotors() const
 
 SecondAction M9TargetManage::secondAction() const
 {
-    const WyDeviceState& state = _scope.device.state();
-    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionOf(_scope.device.state());
 }
 
 int M9TargetManage::shownTab() const
@@ -206,35 +201,9 @@ TargetOperateBar* M9TargetManage::_buildOperateBar()
 
 void M9TargetManage::_runSecondAction()
 {
-    const WyDeviceState& state = _scope.device.state();
-    switch (secondAction()) {
-    case SecondAction::stopMeasuring:
-        stopMeasuring(this, _scope.device, _scope.services, false);
-        break;
-    case SecondAction::stopTesting:
-        stopMeasuring(this, _scope.device, _scope.services, true);
-        break;
-    case SecondAction::calibrationTest:
-        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
-               QStringLiteral("calibration test"));
-        break;
-    case SecondAction::batchTest:
-        showBatchDebugDialog();
-        break;
-    }
+    runSecondAction(secondAction(), this, _scope.device, _scope.services, [this] { showBatchDebugDialog(); });
 }
 
-QCoro::Task<> M9TargetManage::_calibrationTest(QPointer<M9TargetManage> self, AppServices& services,
-                                              qint64 cameraId, DisplayRect rect)
-{
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
-    const std::optional<QString> failure =
-        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
-    if (self)
-        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
-                  failure ? ToastKind::failure : ToastKind::success);
-}
 
 void M9TargetManage::showInitializeDialog()
 {
@@ -243,11 +212,11 @@ void M9TargetManage::showInitializeDialog()
 
 void M9TargetManage::showBatchDebugDialog()
 {
-    // The test's picture request outlives the view-model, which goes with the dialog.
-    auto viewModel = std::make_shared<TargetListViewModel>(_scope.targets, _scope.targets.repository(),
-                                                           _scope.services.instrument(), _scope.services.clock());
-    M9BatchTestDialog::Inputs inputs{this, _scope.targets.state().targets,
-                                     [viewModel](const QStringList& ids) { viewModel->debugTargets(ids); }};
+    QPointer<M9TargetManage> self(this);
+    M9BatchTestDialog::Inputs inputs{this, _scope.targets.state().targets, [self](const QStringList& ids) {
+                                         if (self)
+                                             self->_viewModel.debugTargets(ids);
+                                     }};
     M9BatchTestDialog::open(_scope.targets, _scope.services.clock(), std::move(inputs));
 }
 
@@ -278,14 +247,7 @@ void M9TargetManage::_picturesAfterSave()
 
 void M9TargetManage::_rebuildTabs()
 {
-    const auto& t = l10n::AppL10n::of();
-    while (_tabs->count() > 0)
-        _tabs->removeTab(0);
-    _tabs->addTab(t.m7mPtzControl());
-    _tabs->addTab(t.m7mTargets());
-    if (_advanced())
-        _tabs->addTab(t.m7mCalibration());
-    _tabs->setCurrentIndex(shownTab());
+    fillPtzTabs(_tabs, _advanced(), shownTab());
     _showTabContent();
 }
 
@@ -298,19 +260,7 @@ void M9TargetManage::chooseTab(int index)
 
 void M9TargetManage::_showTabContent()
 {
-    const int shown = shownTab();
-    _ptzTab->setVisible(shown == ptz::kPtzTab);
-    _targetsTab->setVisible(shown == ptz::kTargetsTab);
-    if (shown == ptz::kCalibrationTab) {
-        if (!_factoryTab) {
-            _factoryTab = new FactoryTab(_scope.services, _scope.device, _scope.connection.messageStream(), _tabArea);
-            _tabContent->addWidget(_factoryTab);
-        }
-        _factoryTab->show();
-    } else if (_factoryTab) {
-        // The tab counts as shown while it exists.
-        delete _factoryTab.data();
-    }
+    showPtzTabContent(shownTab(), _ptzTab, _targetsTab, _factoryTab, _scope, _tabArea, _tabContent);
 }
 
 void M9TargetManage::chooseCruise(CruiseChoice cruise)

@@ -16,13 +16,12 @@
 #include "ui/target_manager/ptz/ptz_rules.h"
 #include "view_models/roi_canvas_model.h"
 #include "view_models/target_card_rules.h"
+#include "view_models/target_list_view_model.h"
 #include "view_models/target_operate_rules.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-
-#include <qcoro/qcorotask.h>
 
 class QLineEdit;
 class QPushButton;
@@ -83,9 +82,6 @@ public:
     [[nodiscard]] InitializationState& initializationState() const { return *_initState; }
 
 private:
-    static QCoro::Task<> _calibrationTest(QPointer<M9TargetManage> self, AppServices& services, qint64 cameraId,
-                                          DisplayRect rect);
-
     void _buildCanvas();
     TargetOperateBar* _buildOperateBar();
     void _retranslate();
@@ -101,6 +97,8 @@ private:
     CruiseChoice _cruise;
     ErrorToastMemory _lastError;
     InitializationState* _initState;
+    // Shared by the screen's dialogs; a test's picture request outlives it.
+    TargetListViewModel _viewModel;
     int _tabIndex = ptz::kTargetsTab;
 
     QVBoxLayout* _column;

@@ -17,15 +17,16 @@
 #include "ui/target_manager/cruise_path/view_path_popup.h"
 #include "ui/target_manager/m7/m7_target_rules.h"
 #include "ui/target_manager/target_editor.h"
+#include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_frame.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 #include "view_models/cruise_point_move.h"
 #include "view_models/m9_target_list_rules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -69,6 +70,8 @@ QString pointLabel(qint64 id)
     return l10n::AppL10n::of().m9tPointChoice(QString::number(id));
 }
 
+const QString kScrollAnimation = QStringLiteral("m9ScrollToEnd");
+
 }  // namespace
 
 M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QWidget* parent)
@@ -78,13 +81,8 @@ M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QW
       _cruise(cruise),
       _cameraId(scope.device.state().selectedCameraId)
 {
-    setObjectName(QStringLiteral("m9TargetsTab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->setSpacing(10);
+    QWidget* content = nullptr;
+    QVBoxLayout* column = setUpTargetList(this, QStringLiteral("m9TargetsTab"), content);
 
     _cruiseManagement = new QPushButton(content);
     _cruiseManagement->setObjectName(QStringLiteral("m9CruiseManagement"));
@@ -125,11 +123,7 @@ M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QW
     connect(_move, &QPushButton::clicked, this,
             [this] { launch(_moveToChosenPoint(), QStringLiteral("M9TargetsTab move")); });
 
-    _search = new QLineEdit(content);
-    _search->setObjectName(QStringLiteral("m9Search"));
-    l10n::liveText(_search, &QLineEdit::setPlaceholderText, &l10n::AppL10n::m7mSearchHint);
-    _search->setClearButtonEnabled(true);
-    column->addWidget(_search);
+    _search = addTargetSearch(column, content, QStringLiteral("m9Search"));
     connect(_search, &QLineEdit::textChanged, this, [this] { _rebuildCards(); });
 
     _empty = new QWidget(content);
@@ -143,10 +137,7 @@ M9TargetsTab::M9TargetsTab(DeviceScope scope, Host host, CruiseChoice cruise, QW
     emptyColumn->addWidget(note, 0, Qt::AlignHCenter);
     column->addWidget(_empty);
 
-    _cardColumn = new QVBoxLayout;
-    _cardColumn->setSpacing(10);
-    column->addLayout(_cardColumn);
-    column->addStretch(1);
+    _cardColumn = addCardColumn(column);
     setWidget(content);
 
     connect(&scope.targets, &TargetBloc::stateChanged, this, [this] {
@@ -287,13 +278,7 @@ void M9TargetsTab::_rebuildCards()
     const TargetState& state = _scope.targets.state();
     const QList<SameObject<Target>> listed =
         m7::listedTargets(state.targets, _cameraId, _search->text(), _cruise.path, _cruise.point);
-    // A card's button may be the sender of this rebuild: the old cards go later.
-    for (M9TargetCard* card : _cards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    _cards.clear();
+    dropAllLater(_cards);
     M9TargetCard::Actions actions;
     actions.onTap = [this](const Target& t) { _select(t); };
     actions.onReferencePoint = [this](const Target& t) { _toggleReferencePoint(t); };
@@ -358,25 +343,12 @@ QCoro::Task<> M9TargetsTab::_create(QPointer<M9TargetsTab> self, AppServices& se
     co_await TargetEditor::open(self, services, true, std::move(draft), bloc, model);
     if (!self)
         co_return;
-    // After the next frame, when the list shows what the editor changed.
-    services.clock().schedule(0, self, [self, holder, id] {
-        if (self->isVisible())
-            self->scrollToEnd();
-        if (holder)
-            holder->add(TargetSelected{id});
-    });
+    revealCreatedLater(services.clock(), self, kScrollAnimation, kScrollMs, holder, id);
 }
 
 void M9TargetsTab::scrollToEnd()
 {
-    QScrollBar* bar = verticalScrollBar();
-    auto* animation = new QPropertyAnimation(bar, "value", this);
-    animation->setObjectName(QStringLiteral("m9ScrollToEnd"));
-    animation->setDuration(kScrollMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(bar->maximum());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollToEndSmoothly(this, kScrollAnimation, kScrollMs);
 }
 
 }  // namespace client

@@ -6,6 +6,7 @@
 #include "state/wy_device_bloc.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
+#include "ui/target_manager/widgets/plain_label.h"
 #include "view_models/target_list_view_model.h"
 #include "view_models/target_list_view_model_rows.h"
 
@@ -30,13 +31,6 @@ const QColor kBlue(0x16, 0x77, 0xff);
 const QColor kAmber(0xfa, 0xad, 0x14);
 const QColor kGreen(0x52, 0xc4, 0x1a);
 const QColor kOrange(0xfa, 0x8c, 0x16);
-
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 StatusChipLook chipLook(Glyph glyph, const QString& label, const QColor& color)
 {
@@ -64,12 +58,12 @@ BatchTargetRow::BatchTargetRow(const Target& target, bool chosen, std::function<
     line->addWidget(_box);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* id = plain(target.targetId, this);
+    auto* id = plainLabel(target.targetId, this);
     QFont medium = id->font();
     medium.setWeight(QFont::Medium);
     id->setFont(medium);
     texts->addWidget(id);
-    auto* camera = plain(t.t8lCamera(QString::number(target.cameraId)), this);
+    auto* camera = plainLabel(t.t8lCamera(QString::number(target.cameraId)), this);
     camera->setStyleSheet(QStringLiteral("color: grey;"));
     texts->addWidget(camera);
     line->addLayout(texts, 1);
@@ -111,7 +105,7 @@ BatchOperationDialog::BatchOperationDialog(Config config, Clock& clock, QWidget*
     header->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    _title = plain(_config.title, band);
+    _title = plainLabel(_config.title, band);
     _title->setObjectName(QStringLiteral("batchTitle"));
     QFont bold = _title->font();
     bold.setBold(true);
@@ -119,7 +113,7 @@ BatchOperationDialog::BatchOperationDialog(Config config, Clock& clock, QWidget*
     _title->setFont(bold);
     _title->setStyleSheet(QStringLiteral("color: white;"));
     titles->addWidget(_title);
-    _subtitle = plain(_config.subtitle, band);
+    _subtitle = plainLabel(_config.subtitle, band);
     _subtitle->setObjectName(QStringLiteral("batchSubtitle"));
     _subtitle->setStyleSheet(QStringLiteral("color: white;"));
     _subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -140,7 +134,7 @@ BatchOperationDialog::BatchOperationDialog(Config config, Clock& clock, QWidget*
     _allBox->setObjectName(QStringLiteral("batchAll"));
     selection->addWidget(_allBox);
     selection->addStretch(1);
-    _counter = plain(QString(), this);
+    _counter = plainLabel(QString(), this);
     _counter->setObjectName(QStringLiteral("batchCounter"));
     _counter->setStyleSheet(QStringLiteral("background: rgba(22,119,255,36); color: #1677ff; border-radius: 10px;"
                                            " padding: 2px 8px;"));

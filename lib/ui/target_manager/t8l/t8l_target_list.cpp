@@ -13,33 +13,29 @@
 #include "ui/components/glyph_icon.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/target_editor.h"
+#include "ui/target_manager/widgets/drop_later.h"
+#include "ui/target_manager/widgets/target_list_frame.h"
+#include "ui/target_manager/widgets/target_list_scroll.h"
 #include "view_models/target_list_view_model.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace client {
+namespace {
+
+const QString kScrollAnimation = QStringLiteral("t8lScrollToEnd");
+
+}  // namespace
 
 T8LTargetList::T8LTargetList(Sources sources, QWidget* parent) : QScrollArea(parent), _sources(sources)
 {
-    setObjectName(QStringLiteral("t8lTargetList"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     _rows = new TargetListRows(sources.targets, sources.device, sources.services.clock(), this);
+    QWidget* content = nullptr;
+    QVBoxLayout* column = setUpTargetList(this, QStringLiteral("t8lTargetList"), content);
 
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->setSpacing(10);
-
-    _search = new QLineEdit(content);
-    _search->setObjectName(QStringLiteral("t8lSearch"));
-    l10n::liveText(_search, &QLineEdit::setPlaceholderText, &l10n::AppL10n::m7mSearchHint);
-    _search->setClearButtonEnabled(true);
-    column->addWidget(_search);
+    _search = addTargetSearch(column, content, QStringLiteral("t8lSearch"));
     connect(_search, &QLineEdit::textChanged, _rows, &TargetListRows::setSearchText);
 
     _empty = new QWidget(content);
@@ -59,10 +55,7 @@ T8LTargetList::T8LTargetList(Sources sources, QWidget* parent) : QScrollArea(par
     emptyColumn->addStretch(1);
     column->addWidget(_empty, 1);
 
-    _cardColumn = new QVBoxLayout;
-    _cardColumn->setSpacing(10);
-    column->addLayout(_cardColumn);
-    column->addStretch(1);
+    _cardColumn = addCardColumn(column);
     setWidget(content);
 
     connect(_rows, &TargetListRows::rowsChanged, this, &T8LTargetList::_rebuild);
@@ -86,13 +79,7 @@ Target T8LTargetList::newTarget(qint64 cameraId)
 void T8LTargetList::_rebuild()
 {
     ++_cardBuilds;
-    // A card's button may be the sender of this rebuild: the old cards go later.
-    for (T8LTargetCard* card : _cards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    _cards.clear();
+    dropAllLater(_cards);
     const bool any = _rows->hasTargets();
     _empty->setVisible(!any);
     _search->setVisible(any);
@@ -187,25 +174,12 @@ QCoro::Task<> T8LTargetList::_create(QPointer<T8LTargetList> self, AppServices& 
         co_return;
     const std::optional<QString> id =
         saved && !saved->targetId.isEmpty() ? std::optional<QString>(saved->targetId) : std::nullopt;
-    // After the next frame, when the list shows what the save changed.
-    services.clock().schedule(0, self, [self, holder, id] {
-        if (self->isVisible())
-            self->scrollToEnd();
-        if (id && holder)
-            holder->add(TargetSelected{*id});
-    });
+    revealCreatedLater(services.clock(), self, kScrollAnimation, kScrollMs, holder, id);
 }
 
 void T8LTargetList::scrollToEnd()
 {
-    QScrollBar* bar = verticalScrollBar();
-    auto* animation = new QPropertyAnimation(bar, "value", this);
-    animation->setObjectName(QStringLiteral("t8lScrollToEnd"));
-    animation->setDuration(kScrollMs);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(bar->maximum());
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollToEndSmoothly(this, kScrollAnimation, kScrollMs);
 }
 
 }  // namespace client

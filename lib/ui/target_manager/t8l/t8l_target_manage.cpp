@@ -1,6 +1,5 @@
 #include "ui/target_manager/t8l/t8l_target_manage.h"
 
-#include "base/async.h"
 #include "base/config/app_config_bloc.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
@@ -15,12 +14,12 @@
 #include "ui/components/roi_selector/roi_view_model_source.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/home_app_bar.h"
-#include "ui/device_home/measurement/measurement_stop.h"
 #include "ui/target_manager/t8l/t8l_batch_dialogs.h"
 #include "ui/target_manager/t8l/t8l_pictures.h"
 #include "ui/target_manager/t8l/t8l_target_list.h"
 #include "ui/target_manager/widgets/factory_tab.h"
 #include "ui/target_manager/widgets/full_screen_toggle.h"
+#include "ui/target_manager/widgets/second_action.h"
 #include "ui/target_manager/widgets/target_operate_bar.h"
 #include "ui/target_manager/widgets/target_picture_section.h"
 #include "ui/target_manager/widgets/target_settings_menu.h"
@@ -138,9 +137,7 @@ QString T8LTargetManage::modelText() const
 
 SecondAction T8LTargetManage::secondAction() const
 {
-    const WyDeviceState& state = _scope.device.state();
-    const WyDeviceStatus status = state.deviceAttribute ? state.deviceAttribute->wyDeviceStatus : WyDeviceStatus();
-    return secondActionFor(status, state.isFactoryCalibrationMode);
+    return secondActionOf(_scope.device.state());
 }
 
 QWidget* T8LTargetManage::pictureSection() const
@@ -230,36 +227,12 @@ void T8LTargetManage::showInitializeDialog()
 
 void T8LTargetManage::_runSecondAction()
 {
-    const WyDeviceState& state = _scope.device.state();
-    switch (secondAction()) {
-    case SecondAction::stopMeasuring:
-        stopMeasuring(this, _scope.device, _scope.services, false);
-        break;
-    case SecondAction::stopTesting:
-        stopMeasuring(this, _scope.device, _scope.services, true);
-        break;
-    case SecondAction::calibrationTest:
-        launch(_calibrationTest(this, _scope.services, state.selectedCameraId, state.calibrationRect),
-               QStringLiteral("calibration test"));
-        break;
-    case SecondAction::batchTest:
+    runSecondAction(secondAction(), this, _scope.device, _scope.services, [this] {
         showBatchDebugDialog(this, _scope.services.clock(), allTargets(_scope.targets.state()),
                              _whileOpen(t8l::debugConfirm(_viewModel)));
-        break;
-    }
+    });
 }
 
-QCoro::Task<> T8LTargetManage::_calibrationTest(QPointer<T8LTargetManage> self, AppServices& services,
-                                               qint64 cameraId, DisplayRect rect)
-{
-    const auto& t = l10n::AppL10n::of();
-    Clock& clock = services.clock();
-    const std::optional<QString> failure =
-        co_await testCalibrationFrame(services.instrument(), clock, cameraId, rect);
-    if (self)
-        showToast(self, failure ? t.m7mCalibrationTestFailed() : t.m7mEnteredTesting(), clock,
-                  failure ? ToastKind::failure : ToastKind::success);
-}
 
 void T8LTargetManage::showSettingsMenu()
 {

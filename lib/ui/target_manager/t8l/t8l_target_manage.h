@@ -19,8 +19,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 class QPushButton;
 class QTabBar;
 class QToolButton;
@@ -81,9 +79,6 @@ public:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static QCoro::Task<> _calibrationTest(QPointer<T8LTargetManage> self, AppServices& services, qint64 cameraId,
-                                          DisplayRect rect);
-
     void _buildPictureSection();
     TargetOperateBar* _buildOperateBar();
     void _retranslate();

@@ -1,6 +1,7 @@
 #include "ui/target_manager/widgets/bottom_bar.h"
 
 #include "ui/components/spinner.h"
+#include "ui/components/toast.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -84,22 +85,13 @@ BottomBar* showBottomBar(QWidget* anchor, const QString& text, BottomBarKind kin
     if (!anchor)
         return nullptr;
     QWidget* window = anchor->window();
-    if (BottomBar* before = shownBottomBar(window)) {
-        before->hide();
-        before->deleteLater();
-    }
+    dropShownOverlay<BottomBar>(window);
     return new BottomBar(text, kind, durationMs, window, clock);
 }
 
 BottomBar* shownBottomBar(const QWidget* anchor)
 {
-    if (!anchor)
-        return nullptr;
-    for (BottomBar* bar : anchor->window()->findChildren<BottomBar*>(Qt::FindDirectChildrenOnly)) {
-        if (!bar->isHidden())
-            return bar;
-    }
-    return nullptr;
+    return shownOverlay<BottomBar>(anchor);
 }
 
 }  // namespace client

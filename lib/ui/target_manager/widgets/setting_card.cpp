@@ -1,5 +1,6 @@
 #include "ui/target_manager/widgets/setting_card.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -7,6 +8,44 @@
 #include <QVBoxLayout>
 
 namespace client {
+
+QWidget* settingCardContent(QWidget* body, QVBoxLayout*& column)
+{
+    auto* content = new QWidget(body);
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    return content;
+}
+
+void addSettingRow(QVBoxLayout* into, QWidget* icon, const QString& label, QWidget* field)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(plainLabel(label, field->parentWidget()));
+    row->addWidget(field, 1);
+    into->addLayout(row);
+}
+
+void fillIdBox(QComboBox* box, const std::vector<qint64>& ids, std::optional<qint64> shown,
+               const std::function<QString(qint64)>& label)
+{
+    box->clear();
+    int current = -1;
+    for (qint64 id : ids) {
+        if (shown == id)
+            current = box->count();
+        box->addItem(label(id), QVariant::fromValue(id));
+    }
+    box->setCurrentIndex(current);
+}
+
+void onIdChosen(QComboBox* box, QObject* context, std::function<void(qint64)> chosen)
+{
+    QObject::connect(box, &QComboBox::activated, context, [box, chosen = std::move(chosen)](int index) {
+        if (index >= 0)
+            chosen(box->itemData(index).value<qint64>());
+    });
+}
 
 QString styleRgba(QColor color, qreal alpha)
 {
