@@ -213,6 +213,19 @@ protected:
         return shown ? page : nullptr;
     }
 
+    // The visible widget of type `W` under the root, waited for; null when none shows.
+    template <typename W>
+    [[nodiscard]] W* waitForShown()
+    {
+        W* shown = nullptr;
+        const bool visible = support::waitUntil([&] {
+            shown = root->findChild<W*>();
+            return shown && shown->isVisible();
+        });
+        settle();
+        return visible ? shown : nullptr;
+    }
+
     static void click(QWidget* widget, QPoint at = {})
     {
         ASSERT_NE(widget, nullptr);
