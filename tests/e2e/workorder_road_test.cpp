@@ -45,8 +45,7 @@ const QString kDeviceName = QStringLiteral("T8L0301");
 const QString kAttachmentName = QStringLiteral("deck-mount.pdf");
 const QByteArray kAttachmentBytes = QByteArrayLiteral("%PDF-1.4 deck mount photos");
 const QString kComment = QStringLiteral("Mount bolts loose, photos attached");
-// The signed-in engineer, as the department lists the user.
-const QString kEngineerId = QStringLiteral("u0000001");
+// The signed-in engineer's name in the department's list.
 const QString kEngineerName = QStringLiteral("Field Engineer");
 
 class WorkorderRoad : public OfficeRoad {
