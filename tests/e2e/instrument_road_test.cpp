@@ -104,22 +104,25 @@ protected:
         settle();
     }
 
+    // A click on the settings tab's tile `entry` once it shows; `why` tells what its
+    // absence means.
+    void clickTile(client::SettingEntry entry, const char* why = "")
+    {
+        QToolButton* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] { return (tile = home->settingTab()->tile(entry)) != nullptr; }))
+            << "no tile " << settingEntryLabel(entry).toStdString() << why;
+        click(tile);
+    }
+
     // The pop-up a settings tile opens.
     template <typename Panel>
     Panel* openPanel(client::SettingEntry entry, QPointer<client::PopupWrap>& popup)
     {
-        QToolButton* tile = nullptr;
-        EXPECT_TRUE(support::waitUntil([&] { return (tile = home->settingTab()->tile(entry)) != nullptr; }))
-            << "no tile " << settingEntryLabel(entry).toStdString();
-        if (!tile)
+        clickTile(entry);
+        if (HasFatalFailure())
             return nullptr;
-        click(tile);
-        Panel* panel = nullptr;
-        EXPECT_TRUE(support::waitUntil([&] {
-            panel = root->findChild<Panel*>();
-            return panel && panel->isVisible();
-        })) << "the tile opened no panel";
-        settle();
+        Panel* panel = waitForShown<Panel>();
+        EXPECT_NE(panel, nullptr) << "the tile opened no panel";
         popup = panel ? qobject_cast<client::PopupWrap*>(panel->parentWidget()) : nullptr;
         for (QWidget* up = panel; up && !popup; up = up->parentWidget())
             popup = qobject_cast<client::PopupWrap*>(up);
@@ -174,25 +177,13 @@ protected:
     // The target manager's Initialization: the target ticked, confirmed, sent once.
     void initializeOnTheT8lManager()
     {
-        QToolButton* tile = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            return (tile = home->settingTab()->tile(client::SettingEntry::targetManagement)) != nullptr;
-        }));
-        click(tile);
-        client::T8LTargetManage* manager = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            manager = root->findChild<client::T8LTargetManage*>();
-            return manager && manager->isVisible();
-        })) << "the T8L manager never opened";
-        settle();
+        ASSERT_NO_FATAL_FAILURE(clickTile(client::SettingEntry::targetManagement));
+        auto* manager = waitForShown<client::T8LTargetManage>();
+        ASSERT_NE(manager, nullptr) << "the T8L manager never opened";
         ASSERT_TRUE(support::waitUntil([&] { return manager->initializationButton()->isVisible(); }));
         click(manager->initializationButton());
-        client::BatchOperationDialog* dialog = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            dialog = root->findChild<client::BatchOperationDialog*>();
-            return dialog && dialog->isVisible();
-        })) << "no initialization dialog";
-        settle();
+        auto* dialog = waitForShown<client::BatchOperationDialog>();
+        ASSERT_NE(dialog, nullptr) << "no initialization dialog";
         ASSERT_EQ(dialog->rows().size(), 1);
         auto* row = qobject_cast<client::BatchTargetRow*>(dialog->rows().first());
         ASSERT_NE(row, nullptr);
@@ -214,12 +205,8 @@ protected:
         auto* list = waitForPage<client::DeviceDiscoveryPage>();
         ASSERT_NE(list, nullptr);
         click(list->findChild<QToolButton*>(QStringLiteral("discoveryAddTop")));
-        client::DeviceSave* form = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            form = root->findChild<client::DeviceSave*>();
-            return form && form->isVisible();
-        })) << "no add form";
-        settle();
+        auto* form = waitForShown<client::DeviceSave>();
+        ASSERT_NE(form, nullptr) << "no add form";
         type(form->idField(), id);
         type(form->ipField(), QStringLiteral("127.0.0.1:%1").arg(peer.port()));
         QTest::keyClick(form->ipField(), Qt::Key_Return);
@@ -231,17 +218,8 @@ protected:
     // The M9 screen's pan/tilt tab: a 3° step up with speed 20, sent once.
     void stepOnTheM9Manager()
     {
-        QToolButton* tile = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            return (tile = home->settingTab()->tile(client::SettingEntry::targetManagement)) != nullptr;
-        }));
-        click(tile);
         client::M9TargetManage* manager = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            manager = root->findChild<client::M9TargetManage*>();
-            return manager && manager->isVisible();
-        })) << "the M9 manager never opened";
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTheM9Manager(manager));
         QTabBar* tabs = manager->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(client::ptz::kPtzTab).center());
         settle();
@@ -262,26 +240,13 @@ protected:
     // dialog, Start: one 720-view calculation, "Successful".
     void initializeOnTheM9Manager()
     {
-        QToolButton* tile = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            return (tile = home->settingTab()->tile(client::SettingEntry::targetManagement)) != nullptr;
-        }));
-        click(tile);
         client::M9TargetManage* manager = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            manager = root->findChild<client::M9TargetManage*>();
-            return manager && manager->isVisible();
-        })) << "the M9 manager never opened";
-        settle();
+        ASSERT_NO_FATAL_FAILURE(openTheM9Manager(manager));
         QPushButton* start = manager->operateBar()->initializationButton();
         ASSERT_TRUE(support::waitUntil([&] { return start->isVisible(); }));
         click(start);
-        client::M9InitializationDialog* dialog = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            dialog = root->findChild<client::M9InitializationDialog*>();
-            return dialog && dialog->isVisible();
-        })) << "no initialization dialog";
-        settle();
+        auto* dialog = waitForShown<client::M9InitializationDialog>();
+        ASSERT_NE(dialog, nullptr) << "no initialization dialog";
         ASSERT_NO_FATAL_FAILURE(chooseInBox(dialog->pathBox(), QStringLiteral("Path 1")));
         ASSERT_NO_FATAL_FAILURE(chooseInBox(dialog->pointBox(), QStringLiteral("Point 2")));
         click(dialog->startButton());
@@ -301,6 +266,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goBack());
     }
 
+    // The target management tile's M9 screen, shown.
+    void openTheM9Manager(client::M9TargetManage*& manager)
+    {
+        ASSERT_NO_FATAL_FAILURE(clickTile(client::SettingEntry::targetManagement));
+        manager = waitForShown<client::M9TargetManage>();
+        ASSERT_NE(manager, nullptr) << "the M9 manager never opened";
+    }
+
     // A drop-down list's entry `text`, chosen with the arrow keys as a user can.
     static void chooseInBox(QComboBox* box, const QString& text)
     {
@@ -317,11 +290,7 @@ protected:
     // distance typed, Save confirmed; then the new fusion's Calibrate confirmed.
     void addAndCalibrateAFusion()
     {
-        QToolButton* tile = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            return (tile = home->settingTab()->tile(client::SettingEntry::fusion)) != nullptr;
-        })) << "no fusion tile: the instrument's cloud id is unknown";
-        click(tile);
+        ASSERT_NO_FATAL_FAILURE(clickTile(client::SettingEntry::fusion, ": the instrument's cloud id is unknown"));
         auto* list = waitForPage<client::FusionManagePage>();
         ASSERT_NE(list, nullptr);
         click(list->findChild<QPushButton*>(QStringLiteral("addFusion")));
@@ -367,11 +336,8 @@ protected:
     // platform's reports to "UPDATED", and the restart the page then asks for.
     void updateTheFirmware()
     {
-        QToolButton* tile = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            return (tile = home->settingTab()->tile(client::SettingEntry::firmwareUpgrade)) != nullptr;
-        })) << "no firmware tile: the instrument's cloud id is unknown";
-        click(tile);
+        ASSERT_NO_FATAL_FAILURE(
+            clickTile(client::SettingEntry::firmwareUpgrade, ": the instrument's cloud id is unknown"));
         auto* page = waitForPage<client::OtaUpdatePage>();
         ASSERT_NE(page, nullptr);
         auto* selector = page->findChild<QPushButton*>(QStringLiteral("firmwareSelector"));

@@ -57,6 +57,8 @@ namespace e2e {
 
 inline const QString kProjectId = QStringLiteral("a0000000-0000-4000-8000-000000000001");
 inline const QString kProjectLabel = QStringLiteral("North Bridge monitoring");
+// The seed's field engineer, as the work-order service knows the signed-in user.
+inline const QString kEngineerId = QStringLiteral("u0000001");
 
 class LightLook final : public app::PlatformAppearance {
 public:
@@ -96,8 +98,7 @@ protected:
     OfficeRoad()
     {
         EXPECT_EQ(cloud.loadSeedFile(QStringLiteral(QUORVANE_TESTS_DIR "/support/fake_cloud_seed.json")), QString());
-        // The seed's field engineer, as the work-order service knows the user.
-        cloud.user["userId"] = "u0000001";
+        cloud.user["userId"] = client::str(kEngineerId);
         services.cloudLogin = true;
         client::NetworkSettings network = services->network().get();
         network.platformBaseUrl = cloud.baseUrl();
@@ -211,6 +212,19 @@ protected:
         });
         settle();
         return shown ? page : nullptr;
+    }
+
+    // The visible widget of type `W` under the root, waited for; null when none shows.
+    template <typename W>
+    [[nodiscard]] W* waitForShown()
+    {
+        W* shown = nullptr;
+        const bool visible = support::waitUntil([&] {
+            shown = root->findChild<W*>();
+            return shown && shown->isVisible();
+        });
+        settle();
+        return visible ? shown : nullptr;
     }
 
     static void click(QWidget* widget, QPoint at = {})

@@ -1,9 +1,10 @@
 // The alarm and work-order road: a project's alarm center, an alarm acknowledged
 // (the reload moves it to the acknowledged ones) and a work order created from it; then the work order
 // found in the list under "Unclosed", opened, a comment with a small attachment sent,
-// that attachment downloaded from its own file host, the related alarm's card opened,
-// the deck camera related and its reference opened on the instrument's home screen,
-// and its status changed.
+// the engineer assigned and the status moved on as the assignee, that attachment
+// downloaded from its own file host, the related alarm's card opened, the deck camera
+// related and its reference opened on the instrument's home screen, and the work
+// order closed by its creator.
 
 #include "office_fixture.h"
 
@@ -44,9 +45,17 @@ const QString kDeviceName = QStringLiteral("T8L0301");
 const QString kAttachmentName = QStringLiteral("deck-mount.pdf");
 const QByteArray kAttachmentBytes = QByteArrayLiteral("%PDF-1.4 deck mount photos");
 const QString kComment = QStringLiteral("Mount bolts loose, photos attached");
+// The signed-in engineer's name in the department's list.
+const QString kEngineerName = QStringLiteral("Field Engineer");
 
 class WorkorderRoad : public OfficeRoad {
 protected:
+    WorkorderRoad()
+    {
+        // Only a manager adds assignees; the region maintainer is one but no administrator.
+        cloud.user["roles"] = client::Json::array({"qev-region-maintainer"});
+    }
+
     [[nodiscard]] client::AlarmCard* alarmCard(client::AlarmCenterPage* page) const
     {
         for (client::AlarmCard* card : page->cards()) {
@@ -120,11 +129,15 @@ protected:
             }
             return card != nullptr;
         })) << "the new work order is not listed";
+        const QString createdBy = QStringLiteral("Created By ") + kEngineerName;
+        EXPECT_TRUE(card->factTexts().contains(createdBy)) << card->factTexts().join(QStringLiteral(" | ")).toStdString();
         click(card, QPoint(20, 20));
         detailPage = waitForPage<client::WorkorderDetailPage>();
         ASSERT_NE(detailPage, nullptr);
         ASSERT_TRUE(support::waitUntil([&] { return !detailPage->isLoading(); }));
         EXPECT_EQ(detailPage->titleLabel()->text(), workorderTitle);
+        EXPECT_TRUE(detailPage->infoEntries().contains(QStringLiteral("Created By: ") + kEngineerName))
+            << detailPage->infoEntries().join(QStringLiteral(" | ")).toStdString();
     }
 
     // "Attachment" picks a small report through the native dialog, a comment typed,
@@ -192,14 +205,7 @@ protected:
     // The related alarm's row opens its card in place, without Acknowledge (done).
     void openTheRelatedAlarm()
     {
-        // A redraw makes the rows anew: look the row up each time.
-        const auto alarmRow = [&]() -> client::WorkorderRefCell* {
-            for (client::WorkorderRefCell* cell : detailPage->referenceSections()->cells(QStringLiteral("RELATED"))) {
-                if (cell->ref().entityType == QLatin1String("ALARM") && cell->ref().entityId == kAlarmId)
-                    return cell;
-            }
-            return nullptr;
-        };
+        const auto alarmRow = [&] { return refCell(QStringLiteral("RELATED"), QStringLiteral("ALARM"), kAlarmId); };
         ASSERT_NE(alarmRow(), nullptr) << "the work order lists no related alarm";
         ASSERT_EQ(alarmRow()->chevronDirection(), QStringLiteral("down")) << "the alarm's row does not open";
         click(alarmRow(), QPoint(4, 4));
@@ -236,6 +242,55 @@ protected:
         settle();
     }
 
+    // The candidate titled `title` in the open selector sheet, tapped once it loaded.
+    void chooseInSelector(const QString& title)
+    {
+        client::ListTile* tile = nullptr;
+        ASSERT_TRUE(support::waitUntil([&] {
+            for (client::WorkorderRefSelectorSheet* sheet : root->findChildren<client::WorkorderRefSelectorSheet*>()) {
+                if (!sheet->isVisible() || sheet->model().isLoading())
+                    continue;
+                for (client::ListTile* row : sheet->findChildren<client::ListTile*>()) {
+                    if (row->titleLabel()->text() == title)
+                        tile = row;
+                }
+            }
+            return tile != nullptr;
+        })) << "the selector does not offer " << title.toStdString();
+        settle();
+        click(tile, QPoint(20, tile->height() / 2));
+    }
+
+    // The cell of the section `role` that names the entity `type` `id`, once the
+    // page is not loading; null while there is none. A redraw makes the cells anew.
+    [[nodiscard]] client::WorkorderRefCell* refCell(const QString& role, const QString& type, const QString& id) const
+    {
+        if (detailPage->isLoading())
+            return nullptr;
+        for (client::WorkorderRefCell* cell : detailPage->referenceSections()->cells(role)) {
+            if (cell->ref().entityType == type && cell->ref().entityId.trimmed() == id)
+                return cell;
+        }
+        return nullptr;
+    }
+
+    // Assignees' add: the engineer in the person picker, the question's yes; the
+    // reload lists the engineer by name.
+    void assignTheEngineer()
+    {
+        QPushButton* add = detailPage->referenceSections()->addButton(QStringLiteral("ASSIGNEE"));
+        ASSERT_NE(add, nullptr) << "the user may not add assignees";
+        click(add);
+        ASSERT_NO_FATAL_FAILURE(chooseInSelector(kEngineerName));
+        ASSERT_NO_FATAL_FAILURE(answer(true, QStringLiteral("Add Assignee")));
+        const auto engineer = [&] { return refCell(QStringLiteral("ASSIGNEE"), QStringLiteral("USER"), kEngineerId); };
+        ASSERT_TRUE(support::waitUntil([&] { return engineer() != nullptr; }))
+            << "the reload lists no assignee: " << lastToast().toStdString();
+        EXPECT_EQ(engineer()->titleLabel()->text(), kEngineerName);
+        EXPECT_EQ(detailPage->referenceSections()->cells(QStringLiteral("ASSIGNEE")).size(), 1);
+        settle();
+    }
+
     // Related Entities' add: "Device", the deck camera in the selector, the question's
     // yes; then its row stores the instrument and opens its home screen.
     void openTheDeviceReference()
@@ -244,29 +299,10 @@ protected:
         ASSERT_NE(add, nullptr) << "the user may not add related entities";
         click(add);
         ASSERT_NO_FATAL_FAILURE(chooseSheetRow(QStringLiteral("Device")));
-        client::ListTile* tile = nullptr;
-        ASSERT_TRUE(support::waitUntil([&] {
-            for (client::WorkorderRefSelectorSheet* sheet : root->findChildren<client::WorkorderRefSelectorSheet*>()) {
-                if (!sheet->isVisible() || sheet->model().isLoading())
-                    continue;
-                for (client::ListTile* row : sheet->findChildren<client::ListTile*>()) {
-                    if (row->titleLabel()->text() == kDeviceName)
-                        tile = row;
-                }
-            }
-            return tile != nullptr;
-        })) << "the selector does not offer " << kDeviceName.toStdString();
-        settle();
-        click(tile, QPoint(20, tile->height() / 2));
+        ASSERT_NO_FATAL_FAILURE(chooseInSelector(kDeviceName));
         ASSERT_NO_FATAL_FAILURE(answer(true, QStringLiteral("Add Relation")));
-        const auto deviceRow = [&]() -> client::WorkorderRefCell* {
-            for (client::WorkorderRefCell* cell : detailPage->referenceSections()->cells(QStringLiteral("RELATED"))) {
-                if (cell->ref().entityType == QLatin1String("DEVICE") && cell->ref().entityId.trimmed() == kDeviceId)
-                    return cell;
-            }
-            return nullptr;
-        };
-        ASSERT_TRUE(support::waitUntil([&] { return !detailPage->isLoading() && deviceRow() != nullptr; }))
+        const auto deviceRow = [&] { return refCell(QStringLiteral("RELATED"), QStringLiteral("DEVICE"), kDeviceId); };
+        ASSERT_TRUE(support::waitUntil([&] { return deviceRow() != nullptr; }))
             << "the reload lists no related device: " << lastToast().toStdString();
         settle();
         click(deviceRow(), QPoint(4, 4));
@@ -288,7 +324,7 @@ protected:
     {
         QToolButton* dropdown = detailPage->statusDropdown();
         ASSERT_NE(dropdown, nullptr);
-        ASSERT_TRUE(dropdown->isVisible()) << "the creator may not change the status";
+        ASSERT_TRUE(dropdown->isVisible()) << "the user may not change the status";
         ASSERT_NO_FATAL_FAILURE(chooseFromMenu(dropdown, label));
         ASSERT_NO_FATAL_FAILURE(answer(true, QStringLiteral("Change status?")));
         ASSERT_TRUE(support::waitUntil([&] { return lastToast() == QStringLiteral("successful"); }))
@@ -312,6 +348,8 @@ TEST_F(WorkorderRoad, AcknowledgesAnAlarmMakesAWorkorderAndClosesIt)
     ASSERT_NO_FATAL_FAILURE(createAWorkorder());
     ASSERT_NO_FATAL_FAILURE(openTheWorkorder());
     ASSERT_NO_FATAL_FAILURE(commentWithAnAttachment());
+    ASSERT_NO_FATAL_FAILURE(assignTheEngineer());
+    ASSERT_NO_FATAL_FAILURE(changeStatus(QStringLiteral("Processing")));
     ASSERT_NO_FATAL_FAILURE(downloadTheAttachment());
     ASSERT_NO_FATAL_FAILURE(openTheRelatedAlarm());
     ASSERT_NO_FATAL_FAILURE(openTheDeviceReference());
@@ -321,7 +359,19 @@ TEST_F(WorkorderRoad, AcknowledgesAnAlarmMakesAWorkorderAndClosesIt)
                                      QStringLiteral("POST /r/QevWorkorder__createWorkorder"),
                                      QStringLiteral("POST /r/QevWorkorder__addComment"),
                                      QStringLiteral("POST /r/QevWorkorder__applyRefAction"),
+                                     QStringLiteral("POST /r/QevWorkorder__setStatus"),
+                                     QStringLiteral("POST /r/QevWorkorder__applyRefAction"),
                                      QStringLiteral("POST /r/QevWorkorder__setStatus")}));
+    const QList<client::Json> refActions = cloud.zivCalls(QStringLiteral("QevWorkorder__applyRefAction"));
+    ASSERT_EQ(refActions.size(), 2);
+    EXPECT_EQ(refActions[0]["data"],
+              client::Json::parse(R"({"op":"ADD","refRole":"ASSIGNEE","entityType":"USER","entityId":")" +
+                                  kEngineerId.toStdString() + R"("})"));
+    EXPECT_EQ(refActions[1]["data"]["refRole"], "RELATED");
+    const QList<client::Json> statuses = cloud.zivCalls(QStringLiteral("QevWorkorder__setStatus"));
+    ASSERT_EQ(statuses.size(), 2);
+    EXPECT_EQ(statuses[0]["data"]["targetStatus"], "PROCESSING");
+    EXPECT_EQ(statuses[1]["data"]["targetStatus"], "CLOSED");
     const QList<client::Json> created = cloud.zivCalls(QStringLiteral("QevWorkorder__createWorkorder"));
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created[0]["data"]["refs"],

@@ -409,7 +409,6 @@ TEST_F(AssetTabs, DeletingAPointRemovesItsAssetOnly)
     const QString p = point(1, "Pier", 1);
     relate("DEVICE", deck, "ASSET", p, "Measures", channel("T1"));
     PointManageTab& tab = open<PointManageTab>();
-    const qsizetype relations = cloud.relations().size();
 
     cloud.failNext("DELETE", QStringLiteral("/api/asset/") + p,
                    support::FakeCloud::errorReply(500, 2, QStringLiteral("locked")));
@@ -428,7 +427,10 @@ TEST_F(AssetTabs, DeletingAPointRemovesItsAssetOnly)
     ASSERT_TRUE(support::waitUntil([&] { return tab.rows().isEmpty() && !tab.isLoading(); }));
     EXPECT_EQ(toastText(), QStringLiteral("Deleted successfully"));
     EXPECT_FALSE(cloud.asset(p));
-    EXPECT_EQ(cloud.relations().size(), relations) << "the tab deletes no relation";
+    // The platform drops the point's relations with it; the tab deletes none itself.
+    EXPECT_TRUE(cloud.http().requestsTo(QStringLiteral("/api/relation")).isEmpty()) << "the tab deletes a relation";
+    ASSERT_EQ(cloud.relations().size(), 1);
+    EXPECT_EQ(cloud.relations()[0]["to"]["id"], deck.toStdString()) << "the project keeps its device";
 }
 
 TEST_F(AssetTabs, PointEditAndWorkOrderOpenTheirScreens)

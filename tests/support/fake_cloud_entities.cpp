@@ -3,6 +3,7 @@
 #include "support/fake_cloud_parts.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace support {
 
@@ -59,7 +60,8 @@ std::optional<FakeResponse> FakeCloud::_entities(const RecordedRequest& request)
             return record ? FakeResponse::json(*record) : notFound();
         }
     }
-    for (auto [prefix, store] : {std::pair{"/api/asset/", &_assets}, std::pair{"/api/device/", &_devices}}) {
+    for (auto [prefix, store, type] : {std::tuple{"/api/asset/", &_assets, QStringLiteral("ASSET")},
+                                       std::tuple{"/api/device/", &_devices, QStringLiteral("DEVICE")}}) {
         const auto id = tail(path, prefix);
         if (!id)
             continue;
@@ -70,6 +72,10 @@ std::optional<FakeResponse> FakeCloud::_entities(const RecordedRequest& request)
             return FakeResponse::json(*record);
         if (method == "DELETE") {
             store->removeIf([&](const Json& r) { return idOf(r) == *id; });
+            // The platform drops an entity's relations, both ways, with it.
+            const std::optional<QString> end = type;
+            _relations.removeIf(
+                [&](const Json& r) { return sameEnd(r.value("from", Json()), id, end) || sameEnd(r.value("to", Json()), id, end); });
             return emptyOk();
         }
     }

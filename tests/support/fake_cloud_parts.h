@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace support {
@@ -67,6 +68,30 @@ namespace support::fake_cloud {
     return value.is_string() ? client::qs(value.get<std::string>()) : client::json::dumpString(value);
 }
 
+// The text at `key` of an object, "" when it holds no text.
+[[nodiscard]] inline QString text(const client::Json& value, const char* key)
+{
+    return value.is_object() && value.contains(key) && value[key].is_string()
+               ? QString::fromStdString(value[key].get<std::string>())
+               : QString();
+}
+
+// The whole number at `key` of an object, `fallback` when it holds none.
+[[nodiscard]] inline qint64 number(const client::Json& value, const char* key, qint64 fallback)
+{
+    return value.is_object() && value.contains(key) && value[key].is_number_integer() ? value[key].get<qint64>()
+                                                                                      : fallback;
+}
+
+// The items from `offset`, at most `limit` of them, as a JSON array.
+[[nodiscard]] inline client::Json slice(const QList<client::Json>& items, qint64 offset, qint64 limit)
+{
+    client::Json out = client::Json::array();
+    for (qint64 i = std::max<qint64>(offset, 0); i < items.size() && i < offset + limit; ++i)
+        out.push_back(items[i]);
+    return out;
+}
+
 // One page of `rows` as the platform's list and query replies give it.
 [[nodiscard]] inline client::Json page(const QList<client::Json>& rows, int pageSize, int page)
 {
@@ -84,7 +109,8 @@ namespace support::fake_cloud {
 
 // The work-order ZIV methods over `seeded` records (fake_cloud_workorders.cpp): list,
 // detail, create and update keep one list; findDeptUsers pages `users`
-// ({"userId", "userName", "email", "phone"}) by "keyword".
+// ({"userId", "userName", "email", "phone"}) by "keyword", and the list and the
+// detail name a creator and the added people by those records.
 void serveWorkorders(FakeCloud& cloud, const client::Json& seeded, const client::Json& users);
 
 }  // namespace support::fake_cloud

@@ -9,30 +9,11 @@
 namespace support {
 
 using client::Json;
+using fake_cloud::number;
+using fake_cloud::slice;
+using fake_cloud::text;
 
 namespace {
-
-QString text(const Json& value, const char* key)
-{
-    return value.is_object() && value.contains(key) && value[key].is_string()
-               ? QString::fromStdString(value[key].get<std::string>())
-               : QString();
-}
-
-qint64 number(const Json& value, const char* key, qint64 fallback)
-{
-    return value.is_object() && value.contains(key) && value[key].is_number_integer() ? value[key].get<qint64>()
-                                                                                      : fallback;
-}
-
-// The items from `offset`, at most `limit` of them.
-Json slice(const QList<Json>& items, qint64 offset, qint64 limit)
-{
-    Json page = Json::array();
-    for (qint64 i = std::max<qint64>(offset, 0); i < items.size() && i < offset + limit; ++i)
-        page.push_back(items[i]);
-    return page;
-}
 
 QString inboxId(const Json& entry)
 {

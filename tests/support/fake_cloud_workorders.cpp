@@ -12,27 +12,6 @@ using client::Json;
 
 namespace {
 
-QString text(const Json& value, const char* key)
-{
-    return value.is_object() && value.contains(key) && value[key].is_string()
-               ? QString::fromStdString(value[key].get<std::string>())
-               : QString();
-}
-
-qint64 number(const Json& value, const char* key, qint64 fallback)
-{
-    return value.is_object() && value.contains(key) && value[key].is_number_integer() ? value[key].get<qint64>()
-                                                                                      : fallback;
-}
-
-Json slice(const QList<Json>& items, qint64 offset, qint64 limit)
-{
-    Json page = Json::array();
-    for (qint64 i = std::max<qint64>(offset, 0); i < items.size() && i < offset + limit; ++i)
-        page.push_back(items[i]);
-    return page;
-}
-
 // The work order itself of a stored record: its "workorder" object, else the record.
 Json& orderOf(Json& record)
 {
@@ -158,6 +137,51 @@ bool userMatches(const Json& user, const QString& keyword)
     return false;
 }
 
+// The department's record of the user `id`, none when it holds no such user.
+std::optional<Json> personOf(const QList<Json>& people, const QString& id)
+{
+    for (const Json& person : people) {
+        if (!id.isEmpty() && text(person, "userId").trimmed() == id)
+            return person;
+    }
+    return std::nullopt;
+}
+
+// A record as the platform answers it: the creator's user record beside the work
+// order, found by its createdBy, unless the record brings its own.
+Json withCreator(const Json& record, const QList<Json>& people)
+{
+    if (record.contains("creator"))
+        return record;
+    Json answered = record;
+    if (const std::optional<Json> creator = personOf(people, text(orderOf(record), "createdBy").trimmed()))
+        answered["creator"] = *creator;
+    return answered;
+}
+
+// An assignee or collaborator added or removed is listed, or no longer, among the
+// record's people of that role, as the department knows the user.
+void updatePeople(Json& record, const Json& action, const QList<Json>& people)
+{
+    const QString role = text(action, "refRole");
+    if (text(action, "entityType") != QLatin1String("USER") ||
+        (role != QLatin1String("ASSIGNEE") && role != QLatin1String("COLLABORATOR")))
+        return;
+    const char* key = role == QLatin1String("ASSIGNEE") ? "assignees" : "collaborators";
+    const QString id = text(action, "entityId").trimmed();
+    Json kept = Json::array();
+    for (const Json& person : record.value(key, Json::array())) {
+        if (text(person, "userId").trimmed() != id)
+            kept.push_back(person);
+    }
+    if (text(action, "op") != QLatin1String("REMOVE")) {
+        Json added = Json::object();
+        added["userId"] = client::str(id);
+        kept.push_back(personOf(people, id).value_or(added));
+    }
+    record[key] = kept;
+}
+
 // A stored attachment: its bytes and the name the platform gives it (the event's own
 // name for it unless the seed set "serverFileName").
 struct StoredFile {
@@ -216,6 +240,9 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
     auto orders = std::make_shared<QList<Json>>();
     for (const Json& order : seeded)
         orders->append(order);
+    auto people = std::make_shared<QList<Json>>();
+    for (const Json& user : users)
+        people->append(user);
     auto files = std::make_shared<QMap<QString, StoredFile>>(takeAttachments(*orders));
     cloud.attachmentFiles = std::make_shared<FakeHttpServer>();
     cloud.attachmentFiles->route("GET", QStringLiteral("/files/*"), [files](const RecordedRequest& request) {
@@ -283,13 +310,13 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
         }
         return notFound();
     });
-    cloud.serveZiv(QStringLiteral("QevWorkorder__findPageWithUsers"), [orders](const Json& arguments) {
+    cloud.serveZiv(QStringLiteral("QevWorkorder__findPageWithUsers"), [orders, people](const Json& arguments) {
         const Json query = arguments.value("query", Json::object());
         const Json filter = query.value("filter", Json());
         QList<Json> found;
         for (const Json& record : *orders) {
             if (filter.is_null() || matchesFilter(orderOf(record), filter))
-                found.append(record);
+                found.append(withCreator(record, *people));
         }
         Json page = Json::object();
         page["items"] = slice(found, number(query, "offset", 0), number(query, "limit", 20));
@@ -298,14 +325,14 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
     });
     // The detail names the alarms it relates to as the platform holds them, unless
     // the record brings its own.
-    cloud.serveZiv(QStringLiteral("QevWorkorder__getDetail"), [orders, &cloud](const Json& arguments) {
+    cloud.serveZiv(QStringLiteral("QevWorkorder__getDetail"), [orders, people, &cloud](const Json& arguments) {
         const QString id = text(arguments, "id");
         for (const Json& record : *orders) {
             if (text(orderOf(record), "id") != id)
                 continue;
+            Json answered = withCreator(record, *people);
             if (record.contains("relatedAlarms"))
-                return FakeCloud::zivOk(record);
-            Json answered = record;
+                return FakeCloud::zivOk(answered);
             Json alarms = Json::array();
             for (const Json& ref : record.value("refs", Json::array())) {
                 if (text(ref, "entityType") != QLatin1String("ALARM"))
@@ -348,7 +375,7 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
     });
     // Assignees for managers, collaborators for administrators and the creator,
     // related entities for whoever may act.
-    cloud.serveZiv(QStringLiteral("QevWorkorder__applyRefAction"), [orders, &cloud](const Json& arguments) {
+    cloud.serveZiv(QStringLiteral("QevWorkorder__applyRefAction"), [orders, people, &cloud](const Json& arguments) {
         const QString id = text(arguments, "id");
         const Json data = arguments.value("data", Json::object());
         for (Json& record : *orders) {
@@ -376,6 +403,7 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
             } else {
                 record["refs"].push_back(ref);
             }
+            updatePeople(record, data, *people);
             return FakeCloud::zivOk(orderOf(record));
         }
         return notFound();
@@ -415,9 +443,6 @@ void serveWorkorders(FakeCloud& cloud, const Json& seeded, const Json& users)
         }
         return notFound();
     });
-    auto people = std::make_shared<QList<Json>>();
-    for (const Json& user : users)
-        people->append(user);
     cloud.serveZiv(QStringLiteral("QevWorkorder__findDeptUsers"), [people](const Json& arguments) {
         const QString keyword = text(arguments, "keyword").trimmed();
         QList<Json> found;
