@@ -12,6 +12,8 @@
 #include "support/test_services.h"
 #include "ui/components/toast.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,31 @@ protected:
         attribute(id, "monitoringType", type);
         attribute(id, "location", location);
         return id;
+    }
+
+    // Monitoring point `n`, an asset of its own; its id.
+    QString pointAsset(int n, const QString& label)
+    {
+        const QString id = uuid('b', n);
+        client::Json record = client::Json::object();
+        record["id"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
+        record["name"] = client::str(QStringLiteral("pt-%1").arg(n));
+        record["type"] = "MonitoringPoint";
+        record["label"] = client::str(label);
+        cloud.putAsset(record);
+        return id;
+    }
+
+    // A grey floor plan of 800 by 400 pixels, as PNG.
+    static QByteArray planBytes()
+    {
+        QImage picture(800, 400, QImage::Format_RGB32);
+        picture.fill(Qt::lightGray);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
     }
 
     void attribute(const QString& id, const char* key, client::Json value)
