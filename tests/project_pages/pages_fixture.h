@@ -25,6 +25,18 @@ inline QString uuid(char kind, int n)
     return QStringLiteral("%1%2-0000-4000-8000-000000000000").arg(QLatin1Char(kind)).arg(n, 7, 10, QLatin1Char('0'));
 }
 
+// A picture of one colour, as PNG.
+inline QByteArray png(int width, int height, Qt::GlobalColor colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
 class PagesFixture : public testing::Test {
 protected:
     // An administrator's roles when `admin`, set before the login.
@@ -73,16 +85,7 @@ protected:
     }
 
     // A grey floor plan of 800 by 400 pixels, as PNG.
-    static QByteArray planBytes()
-    {
-        QImage picture(800, 400, QImage::Format_RGB32);
-        picture.fill(Qt::lightGray);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
-    }
+    static QByteArray planBytes() { return png(800, 400, Qt::lightGray); }
 
     void attribute(const QString& id, const char* key, client::Json value)
     {
