@@ -13,18 +13,10 @@
 namespace client {
 
 SettingBatteryForm::SettingBatteryForm(const std::optional<WyDeviceAttribute>& attribute, QObject* parent)
-    : QObject(parent)
+    : PanelForm(parent)
 {
     if (attribute)
         _values = BatteryValues{attribute->batteryCharge, attribute->batteryLoadCutoff};
-}
-
-void SettingBatteryForm::_set(bool& field, bool value)
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT changed();
 }
 
 void SettingBatteryForm::setBatteryCharge(bool on)
@@ -39,7 +31,7 @@ void SettingBatteryForm::setBatteryLoadCutoff(bool on)
 
 QCoro::Task<PanelOutcome> SettingBatteryForm::save(WyApiClient& api, WyDeviceBloc& device)
 {
-    if (_saving)
+    if (saving())
         co_return PanelOutcome{PanelSave::busy, QString()};
     const std::optional<WyDeviceAttribute> current = device.state().deviceAttribute;
     if (!current)
@@ -55,8 +47,7 @@ QCoro::Task<PanelOutcome> SettingBatteryForm::save(WyApiClient& api, WyDeviceBlo
 
     const LifeGuard guard(this);
     const QPointer<WyDeviceBloc> holder(&device);
-    _saving = true;
-    Q_EMIT changed();
+    _setSaving(true);
     PanelSave result = PanelSave::failed;
     try {
         const bool accepted = co_await api.saveDeviceAttributes(std::move(changes));
@@ -76,10 +67,8 @@ QCoro::Task<PanelOutcome> SettingBatteryForm::save(WyApiClient& api, WyDeviceBlo
         debugLog(QStringLiteral("设置电池管理失败：") + describeError(e));
         result = PanelSave::failed;
     }
-    if (guard) {
-        _saving = false;
-        Q_EMIT changed();
-    }
+    if (guard)
+        _setSaving(false);
     co_return PanelOutcome{result, QString()};
 }
 

@@ -5,9 +5,8 @@
 // compared with the holder's attribute set at Confirm. UI thread only.
 
 #include "model/wy_device_attribute.h"
+#include "view_models/panel_form.h"
 #include "view_models/panel_save.h"
-
-#include <QObject>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,14 +24,13 @@ struct BatteryValues final {
     bool operator==(const BatteryValues&) const = default;
 };
 
-class SettingBatteryForm final : public QObject {
+class SettingBatteryForm final : public PanelForm {
     Q_OBJECT
 public:
     // `attribute` is the holder's set when the panel opens (null before one is loaded).
     explicit SettingBatteryForm(const std::optional<WyDeviceAttribute>& attribute, QObject* parent = nullptr);
 
     [[nodiscard]] const BatteryValues& values() const { return _values; }
-    [[nodiscard]] bool saving() const { return _saving; }
 
     // Each emits changed().
     void setBatteryCharge(bool on);
@@ -44,14 +42,8 @@ public:
     // is gone changes nothing.
     [[nodiscard]] QCoro::Task<PanelOutcome> save(WyApiClient& api, WyDeviceBloc& device);
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    void _set(bool& field, bool value);
-
     BatteryValues _values;
-    bool _saving = false;
 };
 
 }  // namespace client

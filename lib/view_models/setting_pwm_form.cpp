@@ -17,7 +17,7 @@
 namespace client {
 
 SettingPwmForm::SettingPwmForm(std::optional<WyDeviceAttribute> attribute, QObject* parent)
-    : QObject(parent), _attribute(std::move(attribute)), _values(initialValues(_attribute))
+    : PanelForm(parent), _attribute(std::move(attribute)), _values(initialValues(_attribute))
 {
 }
 
@@ -49,15 +49,6 @@ int SettingPwmForm::displayPwm(const QList<LightItem>& lights, int chosenLight, 
     for (const LightItem& light : lights)
         sum += light.dutyCycle;
     return clampDutyCycle(std::llround(static_cast<double>(sum) / static_cast<double>(lights.size())));
-}
-
-template <typename T>
-void SettingPwmForm::_set(T& field, T value)
-{
-    if (field == value)
-        return;
-    field = std::move(value);
-    Q_EMIT changed();
 }
 
 void SettingPwmForm::chooseLight(int light)
@@ -145,7 +136,7 @@ Json SettingPwmForm::adaptiveChanges(const SettingPwmValues& v, const WyDeviceAt
 
 QCoro::Task<PanelOutcome> SettingPwmForm::save(WyApiClient& api, WyDeviceBloc& device)
 {
-    if (_saving)
+    if (saving())
         co_return PanelOutcome{PanelSave::busy, QString()};
     if (_values.irAutoMax < _values.irAutoMin)
         co_return PanelOutcome{PanelSave::invalid, l10n::AppL10n::of().pwmBoundsInvalid()};
@@ -155,8 +146,7 @@ QCoro::Task<PanelOutcome> SettingPwmForm::save(WyApiClient& api, WyDeviceBloc& d
     // The working copy as Confirm found it: the writes go on if the panel closes.
     const SettingPwmValues values = _values;
     const LightList lights = lightsToSend();
-    _saving = true;
-    Q_EMIT changed();
+    _setSaving(true);
     PanelSave result = PanelSave::saved;
     try {
         (void)co_await api.setInfraRedPWM(lights);
@@ -175,10 +165,8 @@ QCoro::Task<PanelOutcome> SettingPwmForm::save(WyApiClient& api, WyDeviceBloc& d
         debugLog(QStringLiteral("发送补光灯请求失败：") + describeError(e));
         result = PanelSave::failed;
     }
-    if (guard) {
-        _saving = false;
-        Q_EMIT changed();
-    }
+    if (guard)
+        _setSaving(false);
     co_return PanelOutcome{result, QString()};
 }
 

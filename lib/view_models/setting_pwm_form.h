@@ -8,10 +8,10 @@
 #include "base/json.h"
 #include "instrument/rpc/light_list.h"
 #include "model/wy_device_attribute.h"
+#include "view_models/panel_form.h"
 #include "view_models/panel_save.h"
 
 #include <QList>
-#include <QObject>
 
 #include <qcoro/qcorotask.h>
 
@@ -37,7 +37,7 @@ struct SettingPwmValues final {
     bool operator==(const SettingPwmValues&) const = default;
 };
 
-class SettingPwmForm final : public QObject {
+class SettingPwmForm final : public PanelForm {
     Q_OBJECT
 public:
     // `attribute` is the holder's set when the panel opens (null before one is loaded).
@@ -50,7 +50,6 @@ public:
     [[nodiscard]] static int displayPwm(const QList<LightItem>& lights, int chosenLight, int brightness);
 
     [[nodiscard]] const SettingPwmValues& values() const { return _values; }
-    [[nodiscard]] bool saving() const { return _saving; }
 
     // Every change emits changed().
     void chooseLight(int light);  // kAllLights for all; the brightness follows
@@ -76,16 +75,9 @@ public:
     // LoadDeviceAttributes. A refused setInfraRedPWM stops before the attributes.
     [[nodiscard]] QCoro::Task<PanelOutcome> save(WyApiClient& api, WyDeviceBloc& device);
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    template <typename T>
-    void _set(T& field, T value);
-
     std::optional<WyDeviceAttribute> _attribute;
     SettingPwmValues _values;
-    bool _saving = false;
 };
 
 }  // namespace client

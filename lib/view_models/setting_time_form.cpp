@@ -109,24 +109,7 @@ QCoro::Task<TimeActionResult> SettingTimeForm::load()
 
 QCoro::Task<TimeActionResult> SettingTimeForm::refresh()
 {
-    if (_values.busy())
-        co_return TimeActionResult::skipped;
-    const LifeGuard guard(this);
-    WyApiClient& api = _api;
-    _update([](SettingTimeValues& v) { v.refreshing = true; });
-    std::optional<GetSysTimeResponse> time;
-    try {
-        time = co_await api.getSysTime();
-    } catch (const std::exception&) {
-    }
-    if (!guard)
-        co_return TimeActionResult::failed;
-    _update([&](SettingTimeValues& v) {
-        if (time)
-            applyTime(v, time->data);
-        v.refreshing = false;
-    });
-    co_return time ? TimeActionResult::successful : TimeActionResult::failed;
+    return _readTime(&SettingTimeValues::refreshing, false);
 }
 
 bool SettingTimeForm::wantsTimezoneChange(const std::optional<QString>& name) const
@@ -198,14 +181,20 @@ QCoro::Task<TimeActionResult> SettingTimeForm::saveNtpServer()
 
 QCoro::Task<TimeActionResult> SettingTimeForm::syncLocalTime()
 {
+    return _readTime(&SettingTimeValues::syncing, true);
+}
+
+QCoro::Task<TimeActionResult> SettingTimeForm::_readTime(bool SettingTimeValues::*running, bool syncFirst)
+{
     if (_values.busy())
         co_return TimeActionResult::skipped;
     const LifeGuard guard(this);
     WyApiClient& api = _api;
-    _update([](SettingTimeValues& v) { v.syncing = true; });
+    _update([running](SettingTimeValues& v) { v.*running = true; });
     std::optional<GetSysTimeResponse> time;
     try {
-        (void)co_await api.syncSysTimeWithLocalNow();
+        if (syncFirst)
+            (void)co_await api.syncSysTimeWithLocalNow();
         time = co_await api.getSysTime();
     } catch (const std::exception&) {
     }
@@ -214,7 +203,7 @@ QCoro::Task<TimeActionResult> SettingTimeForm::syncLocalTime()
     _update([&](SettingTimeValues& v) {
         if (time)
             applyTime(v, time->data);
-        v.syncing = false;
+        v.*running = false;
     });
     co_return time ? TimeActionResult::successful : TimeActionResult::failed;
 }

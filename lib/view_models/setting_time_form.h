@@ -88,6 +88,8 @@ Q_SIGNALS:
 
 private:
     void _update(const std::function<void(SettingTimeValues&)>& change);
+    // Reads the instrument's time with `running` set meanwhile, after a sync when `syncFirst`.
+    [[nodiscard]] QCoro::Task<TimeActionResult> _readTime(bool SettingTimeValues::*running, bool syncFirst);
 
     WyDeviceBloc& _device;
     WyApiClient& _api;

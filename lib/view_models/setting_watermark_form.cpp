@@ -12,18 +12,10 @@
 namespace client {
 
 SettingWatermarkForm::SettingWatermarkForm(const std::optional<WyDeviceAttribute>& attribute, QObject* parent)
-    : QObject(parent)
+    : PanelForm(parent)
 {
     if (attribute)
         _values = WatermarkValues{attribute->showCameraId, attribute->showROI, attribute->showTs};
-}
-
-void SettingWatermarkForm::_set(bool& field, bool value)
-{
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT changed();
 }
 
 void SettingWatermarkForm::setShowCameraId(bool on)
@@ -43,7 +35,7 @@ void SettingWatermarkForm::setShowTs(bool on)
 
 QCoro::Task<PanelOutcome> SettingWatermarkForm::save(WyApiClient& api, WyDeviceBloc& device)
 {
-    if (_saving)
+    if (saving())
         co_return PanelOutcome{PanelSave::busy, QString()};
     const LifeGuard guard(this);
     const QPointer<WyDeviceBloc> holder(&device);
@@ -52,8 +44,7 @@ QCoro::Task<PanelOutcome> SettingWatermarkForm::save(WyApiClient& api, WyDeviceB
     keys["showCameraId"] = values.showCameraId;
     keys["showROI"] = values.showROI;
     keys["showTs"] = values.showTs;
-    _saving = true;
-    Q_EMIT changed();
+    _setSaving(true);
     PanelSave result = PanelSave::failed;
     try {
         if (co_await api.saveDeviceAttributes(std::move(keys))) {
@@ -72,10 +63,8 @@ QCoro::Task<PanelOutcome> SettingWatermarkForm::save(WyApiClient& api, WyDeviceB
         debugLog(QStringLiteral("设置图片渲染失败：") + describeError(e));
         result = PanelSave::failed;
     }
-    if (guard) {
-        _saving = false;
-        Q_EMIT changed();
-    }
+    if (guard)
+        _setSaving(false);
     co_return PanelOutcome{result, QString()};
 }
 

@@ -4,9 +4,8 @@
 // pictures. The save always sends all three keys. UI thread only.
 
 #include "model/wy_device_attribute.h"
+#include "view_models/panel_form.h"
 #include "view_models/panel_save.h"
-
-#include <QObject>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,14 +24,13 @@ struct WatermarkValues final {
     bool operator==(const WatermarkValues&) const = default;
 };
 
-class SettingWatermarkForm final : public QObject {
+class SettingWatermarkForm final : public PanelForm {
     Q_OBJECT
 public:
     // `attribute` is the holder's set when the panel opens (null before one is loaded).
     explicit SettingWatermarkForm(const std::optional<WyDeviceAttribute>& attribute, QObject* parent = nullptr);
 
     [[nodiscard]] const WatermarkValues& values() const { return _values; }
-    [[nodiscard]] bool saving() const { return _saving; }
 
     // Each emits changed().
     void setShowCameraId(bool on);
@@ -43,14 +41,8 @@ public:
     // it has one, takes them (also when this form is gone by then).
     [[nodiscard]] QCoro::Task<PanelOutcome> save(WyApiClient& api, WyDeviceBloc& device);
 
-Q_SIGNALS:
-    void changed();
-
 private:
-    void _set(bool& field, bool value);
-
     WatermarkValues _values;
-    bool _saving = false;
 };
 
 }  // namespace client

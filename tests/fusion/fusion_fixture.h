@@ -156,6 +156,16 @@ protected:
         return -1;
     }
 
+    // The editor open over the stored row, device `n` the slave and its targets read.
+    void openWithSlave(int n)
+    {
+        saveRow();
+        open();
+        ASSERT_TRUE(devicesLoaded());
+        pick("slaveDevice", rowOf(deviceId(n)));
+        ASSERT_TRUE(targetsLoaded());
+    }
+
     // Taps a selector, the recorded picker answering `row`.
     void pick(const char* selector, int row)
     {

@@ -187,11 +187,7 @@ TEST_F(FusionFixture, TwoPairsSavedAsOneRelation)
 
 TEST_F(FusionFixture, AChecksFailureOrACancelSendsNothing)
 {
-    saveRow();
-    open();
-    ASSERT_TRUE(devicesLoaded());
-    pick("slaveDevice", rowOf(deviceId(0)));
-    ASSERT_TRUE(targetsLoaded());
+    ASSERT_NO_FATAL_FAILURE(openWithSlave(0));
     choosePair(QStringLiteral("C1"), QStringLiteral("A1"));
     typeInto("distance", QStringLiteral("1e999"));
     find<QPushButton>("save")->click();
@@ -211,11 +207,7 @@ TEST_F(FusionFixture, AChecksFailureOrACancelSendsNothing)
 
 TEST_F(FusionFixture, AFailedSaveKeepsTheForm)
 {
-    saveRow();
-    open();
-    ASSERT_TRUE(devicesLoaded());
-    pick("slaveDevice", rowOf(deviceId(0)));
-    ASSERT_TRUE(targetsLoaded());
+    ASSERT_NO_FATAL_FAILURE(openWithSlave(0));
     choosePair(QStringLiteral("C1"), QStringLiteral("A1"));
     typeInto("distance", QStringLiteral("4"));
     typeInto("pairRotation", QStringLiteral("12"));
@@ -236,11 +228,7 @@ TEST_F(FusionFixture, AFailedSaveKeepsTheForm)
 
 TEST_F(FusionFixture, ANewDeviceEmptiesPairsAndChoicesButNotTheInputs)
 {
-    saveRow();
-    open();
-    ASSERT_TRUE(devicesLoaded());
-    pick("slaveDevice", rowOf(deviceId(0)));
-    ASSERT_TRUE(targetsLoaded());
+    ASSERT_NO_FATAL_FAILURE(openWithSlave(0));
     choosePair(QStringLiteral("C1"), QStringLiteral("A1"));
     pick("pendingSlave", 0);
     typeInto("distance", QStringLiteral("9"));
@@ -260,11 +248,7 @@ TEST_F(FusionFixture, RemovingAPairKeepsTheOthersTypedAngles)
     setTargets(deviceId(4), Json::parse(R"([{"id": "S", "actualMeasureDistance": 3}])"));
     setTargets(kCurrentCloudId, Json::parse(R"([{"id": "M1", "actualMeasureDistance": 3},
         {"id": "M2", "actualMeasureDistance": 3}, {"id": "M3", "actualMeasureDistance": 3}])"));
-    saveRow();
-    open();
-    ASSERT_TRUE(devicesLoaded());
-    pick("slaveDevice", rowOf(deviceId(4)));
-    ASSERT_TRUE(targetsLoaded());
+    ASSERT_NO_FATAL_FAILURE(openWithSlave(4));
     for (const char* master : {"M1", "M2", "M3"})
         choosePair(QString::fromLatin1(master), QStringLiteral("S"));
     typeInto("pairRotation", QStringLiteral("10"), 0);

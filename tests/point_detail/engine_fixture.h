@@ -10,6 +10,7 @@
 #include "services/tb_client_service.h"
 #include "view_models/office/point_detail_engine.h"
 
+#include "point_detail/point_seed.h"
 #include "support/await.h"
 #include "support/fake_clock.h"
 #include "support/fake_cloud.h"
@@ -23,11 +24,6 @@
 namespace point_detail_test {
 
 using client::Json;
-
-inline QString uuid(char kind, int n)
-{
-    return QStringLiteral("%1%2-0000-4000-8000-000000000000").arg(QLatin1Char(kind)).arg(n, 7, 10, QLatin1Char('0'));
-}
 
 class EngineFixture : public testing::Test {
 protected:
@@ -45,37 +41,17 @@ protected:
         const auto tokens = cloud.issueTokens();
         support::await(tb->loginFromToken(tokens.token, tokens.refreshToken));
         EXPECT_TRUE(tb->loggedIn());
-        asset(kProject, "MonitoringProject", QStringLiteral("mp-1"), QStringLiteral("North Bridge"));
+        putProject(cloud, kProject);
         engine = std::make_unique<client::PointDetailEngine>(tb->client(), clock);
         QObject::connect(engine.get(), &client::PointDetailEngine::changed, &context, [this] { ++redraws; });
         QObject::connect(engine.get(), &client::PointDetailEngine::toastRequested, &context,
                          [this](const QString& text) { toasts << text; });
     }
 
-    void asset(const QString& id, const char* type, const QString& name, const QString& label)
-    {
-        Json record = Json::object();
-        record["id"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
-        record["name"] = client::str(name);
-        record["type"] = type;
-        record["label"] = client::str(label);
-        cloud.putAsset(record);
-    }
-
     // A point of the project with its metric codes.
     QString addPoint(int n, const QString& label, Json fields = Json::array({"dx"}))
     {
-        const QString id = uuid('a', 100 + n);
-        asset(id, "MonitoringPoint", QStringLiteral("pt-%1").arg(n), label);
-        cloud.setAttribute(QStringLiteral("ASSET"), id, QStringLiteral("SERVER_SCOPE"), QStringLiteral("fields"),
-                           std::move(fields));
-        Json r = Json::object();
-        r["from"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), kProject);
-        r["to"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
-        r["type"] = "Contains";
-        r["typeGroup"] = "COMMON";
-        cloud.putRelation(r);
-        return id;
+        return putPoint(cloud, kProject, n, label, std::move(fields));
     }
 
     void loadPoints(std::optional<QStringList> preselected = std::nullopt)

@@ -7,6 +7,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "cloud/thingsboard_client.h"
 #include "services/tb_client_service.h"
+#include "point_detail/point_seed.h"
 #include "support/await.h"
 #include "support/fake_cloud.h"
 #include "support/recording_dialogs.h"
@@ -37,11 +38,9 @@ namespace {
 
 using client::Json;
 using client::PointDetailPage;
-
-QString uuid(char kind, int n)
-{
-    return QStringLiteral("%1%2-0000-4000-8000-000000000000").arg(QLatin1Char(kind)).arg(n, 7, 10, QLatin1Char('0'));
-}
+using point_detail_test::putPoint;
+using point_detail_test::putProject;
+using point_detail_test::uuid;
 
 class PointDetailScreen : public testing::Test {
 protected:
@@ -59,32 +58,12 @@ protected:
         shell::installScreens(&window, &screens);
         window.resize(900, 1100);
         window.show();
-        asset(kProject, "MonitoringProject", QStringLiteral("mp-1"), QStringLiteral("North Bridge"));
-    }
-
-    void asset(const QString& id, const char* type, const QString& name, const QString& label)
-    {
-        Json record = Json::object();
-        record["id"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
-        record["name"] = client::str(name);
-        record["type"] = type;
-        record["label"] = client::str(label);
-        cloud.putAsset(record);
+        putProject(cloud, kProject);
     }
 
     QString addPoint(int n, const QString& label, Json fields = Json::array({"dx"}))
     {
-        const QString id = uuid('a', 100 + n);
-        asset(id, "MonitoringPoint", QStringLiteral("pt-%1").arg(n), label);
-        cloud.setAttribute(QStringLiteral("ASSET"), id, QStringLiteral("SERVER_SCOPE"), QStringLiteral("fields"),
-                           std::move(fields));
-        Json r = Json::object();
-        r["from"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), kProject);
-        r["to"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
-        r["type"] = "Contains";
-        r["typeGroup"] = "COMMON";
-        cloud.putRelation(r);
-        return id;
+        return putPoint(cloud, kProject, n, label, std::move(fields));
     }
 
     // Samples every hour back from now.

@@ -26,13 +26,7 @@ const QString kQueryPath = QStringLiteral("/api/entitiesQuery/find");
 
 QByteArray png(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return project_pages_test::png(width, height, Qt::darkCyan);
 }
 
 // A query page as the platform answers it, one row per name.

@@ -127,26 +127,9 @@ protected:
         attribute(projectId, "floorPlans", Json::array({plan}));
     }
 
-    static QByteArray planBytes()
-    {
-        QImage picture(800, 400, QImage::Format_RGB32);
-        picture.fill(Qt::lightGray);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
-    }
-
     QString point(int n, const QString& label, std::optional<Json> fields = std::nullopt)
     {
-        const QString id = uuid('b', n);
-        Json record = Json::object();
-        record["id"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
-        record["name"] = client::str(QStringLiteral("pt-%1").arg(n));
-        record["type"] = "MonitoringPoint";
-        record["label"] = client::str(label);
-        cloud.putAsset(record);
+        const QString id = pointAsset(n, label);
         if (fields)
             attribute(id, "fields", *fields);
         place("ASSET", id, 10.0 * n, 20);

@@ -12,6 +12,8 @@
 #include "support/test_services.h"
 #include "ui/components/toast.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,18 @@ namespace project_pages_test {
 inline QString uuid(char kind, int n)
 {
     return QStringLiteral("%1%2-0000-4000-8000-000000000000").arg(QLatin1Char(kind)).arg(n, 7, 10, QLatin1Char('0'));
+}
+
+// A picture of one colour, as PNG.
+inline QByteArray png(int width, int height, Qt::GlobalColor colour)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 class PagesFixture : public testing::Test {
@@ -56,6 +70,22 @@ protected:
         attribute(id, "location", location);
         return id;
     }
+
+    // Monitoring point `n`, an asset of its own; its id.
+    QString pointAsset(int n, const QString& label)
+    {
+        const QString id = uuid('b', n);
+        client::Json record = client::Json::object();
+        record["id"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
+        record["name"] = client::str(QStringLiteral("pt-%1").arg(n));
+        record["type"] = "MonitoringPoint";
+        record["label"] = client::str(label);
+        cloud.putAsset(record);
+        return id;
+    }
+
+    // A grey floor plan of 800 by 400 pixels, as PNG.
+    static QByteArray planBytes() { return png(800, 400, Qt::lightGray); }
 
     void attribute(const QString& id, const char* key, client::Json value)
     {

@@ -65,26 +65,9 @@ protected:
         attribute(projectId, "floorPlans", Json::array({plan}));
     }
 
-    static QByteArray planBytes()
-    {
-        QImage picture(800, 400, QImage::Format_RGB32);
-        picture.fill(Qt::lightGray);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
-    }
-
     QString placedPoint(int n, const QString& label, double x, double y)
     {
-        const QString id = uuid('b', n);
-        Json record = Json::object();
-        record["id"] = support::FakeCloud::entityId(QStringLiteral("ASSET"), id);
-        record["name"] = client::str(QStringLiteral("pt-%1").arg(n));
-        record["type"] = "MonitoringPoint";
-        record["label"] = client::str(label);
-        cloud.putAsset(record);
+        const QString id = pointAsset(n, label);
         contains("ASSET", id);
         Json at = Json::object();
         at["x"] = x;

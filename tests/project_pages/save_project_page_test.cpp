@@ -30,13 +30,7 @@ using project_pages_test::uuid;
 
 QByteArray png(int side = 10)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return project_pages_test::png(side, side, Qt::darkBlue);
 }
 
 class ProjectEditor : public project_pages_test::PagesFixture {

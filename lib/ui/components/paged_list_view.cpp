@@ -122,6 +122,13 @@ void PagedListView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void PagedListView::showAsCards()
+{
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->viewport()->setAutoFillBackground(false);
+}
+
 PagedListView::Shown PagedListView::shown() const
 {
     if (_paging.itemCount() > 0)

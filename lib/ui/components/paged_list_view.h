@@ -13,6 +13,7 @@
 #include "view_models/office/paging_controller.h"
 
 #include <QAbstractListModel>
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +22,6 @@
 
 class QAbstractButton;
 class QLabel;
-class QListView;
 class QPushButton;
 class QStackedWidget;
 
@@ -81,6 +81,20 @@ public:
                   QWidget* parent = nullptr);
 
     [[nodiscard]] QListView* list() const { return _list; }
+    // The rows' widgets that are a `Card`, in row order.
+    template <typename Card>
+    [[nodiscard]] QList<Card*> rowWidgets() const
+    {
+        QList<Card*> shown;
+        const QAbstractItemModel* model = _list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (auto* card = qobject_cast<Card*>(_list->indexWidget(model->index(row, 0))))
+                shown.append(card);
+        }
+        return shown;
+    }
+    // Cards on the page's background: no frame, no fill, no sideways scrolling.
+    void showAsCards();
     [[nodiscard]] Shown shown() const;
     // Below the rows: the next-page spinner and the next-page error button.
     [[nodiscard]] bool showsNextPageSpinner() const;

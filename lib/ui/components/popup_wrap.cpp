@@ -194,4 +194,15 @@ bool closePopup(const QWidget* inside)
     return true;
 }
 
+void setConfirmEnabled(const QWidget* panel, bool enabled)
+{
+    for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* wrap = qobject_cast<PopupWrap*>(w)) {
+            if (wrap->confirmButton())
+                wrap->confirmButton()->setEnabled(enabled);
+            return;
+        }
+    }
+}
+
 }  // namespace client

@@ -90,4 +90,8 @@ ModalOverlay* showPopup(QWidget* anchor, PopupWrap* popup, bool closeOnBackdrop 
 // Closes the pop-up (or sheet) that holds `inside`; false when none does.
 bool closePopup(const QWidget* inside);
 
+// The Confirm button of the pop-up holding `panel`, enabled or not; nothing while the
+// panel is in none or its pop-up has no Confirm.
+void setConfirmEnabled(const QWidget* panel, bool enabled);
+
 }  // namespace client

@@ -423,13 +423,7 @@ void SettingParams::_render()
     show(_thermostat, v.thermostatEnabled);
     if (_targetTemp->text() != v.targetTemp)
         _targetTemp->setText(v.targetTemp);
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* wrap = qobject_cast<PopupWrap*>(w)) {
-            if (wrap->confirmButton())
-                wrap->confirmButton()->setEnabled(!_form->saving());
-            break;
-        }
-    }
+    setConfirmEnabled(this, !_form->saving());
 }
 
 bool SettingParams::eventFilter(QObject* watched, QEvent* event)

@@ -5,11 +5,9 @@
 #include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
-#include "ui/components/feedback_view.h"
 #include "ui/theme/theme_applier.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,7 +31,7 @@ QColor withAlpha(const QColor& color, int alpha)
 }  // namespace
 
 FontCell::FontCell(const QString& fontName, l10n::Language language, QWidget* parent)
-    : QWidget(parent), _fontName(fontName), _language(language)
+    : ChoiceCell(parent), _fontName(fontName), _language(language)
 {
     setObjectName(QStringLiteral("fontCell"));
     setMinimumHeight(100);
@@ -45,14 +43,6 @@ QFont FontCell::sampleFont() const
     return configFont(_fontName, _language);
 }
 
-void FontCell::setSelected(bool selected)
-{
-    if (selected == _selected)
-        return;
-    _selected = selected;
-    update();
-}
-
 void FontCell::setLanguage(l10n::Language language)
 {
     _language = language;
@@ -61,14 +51,14 @@ void FontCell::setLanguage(l10n::Language language)
 
 QColor FontCell::headerColor() const
 {
-    return withAlpha(QColor::fromRgba(_selected ? kMaterialBlue : kMaterialGrey), 88);
+    return withAlpha(QColor::fromRgba(isSelected() ? kMaterialBlue : kMaterialGrey), 88);
 }
 
 void FontCell::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
         update();
-    QWidget::changeEvent(event);
+    ChoiceCell::changeEvent(event);
 }
 
 void FontCell::paintEvent(QPaintEvent*)
@@ -102,7 +92,7 @@ void FontCell::paintEvent(QPaintEvent*)
     p.setFont(name);
     p.setPen(Qt::black);
     p.drawText(header.adjusted(8, 0, -20, 0), Qt::AlignLeft | Qt::AlignVCenter, _fontName);
-    if (_selected) {
+    if (isSelected()) {
         p.setPen(Qt::NoPen);
         p.setBrush(primary);
         p.drawEllipse(QPointF(header.right() - 10, header.center().y()), 3.5, 3.5);
@@ -121,28 +111,15 @@ FontSettingPage::FontSettingPage(client::AppServices& services, QWidget* parent)
     l10n::liveText(_bar, &client::AppBar::setTitle, &l10n::AppL10n::fontSetting);
     layout->addWidget(_bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* grid = new QWidget(scroll);
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(12, 12, 12, 12);
-    cells->setSpacing(10);
+    ChoiceGrid grid(this);
     AppConfigBloc& config = services.config();
-    const QStringList& names = fontFamilies();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names[i];
-        auto* cell = new FontCell(name, config.state().language, grid);
-        auto* tap = new client::FeedbackView(cell, kFeedbackFactor, kFeedbackMs, services.clock(),
-                                             [&config, name] { config.switchFontFamily(name); }, {}, grid);
-        cells->addWidget(tap, i / kColumns, i % kColumns);
+    for (const QString& name : fontFamilies()) {
+        auto* cell = new FontCell(name, config.state().language, grid.grid());
+        _taps.push_back(grid.add(cell, services.clock(), [&config, name] { config.switchFontFamily(name); }));
         _cells.push_back(cell);
-        _taps.push_back(tap);
     }
-    cells->setRowStretch(static_cast<int>((names.size() + kColumns - 1) / kColumns), 1);
-    scroll->setWidget(grid);
-    layout->addWidget(scroll, 1);
+    grid.close();
+    layout->addWidget(grid.scroll(), 1);
     _update(config.state());
     connect(&config, &AppConfigBloc::stateChanged, this, &FontSettingPage::_update);
 }

@@ -6,6 +6,7 @@
 // tap switches the whole application to the font.
 
 #include "base/config/app_config.h"
+#include "ui/settings/choice_grid.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class FeedbackView;
 
 namespace app {
 
-class FontCell final : public QWidget {
+class FontCell final : public ChoiceCell {
     Q_OBJECT
 public:
     static constexpr int kHeaderHeight = 30;
@@ -29,8 +30,6 @@ public:
     [[nodiscard]] QString fontName() const { return _fontName; }
     // The font its name and sample are drawn in.
     [[nodiscard]] QFont sampleFont() const;
-    [[nodiscard]] bool isSelected() const { return _selected; }
-    void setSelected(bool selected);
     void setLanguage(l10n::Language language);
     [[nodiscard]] QColor headerColor() const;
     [[nodiscard]] QSize sizeHint() const override { return {150, 110}; }
@@ -42,16 +41,11 @@ protected:
 private:
     QString _fontName;
     l10n::Language _language;
-    bool _selected = false;
 };
 
 class FontSettingPage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 4;
-    static constexpr qreal kFeedbackFactor = 0.95;
-    static constexpr qint64 kFeedbackMs = 200;
-
     explicit FontSettingPage(client::AppServices& services, QWidget* parent = nullptr);
 
     [[nodiscard]] client::AppBar* appBar() const { return _bar; }

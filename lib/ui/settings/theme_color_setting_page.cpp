@@ -5,12 +5,10 @@
 #include "base/l10n/language_follower.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
-#include "ui/components/feedback_view.h"
 #include "ui/settings/unit_appbar.h"
 #include "ui/theme/theme.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -61,31 +59,23 @@ QString themeColorCode(ThemeColor color)
     return QStringLiteral("#%1").arg(swatchOf(color).primary, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-ThemeColorCell::ThemeColorCell(ThemeColor color, QWidget* parent) : QWidget(parent), _color(color)
+ThemeColorCell::ThemeColorCell(ThemeColor color, QWidget* parent) : ChoiceCell(parent), _color(color)
 {
     setObjectName(QStringLiteral("themeColorCell"));
     setMinimumHeight(90);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void ThemeColorCell::setSelected(bool selected)
-{
-    if (selected == _selected)
-        return;
-    _selected = selected;
-    update();
-}
-
 QColor ThemeColorCell::headerColor() const
 {
-    return _selected ? withAlpha(kMaterialBlue, 88) : withAlpha(kMaterialGrey, 55);
+    return isSelected() ? withAlpha(kMaterialBlue, 88) : withAlpha(kMaterialGrey, 55);
 }
 
 void ThemeColorCell::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         update();
-    QWidget::changeEvent(event);
+    ChoiceCell::changeEvent(event);
 }
 
 void ThemeColorCell::paintEvent(QPaintEvent*)
@@ -119,7 +109,7 @@ void ThemeColorCell::paintEvent(QPaintEvent*)
     p.setFont(code);
     p.setPen(Qt::white);
     p.drawText(header, Qt::AlignCenter, themeColorCode(_color));
-    if (_selected) {
+    if (isSelected()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(header.right() - 12, header.center().y()), 3.5, 3.5);
@@ -139,27 +129,15 @@ ThemeColorSettingPage::ThemeColorSettingPage(client::AppServices& services, QWid
     l10n::liveText(_bar, &client::AppBar::setTitle, &l10n::AppL10n::themeColorSetting);
     layout->addWidget(_bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* grid = new QWidget(scroll);
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(12, 12, 12, 12);
-    cells->setSpacing(10);
+    ChoiceGrid grid(this);
     AppConfigBloc& config = services.config();
-    for (std::size_t i = 0; i < kThemeColors.size(); ++i) {
-        const ThemeColor color = kThemeColors[i];
-        auto* cell = new ThemeColorCell(color, grid);
-        auto* tap = new client::FeedbackView(cell, kFeedbackFactor, kFeedbackMs, services.clock(),
-                                             [&config, color] { config.switchThemeColor(color); }, {}, grid);
-        cells->addWidget(tap, static_cast<int>(i) / kColumns, static_cast<int>(i) % kColumns);
+    for (const ThemeColor color : kThemeColors) {
+        auto* cell = new ThemeColorCell(color, grid.grid());
+        _taps.push_back(grid.add(cell, services.clock(), [&config, color] { config.switchThemeColor(color); }));
         _cells.push_back(cell);
-        _taps.push_back(tap);
     }
-    cells->setRowStretch(static_cast<int>(kThemeColors.size() + kColumns - 1) / kColumns, 1);
-    scroll->setWidget(grid);
-    layout->addWidget(scroll, 1);
+    grid.close();
+    layout->addWidget(grid.scroll(), 1);
     _update(config.state());
     connect(&config, &AppConfigBloc::stateChanged, this, &ThemeColorSettingPage::_update);
 }

@@ -6,6 +6,7 @@
 // tap switches to the colour.
 
 #include "base/config/app_config.h"
+#include "ui/settings/choice_grid.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ class AppConfigBloc;
 // "#" and the primary colour's ARGB in eight upper-case hexadecimal digits.
 [[nodiscard]] QString themeColorCode(ThemeColor color);
 
-class ThemeColorCell final : public QWidget {
+class ThemeColorCell final : public ChoiceCell {
     Q_OBJECT
 public:
     static constexpr int kHeaderHeight = 30;
@@ -34,8 +35,6 @@ public:
     explicit ThemeColorCell(ThemeColor color, QWidget* parent = nullptr);
 
     [[nodiscard]] ThemeColor color() const { return _color; }
-    [[nodiscard]] bool isSelected() const { return _selected; }
-    void setSelected(bool selected);
     // The colour of the strip: blue when selected, else grey.
     [[nodiscard]] QColor headerColor() const;
     [[nodiscard]] QSize sizeHint() const override { return {150, 100}; }
@@ -46,16 +45,11 @@ protected:
 
 private:
     ThemeColor _color;
-    bool _selected = false;
 };
 
 class ThemeColorSettingPage final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 4;
-    static constexpr qreal kFeedbackFactor = 0.95;
-    static constexpr qint64 kFeedbackMs = 200;
-
     explicit ThemeColorSettingPage(client::AppServices& services, QWidget* parent = nullptr);
 
     [[nodiscard]] client::AppBar* appBar() const { return _bar; }

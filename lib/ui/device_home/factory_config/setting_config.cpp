@@ -5,13 +5,13 @@
 #include "base/l10n/language_follower.h"
 #include "model/device_capabilities.h"
 #include "services/app_services.h"
+#include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 #include "view_models/setting_config_form.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace client {
@@ -19,16 +19,6 @@ namespace {
 
 using T = l10n::AppL10n;
 constexpr int kMargin = 16;
-
-// The Confirm of the pop-up that holds `panel`, once it is in one.
-QPushButton* confirmOf(const QWidget* panel)
-{
-    for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* wrap = qobject_cast<PopupWrap*>(w))
-            return wrap->confirmButton();
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -66,8 +56,7 @@ void SettingConfig::_render()
         _models->setCurrentIndex(_form->chosenIndex());
     }
     _models->setEnabled(!_form->busy());
-    if (QPushButton* confirm = confirmOf(this))
-        confirm->setEnabled(_form->canConfirm());
+    setConfirmEnabled(this, _form->canConfirm());
 }
 
 void SettingConfig::showEvent(QShowEvent* event)

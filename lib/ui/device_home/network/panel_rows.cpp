@@ -1,5 +1,8 @@
 #include "ui/device_home/network/panel_rows.h"
 
+#include "base/async.h"
+#include "ui/components/toast.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +51,14 @@ QLineEdit* panelInput(const char* name, l10n::Text hint, QWidget* parent)
     input->setFixedWidth(kPanelInputWidth);
     l10n::liveText(input, &QLineEdit::setPlaceholderText, hint);
     return input;
+}
+
+QCoro::Task<> awaitLoad(QWidget* panel, Clock& clock, QCoro::Task<std::optional<QString>> loading)
+{
+    const LifeGuard guard(panel);
+    const std::optional<QString> failure = co_await std::move(loading);
+    if (guard && failure)
+        showToast(panel, *failure, clock, ToastKind::failure);
 }
 
 }  // namespace client

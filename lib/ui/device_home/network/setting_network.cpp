@@ -4,6 +4,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/network/panel_rows.h"
 #include "ui/theme/divider.h"
@@ -93,7 +94,7 @@ SettingNetwork::SettingNetwork(const WyDeviceBloc& device, WyApiClient& api, Clo
 
     connect(_form, &SettingNetworkForm::changed, this, &SettingNetwork::_render);
     _render();
-    launch(_load(), QStringLiteral("SettingNetwork.load"));
+    launch(awaitLoad(this, _clock, _form->load(_api)), QStringLiteral("SettingNetwork.load"));
 }
 
 void SettingNetwork::_render()
@@ -115,23 +116,7 @@ void SettingNetwork::_render()
                                   : QString());
     }
     _savingLine->setVisible(_form->saving());
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* wrap = qobject_cast<PopupWrap*>(w)) {
-            if (wrap->confirmButton())
-                wrap->confirmButton()->setEnabled(!_form->saving());
-            break;
-        }
-    }
-}
-
-QCoro::Task<> SettingNetwork::_load()
-{
-    const LifeGuard guard(this);
-    Clock& clock = _clock;
-    auto loading = _form->load(_api);
-    const std::optional<QString> failure = co_await std::move(loading);
-    if (guard && failure)
-        showToast(this, *failure, clock, ToastKind::failure);
+    setConfirmEnabled(this, !_form->saving());
 }
 
 void SettingNetwork::save()

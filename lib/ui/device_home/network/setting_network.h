@@ -45,7 +45,6 @@ public:
 
 private:
     void _render();
-    [[nodiscard]] QCoro::Task<> _load();
     [[nodiscard]] QCoro::Task<> _save();
 
     WyApiClient& _api;

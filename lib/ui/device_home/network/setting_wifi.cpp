@@ -4,6 +4,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "services/app_services.h"
 #include "ui/components/glyph_icon.h"
+#include "ui/components/popup_wrap.h"
 #include "ui/components/spinner.h"
 #include "ui/components/toast.h"
 #include "ui/device_home/network/panel_rows.h"
@@ -102,7 +103,7 @@ SettingWifi::SettingWifi(WyApiClient& api, Clock& clock, QWidget* parent)
     connect(_form, &SettingWifiForm::changed, this, &SettingWifi::_render);
     l10n::onLanguageChange(this, [this] { _render(); });
     _render();
-    launch(_load(), QStringLiteral("SettingWifi.load"));
+    launch(awaitLoad(this, _clock, _form->load(_api)), QStringLiteral("SettingWifi.load"));
 }
 
 QWidget* SettingWifi::_buildWifiSection(WifiInterface which, QWidget* parent)
@@ -168,13 +169,7 @@ void SettingWifi::_render()
     _renderSection(WifiInterface::client);
     _renderSection(WifiInterface::ap);
     _savingLine->setVisible(_form->saving());
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* wrap = qobject_cast<PopupWrap*>(w)) {
-            if (wrap->confirmButton())
-                wrap->confirmButton()->setEnabled(!_form->saving());
-            break;
-        }
-    }
+    setConfirmEnabled(this, !_form->saving());
 }
 
 void SettingWifi::_renderSection(WifiInterface which)
@@ -198,16 +193,6 @@ void SettingWifi::_renderSection(WifiInterface which)
     const bool visible = which == WifiInterface::client ? _clientVisible : _apVisible;
     s.password->setEchoMode(visible ? QLineEdit::Normal : QLineEdit::Password);
     s.eye->setIcon(glyphIcon(visible ? Glyph::eye : Glyph::eyeOff, kEyeSize, palette().color(QPalette::PlaceholderText)));
-}
-
-QCoro::Task<> SettingWifi::_load()
-{
-    const LifeGuard guard(this);
-    Clock& clock = _clock;
-    auto loading = _form->load(_api);
-    const std::optional<QString> failure = co_await std::move(loading);
-    if (guard && failure)
-        showToast(this, *failure, clock, ToastKind::failure);
 }
 
 void SettingWifi::save()

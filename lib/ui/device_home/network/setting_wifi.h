@@ -63,7 +63,6 @@ private:
     QWidget* _buildWifiSection(WifiInterface which, QWidget* parent);
     void _render();
     void _renderSection(WifiInterface which);
-    [[nodiscard]] QCoro::Task<> _load();
     [[nodiscard]] QCoro::Task<> _save();
 
     WyApiClient& _api;

@@ -1,5 +1,6 @@
 #include "ui/device_home/panels/panel_parts.h"
 
+#include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "ui/components/popup_wrap.h"
 #include "ui/components/toast.h"
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace client {
@@ -40,6 +42,12 @@ QCheckBox* addSwitchRow(QVBoxLayout* column, l10n::Text text, const char* name, 
     return box;
 }
 
+void setSwitch(QCheckBox* box, bool on)
+{
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
+}
+
 PopupWrap* showPanel(QWidget* anchor, QWidget* panel, l10n::Text title, const char* name,
                      std::function<void()> onConfirm)
 {
@@ -48,17 +56,6 @@ PopupWrap* showPanel(QWidget* anchor, QWidget* panel, l10n::Text title, const ch
     l10n::liveText(popup->titleLabel(), &QLabel::setText, title);
     showPopup(anchor, popup);
     return popup;
-}
-
-void setConfirmEnabled(const QWidget* panel, bool enabled)
-{
-    for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget()) {
-        if (auto* wrap = qobject_cast<PopupWrap*>(w)) {
-            if (wrap->confirmButton())
-                wrap->confirmButton()->setEnabled(enabled);
-            return;
-        }
-    }
 }
 
 void finishSave(QWidget* panel, const PanelOutcome& outcome, Clock& clock, AfterSave afterSave)
@@ -83,6 +80,14 @@ void finishSave(QWidget* panel, const PanelOutcome& outcome, Clock& clock, After
     case PanelSave::busy:
         break;
     }
+}
+
+QCoro::Task<> awaitSave(QWidget* panel, Clock& clock, QCoro::Task<PanelOutcome> saving, AfterSave afterSave)
+{
+    const LifeGuard guard(panel);
+    const PanelOutcome outcome = co_await std::move(saving);
+    if (guard)
+        finishSave(panel, outcome, clock, afterSave);
 }
 
 }  // namespace client

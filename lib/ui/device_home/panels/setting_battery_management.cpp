@@ -4,11 +4,11 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/popup_wrap.h"
 #include "ui/theme/divider.h"
 #include "view_models/setting_battery_form.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace client {
@@ -36,28 +36,15 @@ SettingBatteryManagement::SettingBatteryManagement(WyDeviceBloc& device, AppServ
 void SettingBatteryManagement::_render()
 {
     const BatteryValues& v = _form->values();
-    const auto show = [](QCheckBox* box, bool on) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(on);
-    };
-    show(_charge, v.batteryCharge);
-    show(_cutoff, v.batteryLoadCutoff);
+    setSwitch(_charge, v.batteryCharge);
+    setSwitch(_cutoff, v.batteryLoadCutoff);
     setConfirmEnabled(this, !_form->saving());
 }
 
 void SettingBatteryManagement::save()
 {
-    launch(_save(), QStringLiteral("SettingBatteryManagement.save"));
-}
-
-QCoro::Task<> SettingBatteryManagement::_save()
-{
-    const LifeGuard guard(this);
-    Clock& clock = _services.clock();
-    auto saving = _form->save(_services.instrument(), _device);
-    const PanelOutcome outcome = co_await std::move(saving);
-    if (guard)
-        finishSave(this, outcome, clock, {});
+    launch(awaitSave(this, _services.clock(), _form->save(_services.instrument(), _device), {}),
+           QStringLiteral("SettingBatteryManagement.save"));
 }
 
 PopupWrap* showSettingBatteryManagement(QWidget* anchor, WyDeviceBloc& device, AppServices& services)

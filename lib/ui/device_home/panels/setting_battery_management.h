@@ -34,7 +34,6 @@ public:
 
 private:
     void _render();
-    [[nodiscard]] QCoro::Task<> _save();
 
     WyDeviceBloc& _device;
     AppServices& _services;

@@ -89,17 +89,8 @@ QCoro::Task<> SettingCamera::_load()
 
 void SettingCamera::save()
 {
-    launch(_save(), QStringLiteral("SettingCamera.save"));
-}
-
-QCoro::Task<> SettingCamera::_save()
-{
-    const LifeGuard guard(this);
-    Clock& clock = _services.clock();
-    auto saving = _form->save(_services.instrument());
-    const PanelOutcome outcome = co_await std::move(saving);
-    if (guard)
-        finishSave(this, outcome, clock, _afterSave);
+    launch(awaitSave(this, _services.clock(), _form->save(_services.instrument()), _afterSave),
+           QStringLiteral("SettingCamera.save"));
 }
 
 PopupWrap* showSettingCamera(QWidget* anchor, AppServices& services, int cameraId, AfterSave afterSave)

@@ -39,7 +39,6 @@ public:
 private:
     void _render();
     [[nodiscard]] QCoro::Task<> _load();
-    [[nodiscard]] QCoro::Task<> _save();
 
     AppServices& _services;
     AfterSave _afterSave;

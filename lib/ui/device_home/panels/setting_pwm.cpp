@@ -128,13 +128,9 @@ void SettingPwm::_render()
     }
     _brightness->setValue(v.brightness);
     _advanced->setVisible(advancedMode(_services));
-    const auto show = [](QCheckBox* box, bool on) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(on);
-    };
-    show(_irAuto, v.irAuto);
-    show(_ae, v.ae);
-    show(_mute, v.irAutoMute);
+    setSwitch(_irAuto, v.irAuto);
+    setSwitch(_ae, v.ae);
+    setSwitch(_mute, v.irAutoMute);
     _min->setValue(v.irAutoMin);
     _max->setValue(v.irAutoMax);
     setConfirmEnabled(this, !_form->saving());
@@ -142,17 +138,8 @@ void SettingPwm::_render()
 
 void SettingPwm::save()
 {
-    launch(_save(), QStringLiteral("SettingPwm.save"));
-}
-
-QCoro::Task<> SettingPwm::_save()
-{
-    const LifeGuard guard(this);
-    Clock& clock = _services.clock();
-    auto saving = _form->save(_services.instrument(), _device);
-    const PanelOutcome outcome = co_await std::move(saving);
-    if (guard)
-        finishSave(this, outcome, clock, _afterSave);
+    launch(awaitSave(this, _services.clock(), _form->save(_services.instrument(), _device), _afterSave),
+           QStringLiteral("SettingPwm.save"));
 }
 
 PopupWrap* showSettingPwm(QWidget* anchor, WyDeviceBloc& device, AppServices& services, AfterSave afterSave)

@@ -51,7 +51,6 @@ public:
 private:
     void _render();
     void _fillLightBox();
-    [[nodiscard]] QCoro::Task<> _save();
 
     WyDeviceBloc& _device;
     AppServices& _services;

@@ -4,11 +4,11 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
+#include "ui/components/popup_wrap.h"
 #include "ui/theme/divider.h"
 #include "view_models/setting_watermark_form.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace client {
@@ -43,29 +43,16 @@ SettingWatermark::SettingWatermark(WyDeviceBloc& device, AppServices& services, 
 void SettingWatermark::_render()
 {
     const WatermarkValues& v = _form->values();
-    const auto show = [](QCheckBox* box, bool on) {
-        const QSignalBlocker quiet(box);
-        box->setChecked(on);
-    };
-    show(_cameraId, v.showCameraId);
-    show(_roi, v.showROI);
-    show(_timestamp, v.showTs);
+    setSwitch(_cameraId, v.showCameraId);
+    setSwitch(_roi, v.showROI);
+    setSwitch(_timestamp, v.showTs);
     setConfirmEnabled(this, !_form->saving());
 }
 
 void SettingWatermark::save()
 {
-    launch(_save(), QStringLiteral("SettingWatermark.save"));
-}
-
-QCoro::Task<> SettingWatermark::_save()
-{
-    const LifeGuard guard(this);
-    Clock& clock = _services.clock();
-    auto saving = _form->save(_services.instrument(), _device);
-    const PanelOutcome outcome = co_await std::move(saving);
-    if (guard)
-        finishSave(this, outcome, clock, _afterSave);
+    launch(awaitSave(this, _services.clock(), _form->save(_services.instrument(), _device), _afterSave),
+           QStringLiteral("SettingWatermark.save"));
 }
 
 PopupWrap* showSettingWatermark(QWidget* anchor, WyDeviceBloc& device, AppServices& services, AfterSave afterSave)

@@ -35,7 +35,6 @@ public:
 
 private:
     void _render();
-    [[nodiscard]] QCoro::Task<> _save();
 
     WyDeviceBloc& _device;
     AppServices& _services;

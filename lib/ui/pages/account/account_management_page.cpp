@@ -10,6 +10,7 @@
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/centred_column.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
@@ -79,14 +80,7 @@ AccountManagementPage::AccountManagementPage(AppServices& services, QWidget* par
     auto* holder = new QWidget(scroll);
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(16, 8, 16, 16);
-    auto* column = new QWidget(holder);
-    column->setMaximumWidth(kMaxWidth);
-    centre->addStretch(1);
-    centre->addWidget(column, 100);
-    centre->addStretch(1);
-    _column = new QVBoxLayout(column);
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(10);
+    _column = addCentredColumn(centre, holder, kMaxWidth, 10);
     _column->addStretch(1);
     scroll->setWidget(holder);
 

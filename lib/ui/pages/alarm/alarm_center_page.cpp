@@ -7,6 +7,7 @@
 #include "model/monitoring_type.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/centred_column.h"
 #include "ui/components/failure_report.h"
 #include "ui/components/paged_list_view.h"
 #include "ui/components/pull_to_refresh.h"
@@ -102,14 +103,8 @@ AlarmCenterPage::AlarmCenterPage(AppServices& services, ProjectInfo project, QWi
     auto* centre = new QHBoxLayout;
     centre->setContentsMargins(16, 8, 16, 12);
     outer->addLayout(centre, 1);
-    auto* column = new QWidget(this);
-    column->setMaximumWidth(kMaxWidth);
-    centre->addStretch(1);
-    centre->addWidget(column, 100);
-    centre->addStretch(1);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = addCentredColumn(centre, this, kMaxWidth, 10);
+    QWidget* column = layout->parentWidget();
 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
@@ -154,9 +149,7 @@ AlarmCenterPage::AlarmCenterPage(AppServices& services, ProjectInfo project, QWi
     QListView* view = _list->list();
     view->setUniformItemSizes(false);
     view->setItemDelegate(new CardRows(view));
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setFrameShape(QFrame::NoFrame);
-    view->viewport()->setAutoFillBackground(false);
+    _list->showAsCards();
     layout->addWidget(_list, 1);
     _pull = _list->enablePullToRefresh([this] { _refreshPaging(); }, services.clock(), kRefreshCapMs);
 
@@ -175,13 +168,7 @@ AlarmCenterPage::~AlarmCenterPage()
 
 QList<AlarmCard*> AlarmCenterPage::cards() const
 {
-    QList<AlarmCard*> shown;
-    QListView* view = _list->list();
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        if (auto* card = qobject_cast<AlarmCard*>(view->indexWidget(view->model()->index(row, 0))))
-            shown.append(card);
-    }
-    return shown;
+    return _list->rowWidgets<AlarmCard>();
 }
 
 // ---- loading ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/clear_layout.h"
 #include "ui/components/failure_report.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/screen_dialogs.h"
@@ -38,20 +39,6 @@ QLabel* centredNote(const QString& objectName, const QString& text)
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: %1; padding: 16px;").arg(app::activeTheme().mutedText.name()));
     return label;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of the page at once; deleted later, since a button of it may be
-            // the one whose click is being handled.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void styleRoleButton(QPushButton* button, bool current)

@@ -6,6 +6,7 @@
 #include "services/app_services.h"
 #include "state/wy_device_bloc.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/clear_layout.h"
 #include "ui/components/failure_report.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/screen_dialogs.h"
@@ -195,22 +196,6 @@ QWidget* card(l10n::Text title, QWidget* content)
     column->addLayout(head);
     column->addWidget(content);
     return card;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of the page at once; deleted later, since a button of it may be
-            // the one whose click is being handled.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
 }
 
 }  // namespace

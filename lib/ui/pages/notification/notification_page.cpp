@@ -7,6 +7,7 @@
 #include "cloud/thingsboard_client.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/centred_column.h"
 #include "ui/components/failure_report.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/paged_list_view.h"
@@ -73,14 +74,8 @@ NotificationPage::NotificationPage(AppServices& services, QWidget* parent)
     auto* centre = new QHBoxLayout;
     centre->setContentsMargins(16, 8, 16, 12);
     outer->addLayout(centre, 1);
-    auto* column = new QWidget(this);
-    column->setMaximumWidth(kMaxWidth);
-    centre->addStretch(1);
-    centre->addWidget(column, 100);
-    centre->addStretch(1);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto* layout = addCentredColumn(centre, this, kMaxWidth, 12);
+    QWidget* column = layout->parentWidget();
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
@@ -119,9 +114,7 @@ NotificationPage::NotificationPage(AppServices& services, QWidget* parent)
     _list = new PagedListView(*_pagingController, model, {t.inboxLoadFailed(), t.inboxNoUnread(), {}},
                               &services.clock(), _body);
     _list->list()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _list->list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->list()->setFrameShape(QFrame::NoFrame);
-    _list->list()->viewport()->setAutoFillBackground(false);
+    _list->showAsCards();
     _body->addWidget(_list);
     _pull = new PullToRefresh(
         _list->list(), [this]() -> QCoro::Task<> { return _refreshNotifications(); }, &services.clock());
@@ -178,13 +171,7 @@ QString NotificationPage::loginPromptText() const
 
 QList<NotificationCard*> NotificationPage::cards() const
 {
-    QList<NotificationCard*> shown;
-    QAbstractItemModel* model = _list->list()->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (auto* card = qobject_cast<NotificationCard*>(_list->list()->indexWidget(model->index(row, 0))))
-            shown.append(card);
-    }
-    return shown;
+    return _list->rowWidgets<NotificationCard>();
 }
 
 void NotificationPage::changeEvent(QEvent* event)

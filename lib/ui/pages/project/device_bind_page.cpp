@@ -2,8 +2,6 @@
 
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
-#include "base/user_text.h"
-#include "cloud/service/attribute_service.h"
 #include "cloud/service/entity_query_service.h"
 #include "cloud/service/entity_relation_service.h"
 #include "cloud/thingsboard_client.h"
@@ -27,15 +25,6 @@ namespace client {
 namespace {
 
 const QColor kMarkerColour(0x7b, 0x5e, 0xc9);
-
-class BindFailure final : public std::runtime_error, public UserFacingError {
-public:
-    explicit BindFailure(const QString& text) : std::runtime_error(text.toStdString()), _text(text) {}
-    [[nodiscard]] QString userText() const override { return _text; }
-
-private:
-    QString _text;
-};
 
 cloud::EntityDataQuery deviceQuery(const QString& type, int page)
 {
@@ -243,11 +232,7 @@ QCoro::Task<> DeviceBindPage::handleBind()
         position["y"] = marker.y();
         Json attributes = Json::object();
         attributes["floorPlanMarker"] = std::move(position);
-        const QString scope = QStringLiteral("SERVER_SCOPE");
-        const cloud::EntityId entity = device.id;
-        const bool written = co_await cloud.getAttributeService().saveEntityAttributesV2(entity, scope, attributes);
-        if (!written)
-            throw BindFailure(t.markerWriteRefused());
+        co_await saveServerAttributes(cloud, device.id, std::move(attributes), t.markerWriteRefused());
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception&) {

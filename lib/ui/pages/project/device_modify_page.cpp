@@ -3,9 +3,7 @@
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "base/log.h"
-#include "base/user_text.h"
 #include "cloud/service/asset_service.h"
-#include "cloud/service/attribute_service.h"
 #include "cloud/service/entity_relation_service.h"
 #include "cloud/service/ziv_service.h"
 #include "cloud/thingsboard_client.h"
@@ -16,6 +14,7 @@
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/spinner.h"
 #include "ui/components/toast.h"
+#include "ui/pages/project/department_choice.h"
 #include "ui/pages/project/device_form_rows.h"
 #include "ui/pages/project/save_outcome.h"
 
@@ -33,15 +32,6 @@ namespace client {
 namespace {
 
 const QString kContains = QStringLiteral("Contains");
-
-class DeviceSaveFailure final : public std::runtime_error, public UserFacingError {
-public:
-    explicit DeviceSaveFailure(const QString& text) : std::runtime_error(text.toStdString()), _text(text) {}
-    [[nodiscard]] QString userText() const override { return _text; }
-
-private:
-    QString _text;
-};
 
 QFrame* divider(QWidget* parent)
 {
@@ -160,7 +150,7 @@ QCoro::Task<> DeviceModifyPage::loadInitialData()
         showToast(this, t.loadProjectListFailed(), _services.clock(), ToastKind::failure);
     }
 
-    QList<cloud::ZivDepartment> departments = _departments;
+    QList<cloud::ZivDepartment> departments = _customer.departments;
     std::optional<cloud::ZivDepartment> owner;
     const bool admin = _canAssignCustomer();
     bool ownerRead = false;
@@ -186,12 +176,9 @@ QCoro::Task<> DeviceModifyPage::loadInitialData()
 
     _projects = std::move(projects);
     if (admin) {
-        _departments = std::move(departments);
-        if (ownerRead) {
-            _chosenDepartmentId = owner ? std::optional<QString>(owner->id) : std::nullopt;
-            _loadedDepartmentId = _chosenDepartmentId;
-            _chosenDepartmentName = owner ? std::optional<QString>(owner->name) : std::nullopt;
-        }
+        _customer.departments = std::move(departments);
+        if (ownerRead)
+            _customer.setOwner(owner);
     }
     const bool known = std::any_of(_projects.begin(), _projects.end(),
                                    [this](const ProjectInfo& p) { return p.id.id() == _chosenProjectId; });
@@ -216,14 +203,12 @@ QString DeviceModifyPage::projectDisplayText() const
 QString DeviceModifyPage::departmentDisplayText() const
 {
     const auto& t = l10n::AppL10n::of();
-    if (!_chosenDepartmentId || _chosenDepartmentId->isEmpty())
+    if (!_customer.chosenId || _customer.chosenId->isEmpty())
         return t.pleaseSelect();
-    for (const cloud::ZivDepartment& department : _departments) {
-        if (department.id == *_chosenDepartmentId)
-            return department.name;
-    }
-    if (_chosenDepartmentName && !_chosenDepartmentName->isEmpty())
-        return *_chosenDepartmentName;
+    if (const cloud::ZivDepartment* department = _customer.listed())
+        return department->name;
+    if (_customer.chosenName && !_customer.chosenName->isEmpty())
+        return *_customer.chosenName;
     return t.currentCustomerUnavailable();
 }
 
@@ -252,23 +237,11 @@ QCoro::Task<> DeviceModifyPage::showProjectPicker()
 QCoro::Task<> DeviceModifyPage::showDepartmentPicker()
 {
     const LifeGuard guard(this);
-    const auto& t = l10n::AppL10n::of();
-    if (_departments.isEmpty()) {
-        showToast(this, t.noAvailableCustomers(), _services.clock());
+    const std::optional<int> row =
+        co_await pickDepartmentRow(this, _services.clock(), _customer.departments, _customer.chosenId);
+    if (!guard || !row)
         co_return;
-    }
-    WheelRequest request;
-    request.title = t.selectCustomer();
-    for (int i = 0; i < _departments.size(); ++i) {
-        request.options.append(_departments[i].pickerText());
-        if (_departments[i].id == _chosenDepartmentId)
-            request.startRow = i;
-    }
-    const std::optional<int> row = co_await dialogsFor(this).pickRow(this, request);
-    if (!guard || !row || *row < 0 || *row >= _departments.size())
-        co_return;
-    _chosenDepartmentId = _departments[*row].id;
-    _chosenDepartmentName = _departments[*row].name;
+    _customer.choose(*row);
     _showChoices();
 }
 
@@ -296,19 +269,14 @@ QCoro::Task<> DeviceModifyPage::handleSave()
     // Only locals after the first await: the page may close while the writes run.
     const cloud::EntityId device = *_device.id;
     const cloud::AssetId project(_chosenProjectId);
+    const std::optional<QString> changed = _customer.changed();
     const std::optional<QString> department =
-        _canAssignCustomer() && _chosenDepartmentId && !_chosenDepartmentId->isEmpty() &&
-                _chosenDepartmentId != _loadedDepartmentId
-            ? _chosenDepartmentId
-            : std::nullopt;
+        _canAssignCustomer() && changed && !changed->isEmpty() ? changed : std::nullopt;
     std::exception_ptr failure;
     try {
         Json attributes = Json::object();
         attributes["deviceName"] = str(name);
-        const QString scope = QStringLiteral("SERVER_SCOPE");
-        const bool written = co_await cloud.getAttributeService().saveEntityAttributesV2(device, scope, attributes);
-        if (!written)
-            throw DeviceSaveFailure(t.deviceNameRefused());
+        co_await saveServerAttributes(cloud, device, std::move(attributes), t.deviceNameRefused());
 
         cloud::EntityRelationService& relations = cloud.getEntityRelationService();
         const QList<cloud::EntityRelation> containing = co_await relations.findByTo(device, kContains);
@@ -336,11 +304,9 @@ QCoro::Task<> DeviceModifyPage::handleSave()
             }
         }
         if (department) {
-            const QStringList ids{device.id()};
-            const QString target = *department;
-            co_await cloud.getZivService().assignEntitiesToDepartment(ids, cloud::EntityType::DEVICE, target);
+            co_await assignToDepartment(cloud, device, cloud::EntityType::DEVICE, *department);
             if (guard)
-                _loadedDepartmentId = department;
+                _customer.loadedId = department;
         }
     } catch (const Cancelled&) {
         throw;

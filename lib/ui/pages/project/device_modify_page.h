@@ -15,8 +15,8 @@
 
 #include "cloud/model/entity_id.h"
 #include "cloud/model/platform_device.h"
-#include "cloud/model/ziv_department.h"
 #include "services/project/project_info.h"
+#include "ui/pages/project/department_choice.h"
 
 #include <QList>
 #include <QString>
@@ -51,9 +51,9 @@ public:
     [[nodiscard]] bool isLoading() const { return _loading; }
     [[nodiscard]] bool isSaving() const { return _saving; }
     [[nodiscard]] const QList<ProjectInfo>& projects() const { return _projects; }
-    [[nodiscard]] const QList<cloud::ZivDepartment>& departments() const { return _departments; }
+    [[nodiscard]] const QList<cloud::ZivDepartment>& departments() const { return _customer.departments; }
     [[nodiscard]] const QString& chosenProjectId() const { return _chosenProjectId; }
-    [[nodiscard]] const std::optional<QString>& chosenDepartmentId() const { return _chosenDepartmentId; }
+    [[nodiscard]] const std::optional<QString>& chosenDepartmentId() const { return _customer.chosenId; }
 
     [[nodiscard]] QString projectDisplayText() const;
     [[nodiscard]] QString departmentDisplayText() const;
@@ -76,13 +76,10 @@ private:
     AppServices& _services;
     cloud::PlatformDevice _device;
     QList<ProjectInfo> _projects;
-    QList<cloud::ZivDepartment> _departments;
     bool _loading = true;
     bool _saving = false;
     QString _chosenProjectId;
-    std::optional<QString> _chosenDepartmentId;
-    std::optional<QString> _loadedDepartmentId;
-    std::optional<QString> _chosenDepartmentName;
+    DepartmentChoice _customer;
 
     AppBar* _bar;
     QWidget* _progress;

@@ -4,9 +4,7 @@
 #include "base/l10n/gen/app_l10n.h"
 #include "base/l10n/language_follower.h"
 #include "base/log.h"
-#include "base/user_text.h"
 #include "cloud/service/asset_service.h"
-#include "cloud/service/attribute_service.h"
 #include "cloud/service/ziv_service.h"
 #include "cloud/thingsboard_client.h"
 #include "instrument/rpc/common/api_utils.h"
@@ -20,6 +18,7 @@
 #include "ui/components/glyph_icon.h"
 #include "ui/components/screen_dialogs.h"
 #include "ui/components/toast.h"
+#include "ui/pages/project/department_choice.h"
 #include "ui/pages/project/floor_plan_picture.h"
 #include "ui/pages/project/save_outcome.h"
 
@@ -36,16 +35,6 @@
 namespace client {
 
 namespace {
-
-// A failure of ours whose text the toast shows as it is.
-class ProjectFailure final : public std::runtime_error, public UserFacingError {
-public:
-    explicit ProjectFailure(const QString& text) : std::runtime_error(text.toStdString()), _text(text) {}
-    [[nodiscard]] QString userText() const override { return _text; }
-
-private:
-    QString _text;
-};
 
 using T = l10n::AppL10n;
 
@@ -131,7 +120,7 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
     _name = input(body);
     _type = choice(body);
     _code = input(body);
-    _customer = choice(body);
+    _customerButton = choice(body);
     _manager = input(body);
     _managerPhone = input(body);
     _address = input(body);
@@ -139,7 +128,7 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
     column->addWidget(_row(&T::projectName, _name, true));
     column->addWidget(_row(&T::projectType, _type, true));
     column->addWidget(_row(&T::projectCode, _code, true));
-    _customerRow = _row(&T::assignCustomer, _customer, false);
+    _customerRow = _row(&T::assignCustomer, _customerButton, false);
     _customerRow->hide();
     column->addWidget(_customerRow);
     column->addWidget(_row(&T::projectManager, _manager, false));
@@ -151,7 +140,8 @@ SaveProjectPage::SaveProjectPage(AppServices& services, std::optional<QString> p
 
     connect(_save, &QPushButton::clicked, this, [this] { launch(handleSave(), QStringLiteral("save project")); });
     connect(_type, &QPushButton::clicked, this, [this] { launch(pickType(), QStringLiteral("project type")); });
-    connect(_customer, &QPushButton::clicked, this, [this] { launch(pickCustomer(), QStringLiteral("customer")); });
+    connect(_customerButton, &QPushButton::clicked, this,
+            [this] { launch(pickCustomer(), QStringLiteral("customer")); });
     connect(_removePlan, &QToolButton::clicked, this, &SaveProjectPage::removeFloorPlans);
 
     _showPlans();
@@ -259,10 +249,8 @@ QCoro::Task<> SaveProjectPage::loadProjectData()
             QList<cloud::ZivDepartment> departments = co_await cloud.getZivService().getDepartments();
             if (!guard)
                 co_return;
-            _departments = std::move(departments);
-            _selectedDepartmentId = owner ? std::optional<QString>(owner->id) : std::nullopt;
-            _loadedDepartmentId = _selectedDepartmentId;
-            _selectedDepartmentName = owner ? std::optional<QString>(owner->name) : std::nullopt;
+            _customer.departments = std::move(departments);
+            _customer.setOwner(owner);
             _showCustomer();
         } catch (const Cancelled&) {
             throw;
@@ -310,9 +298,7 @@ QCoro::Task<> SaveProjectPage::handleSave()
     attributes["manager"] = str(_manager->text().trimmed());
     attributes["managerPhone"] = str(_managerPhone->text().trimmed());
     attributes["description"] = str(_remarks->text().trimmed());
-    const std::optional<QString> department =
-        _admin && _selectedDepartmentId && _selectedDepartmentId != _loadedDepartmentId ? _selectedDepartmentId
-                                                                                          : std::nullopt;
+    const std::optional<QString> department = _admin ? _customer.changed() : std::nullopt;
     // Only locals after the first await: the page may close while the writes run.
     cloud::Asset working = _asset;
     const std::optional<QString> projectId = _projectId;
@@ -328,18 +314,13 @@ QCoro::Task<> SaveProjectPage::handleSave()
                 _asset = working;
         }
         if (!working.id)
-            throw ProjectFailure(t.projectWriteRefused());
+            throw SaveFailure(t.projectWriteRefused());
         const cloud::EntityId entity = *working.id;
-        const QString scope = QStringLiteral("SERVER_SCOPE");
-        const bool written = co_await cloud.getAttributeService().saveEntityAttributesV2(entity, scope, attributes);
-        if (!written)
-            throw ProjectFailure(t.projectWriteRefused());
+        co_await saveServerAttributes(cloud, entity, attributes, t.projectWriteRefused());
         if (department) {
-            const QStringList ids{entity.id()};
-            const QString target = *department;
-            co_await cloud.getZivService().assignEntitiesToDepartment(ids, cloud::EntityType::ASSET, target);
+            co_await assignToDepartment(cloud, entity, cloud::EntityType::ASSET, *department);
             if (guard)
-                _loadedDepartmentId = department;
+                _customer.loadedId = department;
         }
     } catch (const Cancelled&) {
         throw;
@@ -368,7 +349,7 @@ QCoro::Task<> SaveProjectPage::uploadFloorPlan()
     }
     try {
         if (check.problem != FloorPlanFileProblem::none)
-            throw ProjectFailure(check.reason);
+            throw SaveFailure(check.reason);
         const QString projectName = _name->text();
         FloorPlanFile file = check.file;
         FloorPlan plan = co_await client::uploadFloorPlan(_services.cloud(), std::move(file), projectName);
@@ -412,25 +393,11 @@ QCoro::Task<> SaveProjectPage::pickType()
 QCoro::Task<> SaveProjectPage::pickCustomer()
 {
     const LifeGuard guard(this);
-    const auto& t = l10n::AppL10n::of();
-    if (_departments.isEmpty()) {
-        showToast(this, t.noAvailableCustomers(), _services.clock());
+    const std::optional<int> row =
+        co_await pickDepartmentRow(this, _services.clock(), _customer.departments, _customer.chosenId);
+    if (!guard || !row)
         co_return;
-    }
-    WheelRequest request;
-    request.title = t.selectCustomer();
-    int start = 0;
-    for (int i = 0; i < _departments.size(); ++i) {
-        request.options.append(_departments[i].pickerText());
-        if (_departments[i].id == _selectedDepartmentId)
-            start = i;
-    }
-    request.startRow = start;
-    const std::optional<int> row = co_await dialogsFor(this).pickRow(this, request);
-    if (!guard || !row || *row < 0 || *row >= _departments.size())
-        co_return;
-    _selectedDepartmentId = _departments[*row].id;
-    _selectedDepartmentName = _departments[*row].name;
+    _customer.choose(*row);
     _showCustomer();
 }
 
@@ -459,16 +426,12 @@ void SaveProjectPage::_showType()
 
 void SaveProjectPage::_showCustomer()
 {
-    for (const auto& department : _departments) {
-        if (department.id == _selectedDepartmentId) {
-            setChoiceText(_customer, department.name, false);
-            return;
-        }
-    }
-    if (_selectedDepartmentName)
-        setChoiceText(_customer, *_selectedDepartmentName, false);
+    if (const cloud::ZivDepartment* department = _customer.listed())
+        setChoiceText(_customerButton, department->name, false);
+    else if (_customer.chosenName)
+        setChoiceText(_customerButton, *_customer.chosenName, false);
     else
-        setChoiceText(_customer, l10n::AppL10n::of().unassigned(), true);
+        setChoiceText(_customerButton, l10n::AppL10n::of().unassigned(), true);
 }
 
 }  // namespace client

@@ -10,8 +10,8 @@
 
 #include "cloud/model/asset.h"
 #include "base/l10n/language_follower.h"
-#include "cloud/model/ziv_department.h"
 #include "model/floor_plan.h"
+#include "ui/pages/project/department_choice.h"
 
 #include <QWidget>
 
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] QLineEdit* managerField() const { return _manager; }
     [[nodiscard]] QLineEdit* managerPhoneField() const { return _managerPhone; }
     [[nodiscard]] QPushButton* typeButton() const { return _type; }
-    [[nodiscard]] QPushButton* customerButton() const { return _customer; }
+    [[nodiscard]] QPushButton* customerButton() const { return _customerButton; }
     [[nodiscard]] QWidget* customerRow() const { return _customerRow; }
     [[nodiscard]] FloorPlanPicture* picture() const { return _picture; }
     [[nodiscard]] QToolButton* removePlanButton() const { return _removePlan; }
@@ -84,10 +84,7 @@ private:
     bool _admin = false;
     std::optional<QString> _monitoringType;
     QList<FloorPlan> _plans;
-    QList<cloud::ZivDepartment> _departments;
-    std::optional<QString> _selectedDepartmentId;
-    std::optional<QString> _loadedDepartmentId;
-    std::optional<QString> _selectedDepartmentName;
+    DepartmentChoice _customer;
 
     AppBar* _bar;
     QPushButton* _save;
@@ -100,7 +97,7 @@ private:
     QLineEdit* _manager;
     QLineEdit* _managerPhone;
     QPushButton* _type;
-    QPushButton* _customer;
+    QPushButton* _customerButton;
     QWidget* _customerRow;
 };
 

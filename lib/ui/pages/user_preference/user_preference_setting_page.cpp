@@ -8,6 +8,7 @@
 #include "cloud/thingsboard_client.h"
 #include "services/app_services.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/centred_column.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/screen_dialogs.h"
@@ -104,14 +105,8 @@ UserPreferenceSettingPage::UserPreferenceSettingPage(AppServices& services, QWid
     auto* centre = new QHBoxLayout;
     centre->setContentsMargins(kSideMargin, 8, kSideMargin, 16);
     outer->addLayout(centre, 1);
-    auto* column = new QWidget(this);
-    column->setMaximumWidth(kMaxWidth);
-    centre->addStretch(1);
-    centre->addWidget(column, 100);
-    centre->addStretch(1);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = addCentredColumn(centre, this, kMaxWidth, 10);
+    QWidget* column = layout->parentWidget();
 
     _toolbar = card(column);
     _toolbarLayout = new QGridLayout(_toolbar);

@@ -7,6 +7,7 @@
 #include "services/app_services.h"
 #include "services/tb_client_service.h"
 #include "ui/components/app_bar.h"
+#include "ui/components/centred_column.h"
 #include "ui/components/failure_report.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/paged_list_view.h"
@@ -91,14 +92,8 @@ WorkorderListPage::WorkorderListPage(AppServices& services, QWidget* parent)
     auto* centre = new QHBoxLayout;
     centre->setContentsMargins(16, 8, 16, 12);
     outer->addLayout(centre, 1);
-    auto* column = new QWidget(this);
-    column->setMaximumWidth(kMaxWidth);
-    centre->addStretch(1);
-    centre->addWidget(column, 100);
-    centre->addStretch(1);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = addCentredColumn(centre, this, kMaxWidth, 10);
+    QWidget* column = layout->parentWidget();
 
     _search = new QLineEdit(column);
     _search->setObjectName(QStringLiteral("workorderSearch"));
@@ -123,9 +118,7 @@ WorkorderListPage::WorkorderListPage(AppServices& services, QWidget* parent)
     _list = new PagedListView(*_pagingController, model, {t.workorderLoadFailed(), t.workorderNoWorkorders(), {}},
                               &services.clock(), column);
     _list->list()->setSpacing(kCardGap / 2);
-    _list->list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _list->list()->setFrameShape(QFrame::NoFrame);
-    _list->list()->viewport()->setAutoFillBackground(false);
+    _list->showAsCards();
     layout->addWidget(_list, 1);
     _pull = new PullToRefresh(
         _list->list(), [this]() -> QCoro::Task<> { return refreshWorkorders(); }, &services.clock());
@@ -146,13 +139,7 @@ WorkorderListPage::~WorkorderListPage()
 
 QList<WorkorderCard*> WorkorderListPage::cards() const
 {
-    QList<WorkorderCard*> shown;
-    QAbstractItemModel* model = _list->list()->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (auto* card = qobject_cast<WorkorderCard*>(_list->list()->indexWidget(model->index(row, 0))))
-            shown.append(card);
-    }
-    return shown;
+    return _list->rowWidgets<WorkorderCard>();
 }
 
 bool WorkorderListPage::canDeleteWorkorder() const
