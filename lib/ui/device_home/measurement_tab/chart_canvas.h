@@ -2,10 +2,10 @@
 
 // The chart of a DataView: one line per visible series over a time axis ("HH:mm"
 // labels on whole minutes, none twice: time_ticks.h) and one shared value axis (two
-// decimals). Long series are thinned to the plot's
-// pixel width before drawing, again after each zoom, pan or resize, so the whole
-// window asked for is always drawn. A thinned series is painted by the canvas as one
-// bar per pixel column (band_columns.h); the chart draws the short ones, with marks.
+// decimals). Long series are thinned to the plot's pixel width before drawing, again
+// after each zoom, pan or resize, so the whole window asked for is always drawn. A
+// thinned series is painted by the canvas as one bar per pixel column
+// (band_columns.h); the chart draws the short ones, with marks.
 //
 // The wheel zooms the time axis around the pointer and is not passed on, so the page
 // around does not scroll; a drag pans it; a double click returns to the full range.
