@@ -6,6 +6,8 @@
 
 #include "support/log_capture.h"
 
+#include <optional>
+
 namespace cloudws {
 namespace {
 
@@ -30,7 +32,24 @@ TEST(TelemetryUri, TakesHostAndPortOfThePlatformAddress)
             << row.base;
 }
 
-using TelemetryWebsocket = TelemetryFixture;
+class TelemetryWebsocket : public TelemetryFixture {
+protected:
+    // `sub` to kDevice, heard by `heard`, subscribing.
+    void subscribeToTheDevice()
+    {
+        sub = subscriber(QString::fromLatin1(kDevice));
+        heard.emplace(*sub);
+        sub->subscribe();
+    }
+    // The first answer to it (both keys, no points yet) has come.
+    [[nodiscard]] bool answered()
+    {
+        return support::waitUntil([&] { return heard->data.size() == 1; });
+    }
+
+    std::unique_ptr<cloud::TelemetrySubscriber> sub;
+    std::optional<Heard> heard;
+};
 
 TEST_F(TelemetryWebsocket, FirstFrameCarriesTheCommandAndTheBareTokenLaterOnesOnlyCommands)
 {
@@ -93,11 +112,9 @@ TEST_F(TelemetryWebsocket, AttributeScopeSubscriptionsAndUnknownTypes)
 TEST_F(TelemetryWebsocket, RoutesUpdatesFillsMissingKeysAndDropsWhatItCannotUse)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));  // the answer to the subscription
-    EXPECT_EQ(heard.data[0].data.size(), 2);  // no points yet: both keys, empty
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());  // the answer to the subscription
+    EXPECT_EQ(heard->data[0].data.size(), 2);  // no points yet: both keys, empty
 
     support::ConsoleCapture console;
     auto& ws = cloud.ws();
@@ -109,15 +126,15 @@ TEST_F(TelemetryWebsocket, RoutesUpdatesFillsMissingKeysAndDropsWhatItCannotUse)
     ws.push(Json::parse(R"({"cmdId":1,"errorCode":0})"));       // neither kind
     ws.server().sendBinaryToAll("\x01\x02");
     ws.push(update(1, {"a"}, 2000));
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 4; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->data.size() == 4; }));
     const QString printed = console.take();
 
     // A refused subscription reaches its subscriber too, which tells the user.
-    EXPECT_EQ(heard.data[1].errorCode, 34);
-    EXPECT_FALSE(heard.data[1].errorMsg);
-    EXPECT_EQ(heard.data[2].errorCode, 34);
-    EXPECT_EQ(heard.data[2].errorMsg, QStringLiteral("Too many updates!"));
-    const auto& delivered = heard.data[3];
+    EXPECT_EQ(heard->data[1].errorCode, 34);
+    EXPECT_FALSE(heard->data[1].errorMsg);
+    EXPECT_EQ(heard->data[2].errorCode, 34);
+    EXPECT_EQ(heard->data[2].errorMsg, QStringLiteral("Too many updates!"));
+    const auto& delivered = heard->data[3];
     ASSERT_EQ(delivered.data.size(), 2);
     EXPECT_EQ(delivered.data[0].first, QStringLiteral("a"));
     EXPECT_EQ(delivered.data[0].second.value(0).value, QStringLiteral("1.5"));
@@ -130,19 +147,17 @@ TEST_F(TelemetryWebsocket, RoutesUpdatesFillsMissingKeysAndDropsWhatItCannotUse)
     EXPECT_TRUE(printed.contains(QStringLiteral("Failed to process websocket message content: not json")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Unexpected type of websocket data")));
     EXPECT_FALSE(printed.contains(QStringLiteral("success")));
-    EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_TRUE(heard->errors.isEmpty());
     EXPECT_EQ(cloud.ws().openedUrls().size(), 1);  // the connection lived through it all
     sub->unsubscribe();
-    EXPECT_EQ(heard.closes, 1);
+    EXPECT_EQ(heard->closes, 1);
 }
 
 TEST_F(TelemetryWebsocket, NotificationUpdatesAreMergedIntoTheLastList)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
     const char* note = R"({"requestId":{"entityType":"NOTIFICATION_REQUEST","id":"r"},)"
                        R"("recipientId":{"entityType":"USER","id":"u"},"subject":"%1","text":"t","type":"GENERAL",)"
                        R"("status":"SENT"})";
@@ -153,13 +168,13 @@ TEST_F(TelemetryWebsocket, NotificationUpdatesAreMergedIntoTheLastList)
             .arg(first));
     cloud.ws().server().sendToAll(
         QStringLiteral(R"({"cmdId":1,"cmdUpdateType":"NOTIFICATIONS","totalUnreadCount":2,"update":%1})").arg(second));
-    ASSERT_TRUE(support::waitUntil([&] { return heard.notifications.size() == 2; }));
-    const auto& merged = heard.notifications[1];
+    ASSERT_TRUE(support::waitUntil([&] { return heard->notifications.size() == 2; }));
+    const auto& merged = heard->notifications[1];
     ASSERT_TRUE(merged.notifications);
     ASSERT_EQ(merged.notifications->size(), 2);
     EXPECT_EQ(merged.notifications->at(0).subject, QStringLiteral("second"));
     EXPECT_EQ(merged.notifications->at(1).subject, QStringLiteral("first"));
-    EXPECT_EQ(heard.counts, (QList<qint64>{1, 1}));  // the stored update is what is delivered
+    EXPECT_EQ(heard->counts, (QList<qint64>{1, 1}));  // the stored update is what is delivered
     sub->unsubscribe();
 }
 
@@ -236,15 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TelemetryWebsocket, UnreachableForAMinuteRetriesEveryTwoSecondsAndTellsOnce)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
 
     auto& server = cloud.ws().server();
     server.hangHandshakes();
     server.dropClients();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->errors.size() == 1; }));
     // Each attempt: 2 s of waiting, then a handshake that never ends, given up after
     // the open time-out.
     int attempts = 0;
@@ -256,14 +269,14 @@ TEST_F(TelemetryWebsocket, UnreachableForAMinuteRetriesEveryTwoSecondsAndTellsOn
         support::processEvents();
     }
     EXPECT_EQ(attempts, 20);
-    EXPECT_EQ(heard.errors.size(), 1);
-    EXPECT_EQ(heard.reconnects, 0);
+    EXPECT_EQ(heard->errors.size(), 1);
+    EXPECT_EQ(heard->reconnects, 0);
 
     server.hangHandshakes(false);
     clock.advance(2000);
-    ASSERT_TRUE(support::waitUntil([&] { return heard.reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
     EXPECT_EQ(cloud.ws().subscriptions()[0].cmdId, 1);
-    EXPECT_EQ(heard.errors.size(), 1);
+    EXPECT_EQ(heard->errors.size(), 1);
     sub->unsubscribe();
 }
 
@@ -275,47 +288,41 @@ TEST_F(TelemetryWebsocket, APeerThatNeverAnswersPingsIsGivenUpAndTriedAgain)
     settings.set(values);
     login();
     cloud.ws().server().ignorePings();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
+    subscribeToTheDevice();
     ASSERT_TRUE(support::waitUntil([&] { return cloud.ws().server().ignoredBytes() > 0; }));
     const qint64 sent = cloud.ws().server().ignoredBytes();
     clock.advance(kPingIntervalMs);  // the ping
     ASSERT_TRUE(support::waitUntil([&] { return cloud.ws().server().ignoredBytes() > sent; }));
-    EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_TRUE(heard->errors.isEmpty());
     clock.advance(kPingIntervalMs);  // still no pong
-    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->errors.size() == 1; }));
 
     cloud.ws().server().ignorePings(false);
     clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
-    ASSERT_TRUE(support::waitUntil([&] { return heard.reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
     sub->unsubscribe();
 }
 
 TEST_F(TelemetryWebsocket, AMessagePastTheSizeCapIsDroppedAndTheStreamComesBack)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
     support::ConsoleCapture console;
     cloud.ws().server().sendOversizedToAll(TelemetryWebsocketService::kMaxIncomingMessageBytes + 1);
-    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }, 20000));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->errors.size() == 1; }, 20000));
     EXPECT_FALSE(console.take().isEmpty());
-    EXPECT_EQ(heard.data.size(), 1);
+    EXPECT_EQ(heard->data.size(), 1);
     clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
-    ASSERT_TRUE(support::waitUntil([&] { return heard.reconnects == 1 && heard.data.size() == 2; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->reconnects == 1 && heard->data.size() == 2; }));
     sub->unsubscribe();
 }
 
 TEST_F(TelemetryWebsocket, TheLastUnsubscribeClosesNinetySecondsAfterTheNextFrame)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));  // no frame on its way
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());  // no frame on its way
     sub->unsubscribe();
     ASSERT_TRUE(waitFrames(2));
     const Json unsubscribe = frame(1)["cmds"][0];
@@ -351,10 +358,8 @@ TEST_F(TelemetryWebsocket, TheLastUnsubscribeClosesNinetySecondsAfterTheNextFram
 TEST_F(TelemetryWebsocket, ANewSubscriptionCancelsThePendingIdleClose)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));  // no frame on its way
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());  // no frame on its way
     sub->unsubscribe();
     const std::size_t timers = clock.pendingTimers();
     cloud.ws().push(update(9, {"a"}));
@@ -396,10 +401,8 @@ TEST_F(TelemetryWebsocket, UnsubscribingDuringTheReconnectionWaitIsNotSubscribed
 TEST_F(TelemetryWebsocket, LogoutClosesSilentlyForgetsEverythingAndTheNextUserStartsAtOne)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
     auto logout = tb->logout();
     clock.advance(cloud::kLogoutDelayMs);
     support::await(std::move(logout));
@@ -407,9 +410,9 @@ TEST_F(TelemetryWebsocket, LogoutClosesSilentlyForgetsEverythingAndTheNextUserSt
     clock.advance(10000);
     support::processEvents();
     EXPECT_EQ(cloud.ws().openedUrls().size(), 1);
-    EXPECT_TRUE(heard.errors.isEmpty());
-    EXPECT_EQ(heard.reconnects, 0);
-    EXPECT_EQ(heard.closes, 0);
+    EXPECT_TRUE(heard->errors.isEmpty());
+    EXPECT_EQ(heard->reconnects, 0);
+    EXPECT_EQ(heard->closes, 0);
 
     login();
     auto next = subscriber(QStringLiteral("dev-2"));
@@ -430,10 +433,8 @@ TEST_F(TelemetryWebsocket, AnExpiredAccessTokenIsRefreshedWithoutAReset)
     clock.advance(cloud.accessLifetimeMs + 1000);
     ASSERT_FALSE(tb->client().isJwtTokenValid());
     cloud.http().clearRequests();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
     EXPECT_EQ(cloud.http().requestsTo(QStringLiteral("/api/auth/token")).size(), 1);
     ASSERT_EQ(cloud.ws().authTokens().size(), 1);
     EXPECT_NE(cloud.ws().authTokens()[0], tokens.token);
@@ -447,17 +448,15 @@ TEST_F(TelemetryWebsocket, AnExpiredRefreshTokenLogsOutAndConnectsNothing)
 {
     login();
     clock.advance(cloud.refreshLifetimeMs + 1000);
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
+    subscribeToTheDevice();
     ASSERT_TRUE(support::waitUntil([&] { return !tb->loggedIn(); }));
     clock.advance(10000);
     support::processEvents(5);
     EXPECT_TRUE(cloud.ws().openedUrls().isEmpty());
     EXPECT_FALSE(tb->client().accessToken());
-    EXPECT_TRUE(heard.errors.isEmpty());
+    EXPECT_TRUE(heard->errors.isEmpty());
     sub->unsubscribe();  // inactive: nothing to send
-    EXPECT_EQ(heard.closes, 1);
+    EXPECT_EQ(heard->closes, 1);
 }
 
 // An outage longer than the access token's life: every reconnection refreshes the
@@ -466,17 +465,15 @@ TEST_F(TelemetryWebsocket, AnExpiredRefreshTokenLogsOutAndConnectsNothing)
 TEST_F(TelemetryWebsocket, AnOutageLongerThanTheTokenKeepsTheSessionAndReconnectsAfterIt)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
 
     constexpr int kFailedRefreshes = 3;
     cloud.failNext("POST", QStringLiteral("/api/auth/token"), support::FakeResponse::drop(), kFailedRefreshes);
     cloud.http().clearRequests();
     clock.advance(cloud.accessLifetimeMs + 1000);
     cloud.ws().server().dropClients();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->errors.size() == 1; }));
 
     for (int attempt = 1; attempt <= kFailedRefreshes; ++attempt) {
         clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
@@ -491,9 +488,9 @@ TEST_F(TelemetryWebsocket, AnOutageLongerThanTheTokenKeepsTheSessionAndReconnect
     EXPECT_EQ(cloud.ws().openedUrls().size(), 1) << "no socket opens with an expired token";
 
     clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
-    ASSERT_TRUE(support::waitUntil([&] { return heard.reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->reconnects == 1 && cloud.ws().subscriptions().size() == 1; }));
     EXPECT_TRUE(tb->loggedIn());
-    EXPECT_EQ(heard.errors.size(), 1) << "one error for the whole outage";
+    EXPECT_EQ(heard->errors.size(), 1) << "one error for the whole outage";
     ASSERT_EQ(cloud.ws().authTokens().size(), 2);
     EXPECT_EQ(cloud.ws().authTokens()[1], *tb->client().accessToken());
     EXPECT_NE(cloud.ws().authTokens()[1], tokens.token);
@@ -503,23 +500,21 @@ TEST_F(TelemetryWebsocket, AnOutageLongerThanTheTokenKeepsTheSessionAndReconnect
 TEST_F(TelemetryWebsocket, ARefreshThePlatformRefusesAtAReconnectionLogsOut)
 {
     login();
-    auto sub = subscriber(QString::fromLatin1(kDevice));
-    Heard heard(*sub);
-    sub->subscribe();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.data.size() == 1; }));
+    subscribeToTheDevice();
+    ASSERT_TRUE(answered());
 
     cloud.failNext("POST", QStringLiteral("/api/auth/token"),
                    support::FakeCloud::errorReply(401, 10, QStringLiteral("Token is invalid")));
     clock.advance(cloud.accessLifetimeMs + 1000);
     cloud.ws().server().dropClients();
-    ASSERT_TRUE(support::waitUntil([&] { return heard.errors.size() == 1; }));
+    ASSERT_TRUE(support::waitUntil([&] { return heard->errors.size() == 1; }));
     clock.advance(TelemetryWebsocketService::kReconnectDelayMs);
     ASSERT_TRUE(support::waitUntil([&] { return !tb->loggedIn(); }));
     EXPECT_FALSE(secure.values.contains(QStringLiteral("tb_client.refresh_token")));
     clock.advance(10 * TelemetryWebsocketService::kReconnectDelayMs);
     support::processEvents(5);
     EXPECT_EQ(cloud.ws().openedUrls().size(), 1);
-    EXPECT_EQ(heard.reconnects, 0);
+    EXPECT_EQ(heard->reconnects, 0);
     sub->unsubscribe();
 }
 
@@ -540,14 +535,14 @@ TEST_F(TelemetryWebsocket, AnInsecureAddressIsToldOnceAndNeverRetried)
         QStringLiteral("LATEST_TELEMETRY"), cloud::DeviceId(QStringLiteral("dev-1")), {"a"}, ws);
     auto second = cloud::TelemetrySubscriber::createEntityAttributesSubscription(
         QStringLiteral("LATEST_TELEMETRY"), cloud::DeviceId(QStringLiteral("dev-2")), {"a"}, ws);
-    Heard heard(*first);
+    Heard heardFirst(*first);
     first->subscribe();
     clock.advance(10 * TelemetryWebsocketService::kReconnectDelayMs);
     second->subscribe();
     clock.advance(10 * TelemetryWebsocketService::kReconnectDelayMs);
     support::processEvents(5);
     EXPECT_EQ(console.take().count(QStringLiteral("refused to send the token")), 1);
-    EXPECT_EQ(heard.errors.size(), 1);
+    EXPECT_EQ(heardFirst.errors.size(), 1);
     EXPECT_EQ(clock.pendingTimers(), 0u) << "no reconnection is waiting";
     first->unsubscribe();
     second->unsubscribe();

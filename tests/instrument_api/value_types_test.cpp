@@ -92,6 +92,36 @@ TEST(ValueTypes, NetConfigModeReadsOnlyItsTwoWireTexts)
     EXPECT_THROW((void)client::NetConfig::fromJson(noMode), client::JsonError);
 }
 
+// Both replies share one envelope, and the request its members with the configuration.
+TEST(ValueTypes, NetConfigRepliesAndRequestRoundTripAndRead)
+{
+    const Json config{{"interface", "eth0"}, {"mode", "dhcp"}};
+    const auto got = client::GetNetConfigResponse::fromJson(
+        Json{{"code", "200"}, {"msg", "ok"}, {"data", {{"config", config}}}});
+    EXPECT_EQ(client::GetNetConfigResponse::fromJson(got.toJson()), got);
+    EXPECT_EQ(got.toString(), QStringLiteral("GetNetConfigResponse(code: 200, msg: ok, data: GetNetConfigData(config: "
+                                             "NetConfig(interface: eth0, mode: NetConfigMode.dhcp, address: null, "
+                                             "netmask: null, gateway: null, dns1: null, dns2: null)))"));
+
+    const Json change{{"config", config}, {"persisted", true}, {"applied", false}, {"routeUpdated", false},
+                      {"dnsUpdated", true}};
+    const auto changed =
+        client::SetNetConfigResponse::fromJson(Json{{"code", "500"}, {"msg", "busy"}, {"data", change}});
+    EXPECT_EQ(client::SetNetConfigResponse::fromJson(changed.toJson()), changed);
+    EXPECT_TRUE(changed.toString().startsWith(
+        QStringLiteral("SetNetConfigResponse(code: 500, msg: busy, data: SetNetConfigData(config: NetConfig(")));
+    for (const Json& bad : {Json::array(), Json{{"code", "200"}, {"msg", "ok"}}}) {
+        EXPECT_THROW((void)client::GetNetConfigResponse::fromJson(bad), client::JsonError) << bad.dump();
+        EXPECT_THROW((void)client::SetNetConfigResponse::fromJson(bad), client::JsonError) << bad.dump();
+    }
+
+    client::SetNetConfigParams params{QStringLiteral("eth0"), client::NetConfigMode::staticMode};
+    params.address = QStringLiteral("10.0.0.2");
+    EXPECT_EQ(params.toString(), QStringLiteral("SetNetConfigParams(interface: eth0, mode: NetConfigMode.staticMode, "
+                                                "address: 10.0.0.2, netmask: null, gateway: null, dns1: null, "
+                                                "dns2: null, applyImmediately: true)"));
+}
+
 struct FallbackRow {
     const char* name;
     Json given;          // the "fallbackFor" member; absent when discarded

@@ -3,6 +3,7 @@
 #include "ui/device_home/measurement_tab/chart_canvas.h"
 #include "ui/device_home/measurement_tab/data_table_model.h"
 #include "ui/device_home/measurement_tab/data_view.h"
+#include "ui/device_home/measurement_tab/time_ticks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 
@@ -157,7 +158,8 @@ TEST_F(DataViewTest, ValueAxisRunsOverTheSharedRange)
     EXPECT_GT(axis->min(), 3.9);
     EXPECT_LT(axis->max(), 6.1);
     EXPECT_EQ(axis->labelFormat(), QStringLiteral("%.2f"));
-    EXPECT_EQ(view.chart()->timeAxis()->format(), QStringLiteral("HH:mm"));
+    // Rows a minute apart from 23:11:20: "HH:mm" on the whole minutes.
+    EXPECT_EQ(view.chart()->timeAxis()->categoriesLabels(), (QStringList{"23:12", "23:13"}));
     EXPECT_TRUE(view.chart()->timeAxis()->labelsVisible());
     EXPECT_EQ(view.chart()->timeAxis()->titleText(), QStringLiteral("Time"));
 }
@@ -197,6 +199,43 @@ TEST_F(DataViewTest, WheelZoomsTheTimeAxisAndDoubleClickReturns)
     QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, centre);
     EXPECT_FALSE(canvas->isZoomed());
     EXPECT_EQ(canvas->shownRange(), full);
+}
+
+// The axis shows the ticks of the span shown, zoomed or not.
+TEST_F(DataViewTest, TimeLabelsFollowTheShownSpan)
+{
+    DataViewInputs in = inputs(QList<double>(10, 1.0), QList<double>(10, 2.0));
+    for (qsizetype i = 0; i < in.rows.timesMs.size(); ++i)
+        in.rows.timesMs[i] = kT0 - i * 10'000;
+    view.setInputs(in);
+    support::processEvents();
+    auto* canvas = view.chart();
+    const auto shows = [canvas](const QString& when) {
+        SCOPED_TRACE(when.toStdString());
+        const auto [from, to] = canvas->shownRange();
+        QStringList labels;
+        for (const client::TimeTick& tick : client::timeTicks(from, to, 6)) {
+            labels << tick.label;
+            EXPECT_EQ(canvas->timeAxis()->endValue(tick.label), static_cast<double>(tick.ms));
+        }
+        EXPECT_EQ(canvas->timeAxis()->categoriesLabels(), labels);
+        return labels;
+    };
+    // 23:11:50 to 23:13:20.
+    EXPECT_EQ(shows(QStringLiteral("full")), (QStringList{"23:12", "23:13"}));
+
+    const QPoint centre = canvas->viewport()->rect().center();
+    for (int step = 0; step < 12; ++step) {
+        QWheelEvent wheel(centre, canvas->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas->viewport(), &wheel);
+    }
+    const auto [from, to] = canvas->shownRange();
+    ASSERT_LT(to - from, 10'000);
+    EXPECT_EQ(shows(QStringLiteral("zoomed")).size(), 1);
+
+    QTest::mouseDClick(canvas->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(shows(QStringLiteral("full again")), (QStringList{"23:12", "23:13"}));
 }
 
 TEST_F(DataViewTest, HoverSelectsTheNearestRowForTheCrosshair)

@@ -11,16 +11,60 @@ size_t optHash(const std::optional<QString>& v, size_t seed = 0)
     return qHashMulti(seed, v.has_value(), v.value_or(QString()));
 }
 
-void writeAddresses(Json& j, const std::optional<QString>& address, const std::optional<QString>& netmask,
-                    const std::optional<QString>& gateway, const std::optional<QString>& dns1,
-                    const std::optional<QString>& dns2, bool keepUnset)
+// The members NetConfig and SetNetConfigParams share, in wire order; `keepUnset`
+// writes the unset addresses as null rather than leaving them out.
+template <typename Config>
+Json configJson(const Config& c, bool keepUnset)
 {
-    const std::pair<const char*, const std::optional<QString>*> members[] = {
-        {"address", &address}, {"netmask", &netmask}, {"gateway", &gateway}, {"dns1", &dns1}, {"dns2", &dns2}};
-    for (const auto& [key, value] : members) {
+    Json j = Json::object();
+    j["interface"] = str(c.interface);
+    j["mode"] = str(netConfigModeWire(c.mode));
+    const std::pair<const char*, const std::optional<QString>*> addresses[] = {
+        {"address", &c.address}, {"netmask", &c.netmask}, {"gateway", &c.gateway}, {"dns1", &c.dns1}, {"dns2", &c.dns2}};
+    for (const auto& [key, value] : addresses) {
         if (keepUnset || value->has_value())
             j[key] = value_json::nullable(*value);
     }
+    return j;
+}
+
+template <typename Config>
+TextForm configText(const QString& name, const Config& c)
+{
+    TextForm form(name);
+    form.add("interface", c.interface)
+        .add("mode", netConfigModeName(c.mode))
+        .add("address", c.address)
+        .add("netmask", c.netmask)
+        .add("gateway", c.gateway)
+        .add("dns1", c.dns1)
+        .add("dns2", c.dns2);
+    return form;
+}
+
+// The two replies share the envelope {code, msg, data}; only their data differ.
+template <typename Response>
+Response readResponse(const Json& json)
+{
+    json::expectObject(json, "reply");
+    return {json::read<QString>(json, "code"), json::read<QString>(json, "msg"),
+            decltype(Response::data)::fromJson(json::readObject(json, "data"))};
+}
+
+template <typename Response>
+Json responseJson(const Response& r)
+{
+    Json j = Json::object();
+    j["code"] = str(r.code);
+    j["msg"] = str(r.msg);
+    j["data"] = r.data.toJson();
+    return j;
+}
+
+template <typename Response>
+QString responseText(const QString& name, const Response& r)
+{
+    return TextForm(name).add("code", r.code).add("msg", r.msg).add("data", r.data.toString()).text();
 }
 
 }  // namespace
@@ -60,24 +104,12 @@ NetConfig NetConfig::fromJson(const Json& json)
 
 Json NetConfig::toJson() const
 {
-    Json j = Json::object();
-    j["interface"] = str(interface);
-    j["mode"] = str(netConfigModeWire(mode));
-    writeAddresses(j, address, netmask, gateway, dns1, dns2, true);
-    return j;
+    return configJson(*this, true);
 }
 
 QString NetConfig::toString() const
 {
-    return TextForm(QStringLiteral("NetConfig"))
-        .add("interface", interface)
-        .add("mode", netConfigModeName(mode))
-        .add("address", address)
-        .add("netmask", netmask)
-        .add("gateway", gateway)
-        .add("dns1", dns1)
-        .add("dns2", dns2)
-        .text();
+    return configText(QStringLiteral("NetConfig"), *this).text();
 }
 
 GetNetConfigData GetNetConfigData::fromJson(const Json& json)
@@ -100,51 +132,29 @@ QString GetNetConfigData::toString() const
 
 GetNetConfigResponse GetNetConfigResponse::fromJson(const Json& json)
 {
-    json::expectObject(json, "reply");
-    return {json::read<QString>(json, "code"), json::read<QString>(json, "msg"),
-            GetNetConfigData::fromJson(json::readObject(json, "data"))};
+    return readResponse<GetNetConfigResponse>(json);
 }
 
 Json GetNetConfigResponse::toJson() const
 {
-    Json j = Json::object();
-    j["code"] = str(code);
-    j["msg"] = str(msg);
-    j["data"] = data.toJson();
-    return j;
+    return responseJson(*this);
 }
 
 QString GetNetConfigResponse::toString() const
 {
-    return TextForm(QStringLiteral("GetNetConfigResponse"))
-        .add("code", code)
-        .add("msg", msg)
-        .add("data", data.toString())
-        .text();
+    return responseText(QStringLiteral("GetNetConfigResponse"), *this);
 }
 
 Json SetNetConfigParams::toJson() const
 {
-    Json j = Json::object();
-    j["interface"] = str(interface);
-    j["mode"] = str(netConfigModeWire(mode));
-    writeAddresses(j, address, netmask, gateway, dns1, dns2, false);
+    Json j = configJson(*this, false);
     j["applyImmediately"] = applyImmediately;
     return j;
 }
 
 QString SetNetConfigParams::toString() const
 {
-    return TextForm(QStringLiteral("SetNetConfigParams"))
-        .add("interface", interface)
-        .add("mode", netConfigModeName(mode))
-        .add("address", address)
-        .add("netmask", netmask)
-        .add("gateway", gateway)
-        .add("dns1", dns1)
-        .add("dns2", dns2)
-        .add("applyImmediately", applyImmediately)
-        .text();
+    return configText(QStringLiteral("SetNetConfigParams"), *this).add("applyImmediately", applyImmediately).text();
 }
 
 SetNetConfigData SetNetConfigData::fromJson(const Json& json)
@@ -186,27 +196,17 @@ QString SetNetConfigData::toString() const
 
 SetNetConfigResponse SetNetConfigResponse::fromJson(const Json& json)
 {
-    json::expectObject(json, "reply");
-    return {json::read<QString>(json, "code"), json::read<QString>(json, "msg"),
-            SetNetConfigData::fromJson(json::readObject(json, "data"))};
+    return readResponse<SetNetConfigResponse>(json);
 }
 
 Json SetNetConfigResponse::toJson() const
 {
-    Json j = Json::object();
-    j["code"] = str(code);
-    j["msg"] = str(msg);
-    j["data"] = data.toJson();
-    return j;
+    return responseJson(*this);
 }
 
 QString SetNetConfigResponse::toString() const
 {
-    return TextForm(QStringLiteral("SetNetConfigResponse"))
-        .add("code", code)
-        .add("msg", msg)
-        .add("data", data.toString())
-        .text();
+    return responseText(QStringLiteral("SetNetConfigResponse"), *this);
 }
 
 size_t qHash(const NetConfig& v, size_t seed)

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <QtCharts/QChart>
-#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -19,6 +19,7 @@ namespace client {
 namespace {
 
 constexpr qint64 kMinSpanMs = 1000;
+constexpr int kMaxTimeTicks = 6;
 constexpr qreal kLineWidth = 2;
 constexpr qreal kMarkSize = 5;
 
@@ -38,15 +39,14 @@ QXYSeries* makeLine(const QColor& color)
 }  // namespace
 
 ChartCanvas::ChartCanvas(QWidget* parent)
-    : QChartView(new QChart, parent), _time(new QDateTimeAxis), _value(new QValueAxis)
+    : QChartView(new QChart, parent), _time(new QCategoryAxis), _value(new QValueAxis)
 {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setRubberBand(QChartView::NoRubberBand);
     chart()->legend()->hide();
     chart()->setMargins(QMargins(4, 4, 4, 4));
-    _time->setFormat(QStringLiteral("HH:mm"));
-    _time->setTickCount(6);
+    _time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     _value->setLabelFormat(QStringLiteral("%.2f"));
     chart()->addAxis(_time, Qt::AlignBottom);
     chart()->addAxis(_value, Qt::AlignLeft);
@@ -185,14 +185,16 @@ void ChartCanvas::_redraw()
 
     // Each axis change lays out every line again, so the lines are emptied before the
     // axes move and filled once after.
-    const bool timeMoves = _time->min().toMSecsSinceEpoch() != from || _time->max().toMSecsSinceEpoch() != to;
+    const bool timeMoves = _time->min() != static_cast<double>(from) || _time->max() != static_cast<double>(to);
     const bool valueMoves = _valueRequest != valueRange;
     if (timeMoves || valueMoves)
         for (const auto& runs : _lines)
             for (QXYSeries* s : runs)
                 s->clear();
-    if (timeMoves)
-        _time->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    if (timeMoves) {
+        _time->setRange(static_cast<double>(from), static_cast<double>(to));
+        _placeTimeTicks(from, to);
+    }
     if (valueMoves) {
         _valueRequest = valueRange;
         _value->setRange(valueRange.first, valueRange.second);
@@ -243,6 +245,22 @@ void ChartCanvas::_redraw()
         }
     }
     viewport()->update();
+}
+
+void ChartCanvas::_placeTimeTicks(qint64 from, qint64 to)
+{
+    QList<TimeTick> ticks = timeTicks(from, to, kMaxTimeTicks);
+    const auto same = [](const TimeTick& a, const TimeTick& b) { return a.ms == b.ms && a.label == b.label; };
+    if (std::equal(ticks.begin(), ticks.end(), _ticks.begin(), _ticks.end(), same))
+        return;
+    for (const QString& label : _time->categoriesLabels())
+        _time->remove(label);
+    // The first category ends on the first tick; its start draws a grid line too, so it
+    // stands a millisecond before, on the same pixel.
+    _time->setStartValue(static_cast<double>(ticks.first().ms - 1));
+    for (const TimeTick& tick : ticks)
+        _time->append(tick.label, static_cast<double>(tick.ms));
+    _ticks = std::move(ticks);
 }
 
 void ChartCanvas::zoomBy(double factor, qreal atX)

@@ -1,16 +1,18 @@
 #pragma once
 
-// The chart of a DataView: one line per visible series over a time axis ("HH:mm")
-// and one shared value axis (two decimals). Long series are thinned to the plot's
-// pixel width before drawing, again after each zoom, pan or resize, so the whole
-// window asked for is always drawn. A thinned series is painted by the canvas as one
-// bar per pixel column (band_columns.h); the chart draws the short ones, with marks.
+// The chart of a DataView: one line per visible series over a time axis ("HH:mm"
+// labels on whole minutes, none twice: time_ticks.h) and one shared value axis (two
+// decimals). Long series are thinned to the plot's pixel width before drawing, again
+// after each zoom, pan or resize, so the whole window asked for is always drawn. A
+// thinned series is painted by the canvas as one bar per pixel column
+// (band_columns.h); the chart draws the short ones, with marks.
 //
 // The wheel zooms the time axis around the pointer and is not passed on, so the page
 // around does not scroll; a drag pans it; a double click returns to the full range.
 // Hovering selects the nearest row in time: a crosshair and a tooltip follow it.
 
 #include "ui/device_home/measurement_tab/data_view_inputs.h"
+#include "ui/device_home/measurement_tab/time_ticks.h"
 
 #include <QColor>
 #include <QPointF>
@@ -18,7 +20,7 @@
 
 #include <optional>
 
-class QDateTimeAxis;
+class QCategoryAxis;
 class QValueAxis;
 class QXYSeries;
 
@@ -36,7 +38,8 @@ public:
     // drawing reads the rows anyway when it shows all of them.
     void setData(DataRows rows, QList<Field> fields, QList<qsizetype> visible);
 
-    [[nodiscard]] QDateTimeAxis* timeAxis() const { return _time; }
+    // x in ms since the epoch; its categories are the ticks, labelled at their ends.
+    [[nodiscard]] QCategoryAxis* timeAxis() const { return _time; }
     [[nodiscard]] QValueAxis* valueAxis() const { return _value; }
     // The lines the chart draws now, in series order; a series with gaps has several.
     // A thinned series is not among them: the canvas paints it as a band (bandRuns).
@@ -69,6 +72,7 @@ private:
     void _applyLook();
     void _paintBands(QPainter* painter) const;
     void _select(qreal viewX);
+    void _placeTimeTicks(qint64 from, qint64 to);
     [[nodiscard]] std::pair<qint64, qint64> _fullRange() const;
     [[nodiscard]] int _plotColumns() const;
 
@@ -82,7 +86,8 @@ private:
     std::optional<qsizetype> _selected;
     std::optional<QPoint> _dragFrom;
     std::pair<qint64, qint64> _dragRange;
-    QDateTimeAxis* _time;
+    QCategoryAxis* _time;
+    QList<TimeTick> _ticks;  // what _time shows
     QValueAxis* _value;
     QList<QList<QXYSeries*>> _lines;  // per visible series
 
