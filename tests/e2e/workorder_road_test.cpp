@@ -286,7 +286,7 @@ protected:
         const auto engineer = [&] { return refCell(QStringLiteral("ASSIGNEE"), QStringLiteral("USER"), kEngineerId); };
         ASSERT_TRUE(support::waitUntil([&] { return engineer() != nullptr; }))
             << "the reload lists no assignee: " << lastToast().toStdString();
-        EXPECT_EQ(engineer()->titleLabel()->text(), kEngineerName);
+        EXPECT_EQ(engineer()->title(), kEngineerName);
         EXPECT_EQ(detailPage->referenceSections()->cells(QStringLiteral("ASSIGNEE")).size(), 1);
         settle();
     }
