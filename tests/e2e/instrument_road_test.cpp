@@ -75,14 +75,18 @@ protected:
     }
 
     // The instrument tab finds the hotspot's instrument; its card opens the home screen.
-    void openFromTheList(const QString& id, const support::FakeInstrument& peer)
+    // `inTheCloud`: the card is tapped once the platform's record of the instrument has
+    // joined it, as an engineer waits for its cloud status; tapped before, the home
+    // screen rightly knows no cloud id and offers no cloud tiles.
+    void openFromTheList(const QString& id, const support::FakeInstrument& peer, bool inTheCloud = false)
     {
         ASSERT_NO_FATAL_FAILURE(openTab(shell::AppTab::wyHome));
         auto* list = waitForPage<client::DeviceDiscoveryPage>();
         ASSERT_NE(list, nullptr);
         const auto found = [&] {
             const client::DeviceItem* card = list->card(id);
-            return card && card->device().port == std::optional<int>(peer.port());
+            return card && card->device().port == std::optional<int>(peer.port())
+                   && (!inTheCloud || !card->device().entityUuid.value_or(QString()).isEmpty());
         };
         ASSERT_TRUE(advanceUntil(found, 250, 120)) << "the list never showed " << id.toStdString();
         click(list->card(id), QPoint(20, 120));
@@ -384,7 +388,7 @@ TEST_F(InstrumentRoad, AddsAndCalibratesAFusion)
                        client::Json::parse(R"([{"targetId": "B", "actualMeasureDistance": 5}])"));
 
     ASSERT_NO_FATAL_FAILURE(signIn());
-    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot));
+    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot, true));
     ASSERT_NO_FATAL_FAILURE(openSettingsTab());
     ASSERT_NO_FATAL_FAILURE(addAndCalibrateAFusion());
 
@@ -417,7 +421,7 @@ TEST_F(InstrumentRoad, UpdatesTheFirmwareAndRestarts)
     cloud.reportFirmwareUpdates(5);
 
     ASSERT_NO_FATAL_FAILURE(signIn());
-    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot));
+    ASSERT_NO_FATAL_FAILURE(openFromTheList(kT8l, hotspot, true));
     ASSERT_NO_FATAL_FAILURE(openSettingsTab());
     ASSERT_NO_FATAL_FAILURE(updateTheFirmware());
 
