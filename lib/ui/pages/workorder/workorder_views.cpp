@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/l10n/gen/app_l10n.h"
 #include "model/workorder_vocabulary.h"
+#include "ui/components/centred_column.h"
 #include "ui/components/glyph_icon.h"
 #include "ui/components/modal_overlay.h"
 #include "ui/components/screen_dialogs.h"
@@ -86,18 +87,10 @@ QWidget* workorderScrolledColumn(QWidget* page, QBoxLayout* outer, int maxWidth)
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll, 1);
     auto* canvas = new QWidget(scroll);
-    auto* centring = new QHBoxLayout(canvas);
-    auto* body = new QWidget(canvas);
-    body->setMaximumWidth(maxWidth);
-    // The column grows to its widest, the space beside it split evenly.
-    centring->addStretch(1);
-    centring->addWidget(body, 100);
-    centring->addStretch(1);
-    auto* column = new QVBoxLayout(body);
+    QVBoxLayout* column = addCentredColumn(new QHBoxLayout(canvas), canvas, maxWidth, 12);
     column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
     scroll->setWidget(canvas);
-    return body;
+    return column->parentWidget();
 }
 
 WorkorderCodeSheet::WorkorderCodeSheet(const QString& title, const QList<Row>& rows, const QString& checked,
